@@ -1,0 +1,18 @@
+// content: the scenes of the game, built by code from the data files in content/data/.
+#pragma once
+
+#include <filesystem>
+
+namespace engine {
+class Engine;
+}
+
+namespace content {
+
+// Where the data files are: TRUCK_CONTENT_DIR if set, else the build's source copy.
+std::filesystem::path DataFolder();
+
+// Registers every scene builder of the game with the engine.
+void RegisterScenes(engine::Engine& engine);
+
+}  // namespace content

@@ -1,0 +1,9 @@
+#include "kits/navigation/HudNavigationSystem.h"
+
+namespace kits {
+
+engine::Vec3 HudNavigationSystem::PlayerPosition() const {
+    return PlayerController ? PlayerController->Position() : Object().Position();
+}
+
+}  // namespace kits

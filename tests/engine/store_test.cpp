@@ -1,0 +1,566 @@
+#include "engine/store.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <bit>
+#include <cfloat>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/log.h"
+
+namespace {
+namespace fs = std::filesystem;
+using engine::KeyValueStore;
+using engine::MemoryStore;
+using engine::SqliteStore;
+using namespace std::string_literals;
+
+// A folder of its own under the system temp folder, removed afterwards.
+class TempFolder {
+  public:
+    TempFolder() {
+        static std::atomic<int> counter{0};
+        const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
+        path_ =
+            fs::temp_directory_path() / ("truck-store-test-" + std::to_string(::getpid()) + "-" +
+                                         std::to_string(counter++) + "-" + std::to_string(ticks));
+        fs::create_directories(path_);
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+std::string ReadBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const fs::path& p, const std::string& bytes) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::string RandomBytes(size_t size, uint32_t seed) {
+    std::mt19937 rng(seed);
+    std::string bytes(size, '\0');
+    for (char& c : bytes) c = static_cast<char>(rng() & 0xff);
+    return bytes;
+}
+
+fs::path WithSuffix(const fs::path& p, const char* suffix) {
+    fs::path out = p;
+    out += suffix;
+    return out;
+}
+
+bool SomeLineHasBoth(const engine::LogCapture& log, const std::string& a, const std::string& b) {
+    for (const auto& line : log.Lines())
+        if (line.find(a) != std::string::npos && line.find(b) != std::string::npos) return true;
+    return false;
+}
+
+// Runs raw SQL against a file, to build databases our store would never write.
+void RawSql(const fs::path& file, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << error;
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+// ---------------------------------------------------------------------------
+// Behaviour both stores share: run against each, and for the file store also
+// across closing and reopening.
+
+enum class Backend { kMemory, kSqlite };
+
+class StoreContract : public ::testing::TestWithParam<Backend> {
+  protected:
+    void SetUp() override { Reopen(); }
+
+    // The memory store keeps its contents; the file store is closed and opened again.
+    void Reopen() {
+        if (GetParam() == Backend::kMemory) {
+            if (!memory_) memory_ = std::make_unique<MemoryStore>();
+            return;
+        }
+        sqlite_.reset();
+        sqlite_ = std::make_unique<SqliteStore>(folder_.path() / "progress.db");
+        ASSERT_FALSE(sqlite_->MovedAside());
+    }
+
+    KeyValueStore& store() {
+        if (memory_) return *memory_;
+        return *sqlite_;
+    }
+
+    TempFolder folder_;
+    std::unique_ptr<MemoryStore> memory_;
+    std::unique_ptr<SqliteStore> sqlite_;
+};
+
+const std::vector<int32_t> kInts = {
+    0, 1, -1, 42, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()};
+
+const std::vector<float> kFloats = {
+    0.0f,
+    -0.0f,
+    1.0f,
+    0.1f,
+    -123.456f,
+    std::numeric_limits<float>::denorm_min(),
+    FLT_MIN,
+    FLT_MAX,
+    -FLT_MAX,
+    std::numeric_limits<float>::infinity(),
+    -std::numeric_limits<float>::infinity(),
+    std::numeric_limits<float>::quiet_NaN(),
+    std::bit_cast<float>(0xffc0'1234u),  // a negative NaN with a payload
+};
+
+const std::vector<std::string> kStrings = {
+    "",
+    "Driver",
+    "Grüße aus München, 東京の運転手, 🚚🛢️",
+    "embedded\0nul"s,
+    "\xff\xfe not UTF-8 \xc3",
+    std::string(100000, 'x'),
+};
+
+// Keys that must be stored as the bytes they are: SQL text, quotes, wildcards,
+// multi-byte text, a NUL, and prefixes of one another.
+const std::vector<std::string> kOddKeys = {
+    "",
+    "'; DROP TABLE prefs; --",
+    "\" OR 1=1 --",
+    "key') ; DELETE FROM prefs; SELECT ('",
+    "%",
+    "_",
+    "Mode0Level1Unlocked",
+    "Mode0Level1Unlocked ",
+    "Spieler Größe",
+    "トラック",
+    "🚚",
+    "nul\0inside"s,
+    "nul"s,
+};
+
+void WriteSamples(KeyValueStore& s) {
+    for (size_t i = 0; i < kInts.size(); ++i) s.SetInt("int" + std::to_string(i), kInts[i]);
+    for (size_t i = 0; i < kFloats.size(); ++i) s.SetFloat("float" + std::to_string(i), kFloats[i]);
+    for (size_t i = 0; i < kStrings.size(); ++i)
+        s.SetString("string" + std::to_string(i), kStrings[i]);
+    for (size_t i = 0; i < kOddKeys.size(); ++i) s.SetInt(kOddKeys[i], static_cast<int32_t>(i));
+}
+
+void ExpectSamples(KeyValueStore& s) {
+    for (size_t i = 0; i < kInts.size(); ++i)
+        EXPECT_EQ(s.GetInt("int" + std::to_string(i), 7), kInts[i]) << i;
+    for (size_t i = 0; i < kFloats.size(); ++i)
+        EXPECT_EQ(std::bit_cast<uint32_t>(s.GetFloat("float" + std::to_string(i), 7.0f)),
+                  std::bit_cast<uint32_t>(kFloats[i]))
+            << i;
+    for (size_t i = 0; i < kStrings.size(); ++i)
+        EXPECT_EQ(s.GetString("string" + std::to_string(i), "default"), kStrings[i]) << i;
+    for (size_t i = 0; i < kOddKeys.size(); ++i)
+        EXPECT_EQ(s.GetInt(kOddKeys[i], -1), static_cast<int32_t>(i)) << kOddKeys[i];
+}
+
+TEST_P(StoreContract, ValuesAndKeysRoundTripExactly) {
+    WriteSamples(store());
+    ExpectSamples(store());
+    Reopen();
+    ExpectSamples(store());
+}
+
+TEST_P(StoreContract, OverwriteKeepsOneValuePerKey) {
+    store().SetInt("TotalCoins", 10);
+    store().SetInt("TotalCoins", 20);
+    EXPECT_EQ(store().GetInt("TotalCoins"), 20);
+    store().SetString("TotalCoins", "many");
+    Reopen();
+    EXPECT_EQ(store().GetString("TotalCoins"), "many");
+    EXPECT_EQ(store().GetInt("TotalCoins", -5), -5);
+}
+
+TEST_P(StoreContract, WrongTypeReadsDefaultAndHasKeySeesEveryType) {
+    store().SetInt("i", 3);
+    store().SetFloat("f", 0.5f);
+    store().SetString("s", "text");
+    store().SetString("empty", "");
+    Reopen();
+
+    EXPECT_EQ(store().GetFloat("i", 9.5f), 9.5f);
+    EXPECT_EQ(store().GetString("i", "dflt"), "dflt");
+    EXPECT_EQ(store().GetInt("f", 9), 9);
+    EXPECT_EQ(store().GetString("f", "dflt"), "dflt");
+    EXPECT_EQ(store().GetInt("s", 9), 9);
+    EXPECT_EQ(store().GetFloat("s", 9.5f), 9.5f);
+    EXPECT_EQ(store().GetString("empty", "dflt"), "");
+
+    for (const char* key : {"i", "f", "s", "empty"}) EXPECT_TRUE(store().HasKey(key)) << key;
+    EXPECT_FALSE(store().HasKey("absent"));
+    EXPECT_FALSE(store().HasKey("I"));
+    EXPECT_EQ(store().GetInt("absent", 11), 11);
+    EXPECT_EQ(store().GetFloat("absent", 1.0f), 1.0f);
+    EXPECT_EQ(store().GetString("absent", "dflt"), "dflt");
+}
+
+TEST_P(StoreContract, SqlInKeysAndValuesIsJustData) {
+    const std::string nasty = "x'); DROP TABLE prefs; --";
+    store().SetString(nasty, nasty);
+    store().SetInt("after", 1);
+    Reopen();
+    EXPECT_EQ(store().GetString(nasty), nasty);
+    EXPECT_EQ(store().GetInt("after"), 1);
+    EXPECT_FALSE(store().HasKey("x"));
+}
+
+std::string BackendName(const ::testing::TestParamInfo<Backend>& param) {
+    return param.param == Backend::kMemory ? "Memory" : "Sqlite";
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, StoreContract,
+                         ::testing::Values(Backend::kMemory, Backend::kSqlite), BackendName);
+
+// ---------------------------------------------------------------------------
+// Damaged files
+
+// A healthy file of ours with enough rows to span several pages.
+std::string HealthyDatabaseBytes(const fs::path& scratch) {
+    {
+        SqliteStore s(scratch);
+        for (int i = 0; i < 400; ++i)
+            s.SetString("key" + std::to_string(i),
+                        std::string(60, static_cast<char>('a' + i % 26)));
+    }
+    return ReadBytes(scratch);
+}
+
+struct DamageCase {
+    const char* name;
+    // Writes the damaged file at the given path; the folder has a scratch area.
+    std::function<void(const fs::path& file, const fs::path& scratch)> make;
+};
+
+const std::vector<DamageCase> kDamageCases = {
+    {"random bytes",
+     [](const fs::path& f, const fs::path&) { WriteBytes(f, RandomBytes(8192, 7)); }},
+    {"text file",
+     [](const fs::path& f, const fs::path&) { WriteBytes(f, "TotalCoins=500\nName=Driver\n"); }},
+    {"truncated to half",
+     [](const fs::path& f, const fs::path& scratch) {
+         const std::string bytes = HealthyDatabaseBytes(scratch / "healthy.db");
+         ASSERT_GT(bytes.size(), 3 * 4096u);
+         WriteBytes(f, bytes.substr(0, bytes.size() / 2));
+     }},
+    {"truncated to one page",
+     [](const fs::path& f, const fs::path& scratch) {
+         WriteBytes(f, HealthyDatabaseBytes(scratch / "healthy.db").substr(0, 4096));
+     }},
+    {"cut inside the header page",
+     [](const fs::path& f, const fs::path& scratch) {
+         WriteBytes(f, HealthyDatabaseBytes(scratch / "healthy.db").substr(0, 150));
+     }},
+    {"table of the wrong shape",
+     [](const fs::path& f, const fs::path&) {
+         RawSql(f, "CREATE TABLE prefs(key TEXT, value TEXT); INSERT INTO prefs VALUES('a', 'b');");
+     }},
+    {"another program's database",
+     [](const fs::path& f, const fs::path&) {
+         RawSql(f,
+                "CREATE TABLE scores(player TEXT, points INTEGER); "
+                "INSERT INTO scores VALUES('a', 1);");
+     }},
+};
+
+TEST(SqliteStoreDamage, DamagedFileIsMovedAsideWithItsCompanionsAndStoreStartsEmpty) {
+    for (const DamageCase& c : kDamageCases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const fs::path file = folder.path() / "data" / "progress.db";
+        const fs::path scratch = folder.path() / "scratch";
+        fs::create_directories(file.parent_path());
+        fs::create_directories(scratch);
+        c.make(file, scratch);
+        if (::testing::Test::HasFatalFailure()) return;
+        const std::string original = ReadBytes(file);
+        // Left-overs of the damaged file; they must travel with it.
+        const std::string staleWal = RandomBytes(5000, 11);
+        WriteBytes(WithSuffix(file, "-wal"), staleWal);
+        WriteBytes(WithSuffix(file, "-shm"), RandomBytes(32768, 12));
+
+        fs::path moved;
+        {
+            engine::LogCapture log;
+            SqliteStore store(file);
+            ASSERT_TRUE(store.MovedAside());
+            moved = *store.MovedAside();
+            EXPECT_EQ(moved.parent_path(), file.parent_path());
+            EXPECT_EQ(moved.filename().string().rfind("progress.db.damaged-", 0), 0u) << moved;
+            EXPECT_TRUE(SomeLineHasBoth(log, file.string(), moved.string()));
+
+            EXPECT_EQ(store.GetInt("TotalCoins", 0), 0);
+            EXPECT_FALSE(store.HasKey("Name"));
+            EXPECT_FALSE(store.HasKey("key1"));
+            store.SetInt("TotalCoins", 250);
+        }
+        EXPECT_EQ(ReadBytes(moved), original);
+        EXPECT_EQ(ReadBytes(WithSuffix(moved, "-wal")), staleWal);
+        EXPECT_TRUE(fs::exists(WithSuffix(moved, "-shm")));
+
+        // The fresh file is healthy: it opens in place and kept the new write.
+        SqliteStore reopened(file);
+        EXPECT_FALSE(reopened.MovedAside());
+        EXPECT_EQ(reopened.GetInt("TotalCoins", 0), 250);
+        EXPECT_EQ(ReadBytes(moved), original);
+    }
+}
+
+TEST(SqliteStoreDamage, EachDamagedFileGetsItsOwnName) {
+    TempFolder folder;
+    const fs::path file = folder.path() / "progress.db";
+    std::vector<fs::path> moved;
+    for (int i = 0; i < 3; ++i) {
+        WriteBytes(file, "damage number " + std::to_string(i));
+        SqliteStore store(file);
+        ASSERT_TRUE(store.MovedAside());
+        moved.push_back(*store.MovedAside());
+    }
+    EXPECT_NE(moved[0], moved[1]);
+    EXPECT_NE(moved[1], moved[2]);
+    EXPECT_NE(moved[0], moved[2]);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(ReadBytes(moved[i]), "damage number " + std::to_string(i));
+}
+
+TEST(SqliteStoreDamage, EmptyFileIsANewStoreNotDamage) {
+    TempFolder folder;
+    const fs::path file = folder.path() / "progress.db";
+    WriteBytes(file, "");
+    SqliteStore store(file);
+    EXPECT_FALSE(store.MovedAside());
+    store.SetInt("a", 1);
+    EXPECT_EQ(store.GetInt("a"), 1);
+}
+
+// ---------------------------------------------------------------------------
+// No usable file
+
+TEST(SqliteStoreFallback, UnusableLocationKeepsWorkingInMemory) {
+    TempFolder folder;
+    // A regular file where a folder should be: the folder cannot be created,
+    // whatever our privileges.
+    const fs::path blocker = folder.path() / "blocker";
+    WriteBytes(blocker, "not a folder");
+    // A folder where the file should be: it cannot be opened as a database.
+    const fs::path folderAsFile = folder.path() / "progress.db";
+    fs::create_directories(folderAsFile / "inside");
+
+    for (const fs::path& file : {blocker / "data" / "progress.db", folderAsFile}) {
+        SCOPED_TRACE(file.string());
+        engine::LogCapture log;
+        SqliteStore store(file);
+        EXPECT_FALSE(store.MovedAside());
+        EXPECT_TRUE(SomeLineHasBoth(log, file.string(), "memory"));
+        EXPECT_EQ(store.GetInt("TotalCoins", 3), 3);
+        store.SetInt("TotalCoins", 40);
+        store.SetString("Name", "Ana");
+        EXPECT_EQ(store.GetInt("TotalCoins"), 40);
+        EXPECT_EQ(store.GetString("Name"), "Ana");
+        EXPECT_TRUE(store.HasKey("Name"));
+    }
+    EXPECT_EQ(ReadBytes(blocker), "not a folder");
+    EXPECT_TRUE(fs::is_directory(folderAsFile / "inside"));
+}
+
+TEST(SqliteStore, CreatesMissingFolders) {
+    TempFolder folder;
+    const fs::path file = folder.path() / "a" / "b" / "progress.db";
+    {
+        SqliteStore store(file);
+        store.SetInt("x", 5);
+    }
+    EXPECT_TRUE(fs::is_regular_file(file));
+    SqliteStore again(file);
+    EXPECT_EQ(again.GetInt("x"), 5);
+}
+
+// ---------------------------------------------------------------------------
+// Durability: a write that returned survives the process being killed.
+
+bool ReadValue(int fd, int32_t& value) {
+    char* out = reinterpret_cast<char*>(&value);
+    size_t got = 0;
+    while (got < sizeof value) {
+        const ssize_t n = ::read(fd, out + got, sizeof value - got);
+        if (n <= 0) return false;
+        got += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+[[noreturn]] void RunWriter(const fs::path& file, int reportFd) {
+    {
+        SqliteStore store(file);
+        const int32_t start = store.GetInt("k", -1) + 1;
+        for (int32_t i = start; i < start + 1000000; ++i) {
+            store.SetInt("k" + std::to_string(i), i);
+            store.SetInt("k", i);
+            if (::write(reportFd, &i, sizeof i) != static_cast<ssize_t>(sizeof i)) ::_exit(2);
+        }
+    }
+    ::_exit(0);
+}
+
+TEST(SqliteStoreDurability, AcknowledgedWritesSurviveSigkill) {
+    TempFolder folder;
+    const fs::path file = folder.path() / "progress.db";
+    std::mt19937 rng(20240611);
+    std::vector<int32_t> acknowledged;
+
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const int reportsBeforeKill = std::uniform_int_distribution<int>(1, 40)(rng);
+        const int delayMicros = std::uniform_int_distribution<int>(0, 3000)(rng);
+
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(fds[0]);
+            RunWriter(file, fds[1]);
+        }
+        ::close(fds[1]);
+
+        int32_t value = 0;
+        int32_t lastThisRound = -1;
+        for (int got = 0; got < reportsBeforeKill && ReadValue(fds[0], value); ++got) {
+            acknowledged.push_back(value);
+            lastThisRound = value;
+        }
+        ::usleep(static_cast<useconds_t>(delayMicros));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status));
+        // Reports that were sent before the kill landed count too.
+        while (ReadValue(fds[0], value)) {
+            acknowledged.push_back(value);
+            lastThisRound = value;
+        }
+        ::close(fds[0]);
+        ASSERT_GE(lastThisRound, 0);
+
+        SqliteStore store(file);
+        ASSERT_FALSE(store.MovedAside());
+        for (int32_t v : acknowledged)
+            ASSERT_EQ(store.GetInt("k" + std::to_string(v), -1), v) << "lost write " << v;
+        const int32_t k = store.GetInt("k", -1);
+        EXPECT_GE(k, lastThisRound);
+        EXPECT_LE(k, lastThisRound + 1);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Where the store lives and how game code reaches it
+
+class ScopedEnv {
+  public:
+    explicit ScopedEnv(const char* name) : name_(name) {
+        if (const char* v = std::getenv(name)) saved_ = v;
+    }
+    ~ScopedEnv() {
+        if (saved_)
+            ::setenv(name_, saved_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+    void Set(const char* value) {
+        if (value)
+            ::setenv(name_, value, 1);
+        else
+            ::unsetenv(name_);
+    }
+
+  private:
+    const char* name_;
+    std::optional<std::string> saved_;
+};
+
+TEST(DefaultDataFolder, FollowsXdgThenHomeThenWorkingFolder) {
+    struct Case {
+        const char* xdg;
+        const char* home;
+        fs::path expected;
+    };
+    const std::vector<Case> cases = {
+        {"/data/xdg", "/home/ana", "/data/xdg/truckgame"},
+        {"relative/xdg", "/home/ana", "/home/ana/.local/share/truckgame"},
+        {"", "/home/ana", "/home/ana/.local/share/truckgame"},
+        {nullptr, "/home/ana", "/home/ana/.local/share/truckgame"},
+        {nullptr, nullptr, "./truckgame-data"},
+        {nullptr, "", "./truckgame-data"},
+    };
+    ScopedEnv xdg("XDG_DATA_HOME");
+    ScopedEnv home("HOME");
+    for (const Case& c : cases) {
+        xdg.Set(c.xdg);
+        home.Set(c.home);
+        EXPECT_EQ(engine::DefaultDataFolder(), c.expected)
+            << (c.xdg ? c.xdg : "(unset)") << " / " << (c.home ? c.home : "(unset)");
+    }
+}
+
+TEST(InstalledStore, FallsBackToMemoryAndForgetsDestroyedStores) {
+    engine::InstallStore(nullptr);
+    engine::Store().SetInt("fallback", 1);
+    EXPECT_EQ(engine::Store().GetInt("fallback"), 1);
+
+    TempFolder folder;
+    {
+        SqliteStore file(folder.path() / "progress.db");
+        engine::InstallStore(&file);
+        EXPECT_EQ(&engine::Store(), &file);
+        engine::Store().SetInt("saved", 2);
+        EXPECT_FALSE(engine::Store().HasKey("fallback"));
+    }
+    // The installed store is gone; the fallback is back, not a dangling pointer.
+    EXPECT_EQ(engine::Store().GetInt("fallback"), 1);
+    {
+        MemoryStore memory;
+        engine::InstallStore(&memory);
+        EXPECT_EQ(&engine::Store(), &memory);
+    }
+    EXPECT_EQ(engine::Store().GetInt("fallback"), 1);
+    SqliteStore reopened(folder.path() / "progress.db");
+    EXPECT_EQ(reopened.GetInt("saved"), 2);
+}
+
+}  // namespace

@@ -473,13 +473,19 @@ bool SqliteStore::HasKey(std::string_view key) {
 }
 
 void SqliteStore::SetInt(std::string_view key, int32_t value) {
-    if (impl_->memory) return impl_->memory->SetInt(key, value);
+    if (impl_->memory) {
+        impl_->memory->SetInt(key, value);
+        return;
+    }
     impl_->Put(key, kKindInt,
                [&](sqlite3_stmt* s, int i) { return sqlite3_bind_int(s, i, value); });
 }
 
 void SqliteStore::SetFloat(std::string_view key, float value) {
-    if (impl_->memory) return impl_->memory->SetFloat(key, value);
+    if (impl_->memory) {
+        impl_->memory->SetFloat(key, value);
+        return;
+    }
     impl_->Put(key, kKindFloat, [&](sqlite3_stmt* s, int i) {
         // SQLite turns a NaN REAL into NULL, so a NaN is kept as its bits.
         if (std::isnan(value)) return sqlite3_bind_int64(s, i, std::bit_cast<uint32_t>(value));
@@ -488,7 +494,10 @@ void SqliteStore::SetFloat(std::string_view key, float value) {
 }
 
 void SqliteStore::SetString(std::string_view key, std::string_view value) {
-    if (impl_->memory) return impl_->memory->SetString(key, value);
+    if (impl_->memory) {
+        impl_->memory->SetString(key, value);
+        return;
+    }
     impl_->Put(key, kKindString, [&](sqlite3_stmt* s, int i) { return BindBytes(s, i, value); });
 }
 

@@ -391,17 +391,20 @@ RoutineHandle Engine::StartRoutine(Component& host, Routine routine) {
     if (!routine.Valid() || !host.IsActive()) return {};
     RoutineEntry e{nextId_++, &host, routine.Release(), frame_, false};
     uint64_t id = e.id;
+    // Entries are only appended (never moved or erased) until the end of the
+    // routine phase, so this index stays valid while the routine runs.
+    size_t index = routines_.size();
     routines_.push_back(e);
     // Runs at once up to its first wait, as the starter expects.
     Routine::Handle h = e.handle;
     running_.push_back(id);
     h.resume();
     running_.pop_back();
-    auto it = std::find_if(routines_.begin(), routines_.end(), [&](auto& r) { return r.id == id; });
-    if (it != routines_.end() && (h.done() || it->dead)) {
+    RoutineEntry& entry = routines_[index];
+    if (h.done() || entry.dead) {
         h.destroy();
-        it->handle = {};
-        it->dead = true;
+        entry.handle = {};
+        entry.dead = true;
         return {};
     }
     return RoutineHandle{id};
@@ -444,17 +447,14 @@ void Engine::RunRoutines() {
         if (routines_[i].dead || !routines_[i].handle) continue;
         Routine::Handle h = routines_[i].handle;
         if (!Due(h.promise(), frame_, time_)) continue;
-        uint64_t id = routines_[i].id;
-        running_.push_back(id);
+        running_.push_back(routines_[i].id);
         h.resume();
         running_.pop_back();
-        // The vector may have grown during resume: find the entry again.
-        auto it = std::find_if(routines_.begin(), routines_.end(), [&](auto& r) { return r.id == id; });
-        if (it == routines_.end()) continue;
-        if (h.done() || it->dead) {
+        RoutineEntry& entry = routines_[i];  // the vector may have grown meanwhile
+        if (h.done() || entry.dead) {
             h.destroy();
-            it->handle = {};
-            it->dead = true;
+            entry.handle = {};
+            entry.dead = true;
         }
     }
     std::erase_if(routines_, [](const RoutineEntry& e) { return e.dead && !e.handle; });

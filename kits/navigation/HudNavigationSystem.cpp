@@ -6,4 +6,8 @@ engine::Vec3 HudNavigationSystem::PlayerPosition() const {
     return PlayerController ? PlayerController->Position() : Object().Position();
 }
 
+void HudNavigationSystem::RegisterOperations(engine::OperationTable& t) {
+    t.Add("ChangePlayerController", &HudNavigationSystem::ChangePlayerController);
+}
+
 }  // namespace kits

@@ -15,6 +15,7 @@ public:
     void ChangePlayerController(engine::SceneObject* player) { PlayerController = player; }
     // Where the player stands now, or the system's own position without one.
     engine::Vec3 PlayerPosition() const;
+    void RegisterOperations(engine::OperationTable& t) override;
 };
 
 }  // namespace kits

@@ -1,0 +1,279 @@
+#include "kits/vehicle/RaycastWheels.h"
+
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+
+#include "engine/engine.h"
+#include "engine/physics.h"
+
+namespace kits {
+
+namespace {
+
+btVector3 ToBt(engine::Vec3 v) { return {v.x, v.y, v.z}; }
+
+// Exact ray against a box in its own frame (slab test). Bullet's convex
+// casts lose precision on big boxes, such as a whole level's ground in one
+// collider, and let wheels drop through at places.
+bool RayBox(const btTransform& box, const btVector3& half, const btVector3& from,
+            const btVector3& to, btScalar& fraction, btVector3& normal) {
+    btTransform inv = box.inverse();
+    btVector3 p = inv * from;
+    btVector3 d = inv * to - p;
+    btScalar lo = 0, hi = 1;
+    int axis = -1;
+    for (int i = 0; i < 3; ++i) {
+        if (btFabs(d[i]) < btScalar(1e-9)) {
+            if (p[i] < -half[i] || p[i] > half[i]) return false;
+            continue;
+        }
+        btScalar t1 = (-half[i] - p[i]) / d[i];
+        btScalar t2 = (half[i] - p[i]) / d[i];
+        if (t1 > t2) std::swap(t1, t2);
+        if (t1 > lo) {
+            lo = t1;
+            axis = i;
+        }
+        hi = std::min(hi, t2);
+        if (lo > hi) return false;
+    }
+    fraction = lo;
+    btVector3 n(0, 0, 0);
+    if (axis >= 0)
+        n[axis] = d[axis] > 0 ? -1 : 1;
+    else
+        n = -d.normalized();  // starts inside: push straight back along the ray
+    normal = box.getBasis() * n;
+    return true;
+}
+
+// The ground probe of the wheels: solid things only. Trigger zones, the
+// body itself and whatever is coupled to it are not ground.
+class GroundProbe : public btVehicleRaycaster {
+public:
+    GroundProbe(btCollisionWorld& world, const btCollisionObject* own) : world_(world), own_(own) {}
+    std::vector<const btCollisionObject*> passThrough;
+
+    bool Skips(const btCollisionObject* o) const {
+        if (o == own_) return true;
+        if (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) return true;
+        return std::find(passThrough.begin(), passThrough.end(), o) != passThrough.end();
+    }
+
+    void* castRay(const btVector3& from, const btVector3& to,
+                  btVehicleRaycasterResult& result) override {
+        Candidates found(*this);
+        btVector3 lo = from, hi = from;
+        lo.setMin(to);
+        hi.setMax(to);
+        world_.getBroadphase()->aabbTest(lo, hi, found);
+        const btCollisionObject* best = nullptr;
+        btScalar bestFraction = 2;
+        btVector3 bestNormal(0, 1, 0);
+        for (const btCollisionObject* o : found.objects) {
+            btScalar f;
+            btVector3 n;
+            if (Cast(*o, from, to, f, n) && f < bestFraction) {
+                best = o;
+                bestFraction = f;
+                bestNormal = n;
+            }
+        }
+        if (!best) return nullptr;
+        result.m_hitPointInWorld = from.lerp(to, bestFraction);
+        result.m_hitNormalInWorld = bestNormal.normalized();
+        result.m_distFraction = bestFraction;
+        // The vehicle only asks whether something was hit; static ground is a
+        // plain collision object, not a rigid body, so hand back the object.
+        return const_cast<btCollisionObject*>(best);
+    }
+
+private:
+    struct Candidates : btBroadphaseAabbCallback {
+        explicit Candidates(const GroundProbe& p) : probe(p) {}
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            // Only what a moving body would stand on.
+            if ((proxy->m_collisionFilterMask & btBroadphaseProxy::DefaultFilter) &&
+                !probe.Skips(o))
+                objects.push_back(o);
+            return true;
+        }
+        const GroundProbe& probe;
+        std::vector<const btCollisionObject*> objects;
+    };
+
+    bool Cast(const btCollisionObject& o, const btVector3& from, const btVector3& to,
+              btScalar& fraction, btVector3& normal) const {
+        const btCollisionShape* shape = o.getCollisionShape();
+        const btTransform& t = o.getWorldTransform();
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE)
+            return RayBox(t, static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(),
+                          from, to, fraction, normal);
+        if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+            auto* compound = static_cast<const btCompoundShape*>(shape);
+            bool allBoxes = true;
+            bool hit = false;
+            fraction = 2;
+            for (int i = 0; i < compound->getNumChildShapes() && allBoxes; ++i) {
+                const btCollisionShape* child = compound->getChildShape(i);
+                if (child->getShapeType() != BOX_SHAPE_PROXYTYPE) {
+                    allBoxes = false;
+                    break;
+                }
+                btScalar f;
+                btVector3 n;
+                if (RayBox(t * compound->getChildTransform(i),
+                           static_cast<const btBoxShape*>(child)->getHalfExtentsWithMargin(), from,
+                           to, f, n) &&
+                    f < fraction) {
+                    fraction = f;
+                    normal = n;
+                    hit = true;
+                }
+            }
+            if (allBoxes) return hit;
+        }
+        // Meshes and the rest: Bullet's own ray test is exact enough for them.
+        btCollisionWorld::ClosestRayResultCallback ray(from, to);
+        btTransform a, b;
+        a.setIdentity();
+        b.setIdentity();
+        a.setOrigin(from);
+        b.setOrigin(to);
+        btCollisionWorld::rayTestSingle(a, b, const_cast<btCollisionObject*>(&o), shape, t, ray);
+        if (!ray.hasHit()) return false;
+        fraction = ray.m_closestHitFraction;
+        normal = ray.m_hitNormalWorld;
+        return true;
+    }
+
+    btCollisionWorld& world_;
+    const btCollisionObject* own_;
+};
+
+// Bullet's raycast vehicle, stepping only while its chassis is still the
+// engine body's current Bullet body. Between a body rebuild and the next
+// Sync the old pointer may already be freed; it is compared, never followed.
+class GuardedVehicle : public btRaycastVehicle {
+public:
+    GuardedVehicle(const btVehicleTuning& tuning, btRigidBody* chassis, btVehicleRaycaster* probe,
+                   engine::RigidBody& owner)
+        : btRaycastVehicle(tuning, chassis, probe), owner_(&owner) {}
+    bool Current() const {
+        engine::RigidBody* rb = owner_.Get();
+        return rb && rb->Bullet() == getRigidBody();
+    }
+    void updateAction(btCollisionWorld* world, btScalar step) override {
+        if (Current()) btRaycastVehicle::updateAction(world, step);
+    }
+    void debugDraw(btIDebugDraw* drawer) override {
+        if (Current()) btRaycastVehicle::debugDraw(drawer);
+    }
+
+private:
+    engine::Ref<engine::RigidBody> owner_;
+};
+
+}  // namespace
+
+struct RaycastWheels::Impl {
+    btDynamicsWorld* world = nullptr;
+    std::unique_ptr<GroundProbe> probe;
+    std::unique_ptr<GuardedVehicle> vehicle;
+    btRigidBody* chassis = nullptr;
+    std::vector<const btCollisionObject*> passThrough;
+};
+
+RaycastWheels::RaycastWheels() : impl_(std::make_unique<Impl>()) {}
+RaycastWheels::~RaycastWheels() { Remove(); }
+
+void RaycastWheels::Remove() {
+    if (impl_->vehicle && impl_->world) impl_->world->removeAction(impl_->vehicle.get());
+    impl_->vehicle.reset();
+    impl_->probe.reset();
+    impl_->chassis = nullptr;
+    impl_->world = nullptr;
+}
+
+bool RaycastWheels::Sync(engine::RigidBody& body, const WheelSetup& setup) {
+    btRigidBody* bt = body.Bullet();
+    if (impl_->vehicle && bt == impl_->chassis && impl_->vehicle->Current()) return true;
+    Remove();
+    // A kinematic or massless body has no weight for the suspension to carry.
+    if (!bt || setup.wheels.empty() || bt->getInvMass() <= 0) return false;
+
+    btDynamicsWorld& world = body.GetEngine().GetPhysics().World();
+    float mass = 1.0f / bt->getInvMass();
+    btRaycastVehicle::btVehicleTuning tuning;
+    tuning.m_suspensionStiffness = setup.stiffness;
+    tuning.m_suspensionCompression = setup.damping;
+    tuning.m_suspensionDamping = setup.damping;
+    tuning.m_frictionSlip = setup.frictionSlip;
+    tuning.m_maxSuspensionTravelCm = setup.suspensionRest * 90.0f;
+    // Any one wheel may carry a good share of a loaded body over a kerb.
+    tuning.m_maxSuspensionForce = mass * 9.81f * 3.0f;
+
+    impl_->world = &world;
+    impl_->chassis = bt;
+    impl_->probe = std::make_unique<GroundProbe>(world, bt);
+    impl_->probe->passThrough = impl_->passThrough;
+    impl_->vehicle = std::make_unique<GuardedVehicle>(tuning, bt, impl_->probe.get(), body);
+    impl_->vehicle->setCoordinateSystem(0, 1, 2);  // x right, y up, z forward
+
+    // Wheels are given where they sit at rest; the suspension hangs them from
+    // higher up by its rest length less the sag under the body's own weight.
+    float sag = std::clamp(
+        9.81f / (static_cast<float>(setup.wheels.size()) * std::max(setup.stiffness, 1.0f)), 0.0f,
+        setup.suspensionRest * 0.8f);
+    for (const WheelSetup::Wheel& w : setup.wheels) {
+        engine::Vec3 connection =
+            w.center + engine::Vec3{0, setup.suspensionRest - sag, 0} - body.centerOfMass;
+        btWheelInfo& info =
+            impl_->vehicle->addWheel(ToBt(connection), btVector3(0, -1, 0), btVector3(-1, 0, 0),
+                                     setup.suspensionRest, setup.radius, tuning, w.front);
+        info.m_rollInfluence = setup.rollInfluence;
+    }
+    impl_->vehicle->resetSuspension();
+    world.addAction(impl_->vehicle.get());
+    return true;
+}
+
+btRaycastVehicle* RaycastWheels::Vehicle() const {
+    return impl_->vehicle && impl_->vehicle->Current() ? impl_->vehicle.get() : nullptr;
+}
+
+void RaycastWheels::SetPassThrough(std::vector<const btCollisionObject*> bodies) {
+    impl_->passThrough = std::move(bodies);
+    if (impl_->probe) impl_->probe->passThrough = impl_->passThrough;
+}
+
+int RaycastWheels::WheelsOnGround() const {
+    btRaycastVehicle* v = Vehicle();
+    if (!v) return 0;
+    int n = 0;
+    for (int i = 0; i < v->getNumWheels(); ++i)
+        n += v->getWheelInfo(i).m_raycastInfo.m_isInContact ? 1 : 0;
+    return n;
+}
+
+bool RaycastWheels::WheelPlacement(int wheel, engine::Vec3& position,
+                                   engine::Quat& rotation) const {
+    btRaycastVehicle* v = Vehicle();
+    if (!v || wheel < 0 || wheel >= v->getNumWheels()) return false;
+    // Bullet clears the wheel's ground contact when it places the wheel;
+    // the contact belongs to the last physics step and must survive this.
+    btWheelInfo& info = v->getWheelInfo(wheel);
+    bool contact = info.m_raycastInfo.m_isInContact;
+    v->updateWheelTransform(wheel, false);
+    info.m_raycastInfo.m_isInContact = contact;
+    const btTransform& t = info.m_worldTransform;
+    btQuaternion q = t.getRotation();
+    position = {t.getOrigin().x(), t.getOrigin().y(), t.getOrigin().z()};
+    rotation = engine::Quat{q.x(), q.y(), q.z(), q.w()}.Normalized();
+    return true;
+}
+
+}  // namespace kits

@@ -1,0 +1,143 @@
+// kits/vehicle: the vehicle-physics package: a heavy truck on Bullet's raycast
+// vehicle, its global settings, inputs, trailer coupling, driving camera and
+// on-screen controls.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/math.h"
+
+namespace engine {
+class RigidBody;
+}
+
+namespace kits {
+
+class Trailer;
+
+// How the on-screen controls steer: the package's global mobile control mode.
+enum class MobileControlMode { Buttons = 0, Tilt = 1, SteeringWheel = 2, Joystick = 3 };
+
+// The package's global settings (one per run).
+struct VehicleSettings {
+    // The touch controls drive the truck (set on phones).
+    bool mobileControllerEnabled = false;
+    MobileControlMode mobileController = MobileControlMode::Buttons;
+    static VehicleSettings& Instance();
+};
+
+// What the driver asks for this frame. On-screen controls, the keyboard and
+// the console all write here; the controller reads it in its fixed step.
+struct DriveInput {
+    float throttle = 0;  // 0..1
+    float brake = 0;     // 0..1
+    float steer = 0;     // -1 (left) .. 1 (right)
+    bool handbrake = false;
+};
+
+// One truck's tuning and build, read from the truck list in content/data.
+// The truck's frame has its origin on the ground, midway between the wheels
+// across, x to the right, y up and z forward.
+struct TruckSpec {
+    std::string name = "Truck";
+    float massKg = 9000;
+    float enginePowerKw = 300;      // for the garage's bars and the force curve
+    float maxEngineForceN = 15000;  // at the driven wheels, pulling away
+    float maxBrakeForceN = 60000;   // all wheels together
+    float topSpeedKmh = 100;        // the governor's speed
+    float reverseTopSpeedKmh = 18;
+    float maxSteerDegrees = 32;
+    // Full lock never asks the tyres for more sideways pull than this (m/s^2),
+    // so the usable steer angle shrinks as the speed grows.
+    float maxLateralAcceleration = 4.5f;
+    float steerSpeed = 2.5f;           // how fast the wheel turns, in full locks per second
+    float dragCoefficient = 6.0f;      // air drag: F = c * v^2
+    float rollingResistance = 0.015f;  // of weight
+    bool allWheelDrive = false;        // else the rear axle drives
+    float wheelRadius = 0.55f;
+    float wheelBase = 4.2f;   // front to rear axle
+    float trackWidth = 2.1f;  // left to right wheel
+    float axleShift = -0.2f;  // where the middle between the axles sits along z
+    float suspensionRest = 0.35f;
+    float suspensionStiffness = 45.0f;
+    float suspensionDamping = 4.5f;
+    float frictionSlip = 1.4f;
+    float rollInfluence = 0.1f;
+    float groundClearance = 0.15f;  // from the wheel centres up to the underside of the frame
+    engine::Vec3 chassisSize{2.4f, 0.4f, 7.0f};
+    engine::Vec3 cabSize{2.4f, 2.1f, 2.2f};
+    engine::Vec3 centerOfMass{0, 0.95f, 0.2f};
+    engine::Vec3 fifthWheel{0, 1.3f, -2.0f};  // coupling point in the truck's frame
+};
+
+// Wheel centres at rest in the truck's frame: front left, front right, rear left, rear right.
+std::array<engine::Vec3, 4> TruckWheelCenters(const TruckSpec& spec);
+
+// The per-truck controller: drives the raycast vehicle from DriveInput while
+// the driver has control and the engine runs. It rides on the RigidBody of
+// its own object (its mass and centre of mass come from `spec` at creation)
+// and turns the child objects "WheelFL", "WheelFR", "WheelRL", "WheelRR".
+class TruckController : public engine::Component {
+    ENGINE_COMPONENT(TruckController)
+public:
+    TruckController();
+    ~TruckController() override;
+
+    TruckSpec spec;
+    DriveInput input;
+    // The driver-control switch: while off, the player's input does not drive it.
+    bool canControl = true;
+    // Engine state; a truck can be set up to start with its engine off.
+    bool engineRunning = true;
+    // Reverse gear (the dashboard's gear button toggles it).
+    bool reverseGear = false;
+
+    // Current speed over the ground in km/h (forward or backward, always >= 0).
+    float Speed() const;
+    // Signed speed along the truck's forward axis, km/h.
+    float ForwardSpeed() const;
+    void StartEngine();
+    void KillEngine();
+    // The engine toggle: kill a running engine, start a stopped one.
+    void KillOrStartEngine();
+    void SetCanControl(bool on) { canControl = on; }
+    void ToggleGear() { reverseGear = !reverseGear; }
+    // Wheel contact count (0..4), for tests and the autopilot.
+    int WheelsOnGround() const;
+    engine::RigidBody* Body() const;
+    // What the last fixed step applied after the control and engine switches
+    // (throttle, brake and steer as fractions; brake lights and trailers read it).
+    const DriveInput& AppliedInput() const;
+    // Front wheel angle of the last fixed step, degrees (right positive).
+    float SteerAngleDegrees() const;
+    // Trailers coupled to this truck now.
+    std::vector<Trailer*> Trailers() const;
+
+    // The package's active player vehicle (the one the camera and controls drive).
+    static TruckController* ActivePlayerVehicle();
+    static void SetActivePlayerVehicle(TruckController* truck);
+
+    void RegisterOperations(engine::OperationTable& t) override;
+
+protected:
+    void OnCreate() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void FixedUpdate() override;
+    void LateUpdate() override;
+    void OnDestroy() override;
+
+private:
+    friend class Trailer;
+    void AddTrailer(Trailer& trailer);
+    void RemoveTrailer(Trailer& trailer);
+    void DetachTrailers();
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace kits

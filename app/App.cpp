@@ -1,5 +1,83 @@
 #include "app/App.h"
 
+#include <CLI/CLI.hpp>
+
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "app/Console.h"
+#include "content/Scenes.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/store.h"
+
 namespace app {
-int Main(int, char**) { return 0; }
+
+int Main(int argc, char** argv) {
+    CLI::App cli{"truckgame: a heavy-truck driving game. Runs headless; a console drives it."};
+    std::string dataDir;
+    std::string script;
+    std::string scene = "GamePlay";
+    std::string platformName = "linux";
+    uint32_t seed = 1;
+    double seconds = 10.0;
+    bool verbose = false;
+    bool memoryStore = false;
+    cli.add_option("--data-dir", dataDir, "Folder of the player's progress (default: $XDG_DATA_HOME/truckgame)");
+    cli.add_option("--seed", seed, "Seed of the game's random numbers")->capture_default_str();
+    cli.add_option("--script", script, "Console script to run; '-' reads standard input");
+    cli.add_option("--seconds", seconds, "Without a script: how many seconds of game time to run")
+        ->capture_default_str()
+        ->check(CLI::Range(0.0, 1e6));
+    cli.add_option("--scene", scene, "Scene to start in")->capture_default_str();
+    cli.add_option("--platform", platformName, "Platform to behave as (linux, android, ...)")->capture_default_str();
+    cli.add_flag("--memory-store", memoryStore, "Keep progress in memory only (nothing is written)");
+    cli.add_flag("-v,--verbose", verbose, "Echo the debug log to standard error");
+    CLI11_PARSE(cli, argc, argv);
+
+    engine::SetLogEcho(verbose);
+    engine::EngineOptions options;
+    options.seed = seed;
+    if (!engine::ParsePlatform(platformName, options.platform)) {
+        std::cerr << "unknown platform '" << platformName << "'\n";
+        return 2;
+    }
+
+    std::unique_ptr<engine::KeyValueStore> store;
+    if (memoryStore) {
+        store = std::make_unique<engine::MemoryStore>();
+    } else {
+        std::filesystem::path folder = dataDir.empty() ? engine::DefaultDataFolder() : std::filesystem::path(dataDir);
+        store = std::make_unique<engine::SqliteStore>(folder / "progress.db");
+    }
+    engine::InstallStore(store.get());
+
+    engine::Engine engine(options);
+    content::RegisterScenes(engine);
+    if (!engine.HasScene(scene)) {
+        std::cerr << "unknown scene '" << scene << "'\n";
+        return 2;
+    }
+    engine.LoadSceneNow(scene);
+
+    Console console(engine, std::cout);
+    bool ok = true;
+    if (script.empty()) {
+        console.RunGameSeconds(seconds);
+        std::cout << "ran " << engine.FrameCount() << " frames, scene " << engine.SceneName() << "\n";
+    } else if (script == "-") {
+        ok = console.Run(std::cin);
+    } else {
+        std::ifstream in(script);
+        if (!in) {
+            std::cerr << "cannot read script '" << script << "'\n";
+            return 2;
+        }
+        ok = console.Run(in);
+    }
+    engine::InstallStore(nullptr);
+    return ok ? 0 : 1;
+}
+
 }  // namespace app

@@ -1,6 +1,7 @@
 #include "engine/engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 
 #include "engine/log.h"
@@ -10,6 +11,9 @@ namespace engine {
 
 namespace {
 Engine* g_current = nullptr;
+// Ids are unique across engines too, so a handle kept from an earlier engine
+// (a test's, a restarted game's) can never match an object of a later one.
+std::atomic<uint64_t> g_nextId{1};
 // Waits are compared with a small tolerance so that 3 frames of 1/60 s make
 // exactly 0.05 s, as they should, despite rounding.
 constexpr double kTimeEpsilon = 1e-7;
@@ -44,7 +48,7 @@ Engine* Engine::CurrentOrNull() { return g_current; }
 // ---------------------------------------------------------------- objects
 
 SceneObject* Engine::CreateObject(std::string name, SceneObject* parent) {
-    uint64_t id = nextId_++;
+    uint64_t id = g_nextId++;
     auto obj = std::unique_ptr<SceneObject>(new SceneObject(*this, id, std::move(name)));
     SceneObject* raw = obj.get();
     alive_[id] = raw;
@@ -59,7 +63,7 @@ SceneObject* Engine::CreateObject(std::string name, SceneObject* parent) {
 }
 
 void Engine::Register(Component& c) {
-    c.id_ = nextId_++;
+    c.id_ = g_nextId++;
     c.order_ = nextOrder_++;
     alive_[c.id_] = &c;
     components_.push_back(&c);
@@ -237,8 +241,9 @@ void Engine::LoadScene(std::string_view name) {
         Log("unknown scene '" + std::string(name) + "'");
         return;
     }
+    // Always at the end of a frame: the caller (a button's operation, a
+    // console command) may belong to the scene that is about to go.
     pendingScene_ = std::string(name);
-    if (!inFrame_) ApplySceneLoad();
 }
 
 void Engine::LoadSceneNow(std::string_view name) {
@@ -389,7 +394,7 @@ bool Engine::Due(const Routine::promise_type& p, uint64_t frame, double time) {
 
 RoutineHandle Engine::StartRoutine(Component& host, Routine routine) {
     if (!routine.Valid() || !host.IsActive()) return {};
-    RoutineEntry e{nextId_++, &host, routine.Release(), frame_, false};
+    RoutineEntry e{g_nextId++, &host, routine.Release(), frame_, false};
     uint64_t id = e.id;
     // Entries are only appended (never moved or erased) until the end of the
     // routine phase, so this index stays valid while the routine runs.

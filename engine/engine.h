@@ -114,7 +114,8 @@ public:
     using SceneBuilder = std::function<void(Engine&)>;
     void RegisterScene(std::string name, SceneBuilder builder);
     bool HasScene(std::string_view name) const;
-    // Takes effect at the end of the current frame. Unknown names are logged.
+    // Takes effect at the end of the current frame (or of the next one, when
+    // asked between frames). Unknown names are logged.
     void LoadScene(std::string_view name);
     // Loads at once; for start-up and tests, outside a frame.
     void LoadSceneNow(std::string_view name);
@@ -193,7 +194,6 @@ private:
 
     EngineOptions options_;
     Engine* previous_ = nullptr;
-    uint64_t nextId_ = 1;
     uint64_t nextOrder_ = 1;
     std::unordered_map<uint64_t, void*> alive_;
     std::vector<std::unique_ptr<SceneObject>> objects_;

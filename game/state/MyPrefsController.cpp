@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "engine/scene_object.h"
 #include "engine/store.h"
 #include "game/state/StoreKeys.h"
 
@@ -119,3 +120,5 @@ void MyPrefsController::SetLocation2(int locationIndex) {
 
 int MyPrefsController::GetFirstTimeLoad() { return engine::Store().GetInt(kFirstTimeLoad, 0); }
 void MyPrefsController::SetFirstTimeLoad() { engine::Store().SetInt(kFirstTimeLoad, 1); }
+
+void MyPrefsController::Start() { Object().SurviveSceneChanges(); }

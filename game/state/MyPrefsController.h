@@ -3,8 +3,13 @@
 // nothing is cached, so a value written in one scene is what the next reads.
 #pragma once
 
-class MyPrefsController {
-  public:
+#include "engine/component.h"
+
+// The operations are static and need no object; the class can also sit on a
+// scene object, which then survives every later scene change.
+class MyPrefsController : public engine::Component {
+    ENGINE_COMPONENT(MyPrefsController)
+public:
     static int GetCoins();
     static void AddCoins(int coinsToAdd);
     static void SubtractCoins(int coinsToSubtract);
@@ -46,4 +51,7 @@ class MyPrefsController {
 
     static int GetFirstTimeLoad();
     static void SetFirstTimeLoad();
+
+protected:
+    void Start() override;
 };

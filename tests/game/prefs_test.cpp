@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine.h"
 #include "engine/store.h"
 #include "game/state/MyPrefsController.h"
 #include "game/state/StoreKeys.h"
@@ -213,6 +214,17 @@ TEST(MyPrefsController, ProgressSurvivesClosingAndReopeningTheFile) {
     }
     std::error_code ec;
     fs::remove_all(folder, ec);
+}
+
+TEST(MyPrefsController, ItsObjectSurvivesSceneChangesOnceStarted) {
+    engine::Engine e;
+    e.RegisterScene("A", [](engine::Engine& en) { en.CreateObject("Prefs")->Add<MyPrefsController>(); });
+    e.RegisterScene("B", [](engine::Engine& en) { en.CreateObject("Other"); });
+    e.LoadSceneNow("A");
+    e.Frame();  // its start step marks the object
+    e.LoadSceneNow("B");
+    EXPECT_NE(e.Find("Prefs"), nullptr);
+    EXPECT_NE(e.Find("Other"), nullptr);
 }
 
 }  // namespace

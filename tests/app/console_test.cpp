@@ -1,0 +1,180 @@
+// The console on a small scene of the test's own.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/Console.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/physics.h"
+#include "engine/store.h"
+#include "engine/ui.h"
+#include "kits/vehicle/TruckController.h"
+#include "kits/vehicle/TruckFactory.h"
+
+using namespace engine;
+
+namespace {
+
+class Counter : public Component {
+    ENGINE_COMPONENT(Counter)
+public:
+    int taps = 0;
+    float volume = 0;
+    std::string name;
+    void Tap() { ++taps; }
+    void Add(int n) { taps += n; }
+    void Volume(float v) { volume = v; }
+    void Name(std::string s) { name = s; }
+    void Freeze() { GetEngine().SetTimeScale(0); }
+    void RegisterOperations(OperationTable& t) override {
+        t.Add("Tap", &Counter::Tap);
+        t.Add("Add", &Counter::Add);
+        t.Add("Volume", &Counter::Volume);
+        t.Add("Name", &Counter::Name);
+        t.Add("Freeze", &Counter::Freeze);
+    }
+};
+
+void BuildTestScene(Engine& e) {
+    SceneObject* ground = e.CreateObject("Ground");
+    ground->Add<BoxCollider>()->size = {400, 1, 400};
+    ground->SetPosition({0, -0.5f, 0});
+    SceneObject* zone = e.CreateObject("Zone");
+    zone->SetPosition({0, 1, 50});
+    auto* zc = zone->Add<BoxCollider>();
+    zc->size = {8, 4, 8};
+    zc->isTrigger = true;
+
+    SceneObject* hud = e.CreateObject("HUD");
+    auto* counter = hud->Add<Counter>();
+    SceneObject* button = e.CreateObject("Button", hud);
+    button->Add<Button>()->AddAction(counter, "Tap");
+    SceneObject* hidden = e.CreateObject("HiddenButton", hud);
+    hidden->Add<Button>()->AddAction(counter, "Tap");
+    hidden->Hide();
+    SceneObject* label = e.CreateObject("Title", hud);
+    label->Add<Label>()->text = "LEVEL 1";
+    SceneObject* slider = e.CreateObject("Music", hud);
+    slider->Add<Slider>()->AddAction(counter, "Volume");
+    SceneObject* field = e.CreateObject("NameField", hud);
+    field->Add<TextField>()->onEndEdit.push_back(Action{counter, "Name", {}, true, {}});
+
+    SceneObject* truck = kits::BuildTruckBody(e, kits::TruckSpec{}, "Truck");
+    auto* ctl = truck->Get<kits::TruckController>();
+    ctl->engineRunning = false;
+    kits::TruckController::SetActivePlayerVehicle(ctl);
+}
+
+struct ConsoleTest : ::testing::Test {
+    MemoryStore store;
+    Engine engine;
+    std::ostringstream out;
+    app::Console console{engine, out};
+    ConsoleTest() {
+        InstallStore(&store);
+        engine.RegisterScene("Test", BuildTestScene);
+        engine.RegisterScene("Other", [](Engine& e) { e.CreateObject("Elsewhere"); });
+        engine.LoadSceneNow("Test");
+    }
+    ~ConsoleTest() override { InstallStore(nullptr); }
+    bool Run(const std::string& script) {
+        std::istringstream in(script);
+        return console.Run(in);
+    }
+    Counter* counter() { return engine.Find("HUD")->Get<Counter>(); }
+};
+
+}  // namespace
+
+TEST_F(ConsoleTest, WidgetsOperationsAndStoreRoundTrip) {
+    EXPECT_TRUE(Run(R"(# widgets
+tap HUD/Button
+tap HUD/Button
+slide HUD/Music 0.25
+type HUD/NameField "Zoë K"
+call HUD Counter.Add 5
+set Name string Ana Maria
+set TotalCoins int 250
+set MusicVolume float 0.5
+expect store TotalCoins int 250
+expect store MusicVolume float 0.5
+expect store Name string Ana Maria
+expect text HUD/Title LEVEL 1
+expect shown HUD/Button
+expect hidden HUD/HiddenButton
+expect coins 250
+expect scene Test
+)")) << out.str();
+    EXPECT_EQ(counter()->taps, 7);
+    EXPECT_FLOAT_EQ(counter()->volume, 0.25f);
+    EXPECT_EQ(counter()->name, "Zoë K");
+}
+
+TEST_F(ConsoleTest, FailedExpectationStopsWithTheLineAndWhatItSaw) {
+    EXPECT_FALSE(Run("frames 1\nexpect text HUD/Title LEVEL 2\ntap HUD/Button\n"));
+    EXPECT_NE(out.str().find("line 2: expect text HUD/Title LEVEL 2"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("saw \"LEVEL 1\""), std::string::npos) << out.str();
+    EXPECT_EQ(counter()->taps, 0);  // the script stopped there
+}
+
+TEST_F(ConsoleTest, BadInputIsReportedAndNeverCrashes) {
+    const char* bad[] = {
+        "tap HUD/HiddenButton",       // not shown: a player could not tap it
+        "tap HUD/Nowhere",            // no object on that path
+        "tap HUD/Title",              // not a button
+        "call HUD Counter.Explode",   // unregistered operation
+        "call HUD Counter.Add many",  // wrong argument type
+        "call HUD Nobody.Tap",        // no such component
+        "load NoSuchScene",
+        "frames -3",
+        "set TotalCoins int lots",
+        "expect store TotalCoins int",
+        "fly to the moon",
+        "expect position 1 2",
+        "slide HUD/Button 3",
+    };
+    for (const char* line : bad) {
+        out.str("");
+        EXPECT_FALSE(console.Execute(line, 1)) << line;
+        EXPECT_NE(out.str().find("line 1: "), std::string::npos) << line;
+    }
+    EXPECT_EQ(counter()->taps, 0);
+    EXPECT_EQ(engine.SceneName(), "Test");
+}
+
+TEST_F(ConsoleTest, TimeScaleSceneLoadAndLog) {
+    EXPECT_TRUE(Run(R"(seconds 1
+call HUD Counter.Freeze
+expect timescale 0
+seconds 2
+timescale 1
+echo hello
+load Other
+frames 1
+expect scene Other
+)")) << out.str();
+    EXPECT_NEAR(engine.Time(), 1.0 + 1.0 / 60, 1e-6);  // the frame after time ran again
+    EXPECT_NE(out.str().find("hello"), std::string::npos);
+    Log("complete function called again");
+    EXPECT_TRUE(console.Execute("expect log called again", 1));
+    EXPECT_FALSE(console.Execute("expect log nothing like this", 2));
+}
+
+TEST_F(ConsoleTest, DrivesTheTruckAndPlacesItOnAZone) {
+    EXPECT_TRUE(Run(R"(seconds 1
+throttle 1 2
+expect speed < 1
+engine start
+throttle 1 4
+expect speed > 10
+brake 1 6
+expect speed < 1
+place Zone
+seconds 0.5
+expect position 0 0 50 1.5
+expect frozen none
+)")) << out.str();
+    console.Execute("print truck", 1);
+    EXPECT_NE(out.str().find("truck at"), std::string::npos);
+}

@@ -392,6 +392,15 @@ bool Console::Show(const Args& a, bool print, const std::string& rest) {
         std::string want = a.size() > 2 ? a[2] : "";
         return report("scene " + engine_.SceneName(), engine_.SceneName() == want, want);
     }
+    if (what == "placement") {
+        if (a.size() != 3) return Fail("usage: print placement <path>");
+        engine::SceneObject* o = engine_.Find(a[2]);
+        if (!o) return Fail("no object at " + a[2]);
+        engine::Vec3 p = o->Position();
+        out_ << a[2] << " at " << Fmt(p.x) << " " << Fmt(p.y) << " " << Fmt(p.z) << " heading "
+             << Fmt(o->Rotation().YawDegrees(), 1) << "\n";
+        return true;
+    }
     if (what == "time") {
         return report("time " + Fmt(engine_.Time(), 3), true, "");
     }

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "content/DrivingScene.h"
 #include "engine/engine.h"
 
 namespace content {
@@ -11,6 +12,12 @@ std::filesystem::path DataFolder() {
     return TRUCK_CONTENT_DIR;
 }
 
-void RegisterScenes(engine::Engine& engine) { (void)engine; }
+void RegisterScenes(engine::Engine& engine) {
+    // The loading screen asks for "GamePlay", the driving scene's own
+    // restart and next controls for "Gameplay": one scene under both names.
+    engine.RegisterScene("GamePlay", BuildDrivingScene);
+    engine.RegisterScene("Gameplay", BuildDrivingScene);
+    engine.RegisterScene("MainMenu", BuildMainMenuScene);
+}
 
 }  // namespace content

@@ -394,6 +394,13 @@ void Deliver(Collider& own, Fn&& fn) {
 }
 }  // namespace
 
+// A collider of a body counts as its body; a standalone collider as itself.
+uint64_t Physics::EntityId(const Collider& c) {
+    if (c.isTrigger) return c.Id();
+    RigidBody* b = NearestBody(c.Object());
+    return b ? b->Id() : c.Id();
+}
+
 Collider* Physics::Resolve(const btCollisionObject* o, int part) {
     if (o->getUserIndex() == kKindCollider) return static_cast<Collider*>(o->getUserPointer());
     if (o->getUserIndex() != kKindBody) return nullptr;
@@ -418,7 +425,9 @@ void Physics::DispatchEvents() {
             Collider* ca = Resolve(a, pt.m_index0);
             Collider* cb = Resolve(b, pt.m_index1);
             if (!ca || !cb || ca == cb) continue;
-            std::pair<uint64_t, uint64_t> key = std::minmax(ca->Id(), cb->Id());
+            // One entry per body (a truck of several colliders enters a zone
+            // once); the collider that touched first is the one reported.
+            std::pair<uint64_t, uint64_t> key = std::minmax(EntityId(*ca), EntityId(*cb));
             if (now.count(key)) continue;
             float dist = pt.getDistance();
             bool was = touching_.count(key) != 0;

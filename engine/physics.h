@@ -187,6 +187,7 @@ private:
     void Remove(Collider* c);
     void DispatchEvents();
     static Collider* Resolve(const btCollisionObject* o, int part);
+    static uint64_t EntityId(const Collider& c);
 
     struct Impl;
     std::unique_ptr<Impl> impl_;

@@ -214,3 +214,21 @@ TEST_F(PhysicsTest, RaycastSkipsTriggers) {
     EXPECT_EQ(hit.object->name, "Ground");
     EXPECT_FALSE(physics.Raycast({0, 10, 0}, {0, 1, 0}, 20, hit));
 }
+
+TEST_F(PhysicsTest, ABodyOfSeveralCollidersEntersAZoneOnce) {
+    physics.SetGravity({0, 0, 0});
+    Zone("ParkingPoint", {8, 0, 0}, {10, 4, 10});
+    Recorder* rec = nullptr;
+    {
+        Engine::BuildScope build(engine);
+        SceneObject* truck = engine.CreateObject("Truck");
+        truck->Add<BoxCollider>()->size = {2, 1, 1};
+        SceneObject* cab = engine.CreateObject("Cab", truck);
+        cab->SetLocalPosition({1.5f, 0.5f, 0});
+        cab->Add<BoxCollider>()->size = {1, 1, 1};
+        truck->Add<RigidBody>()->SetVelocity({6, 0, 0});
+        rec = truck->Add<Recorder>();
+    }
+    engine.RunGameSeconds(1.2);
+    EXPECT_EQ(rec->triggers.size(), 1u);
+}

@@ -48,7 +48,9 @@ using engine::Vec3;
 inline engine::Prefab TruckPrefab(std::string name = "Truck") {
     return {name, [name](engine::Engine& e) {
                 SceneObject* root = kits::BuildTruckBody(e, kits::TruckSpec{}, name);
-                root->tag = "Player";
+                // Every solid part is the player's: the rival reads the tag of whatever touched it.
+                for (SceneObject* o : root->Hierarchy())
+                    if (o->Get<engine::Collider>()) o->tag = "Player";
                 auto* behaviour = root->Add<VehicleController>();
                 behaviour->lights = {e.CreateObject("Headlights", root)};
                 auto* engineSound = e.CreateObject("EngineSound", root)->Add<engine::SoundSource>();

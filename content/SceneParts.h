@@ -1,0 +1,68 @@
+// content: small behaviours that exist only to wire the scenes together
+// (closing a panel from its button, setting the traffic off, pointing the
+// arrow at the live zone, aiming the cinematic rig, the petrol pump).
+#pragma once
+
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/engine.h"
+
+namespace kits {
+class CameraRig;
+}
+class DirectionArrow;
+
+namespace content {
+
+// Shows or hides one object; buttons call it by name ("HideTarget").
+class PanelSwitch : public engine::Component {
+    ENGINE_COMPONENT(PanelSwitch)
+public:
+    engine::SceneObject* target = nullptr;
+    void ShowTarget();
+    void HideTarget();
+    void RegisterOperations(engine::OperationTable& t) override;
+};
+
+// Sets the path follower on its object going when the scene starts.
+class TrafficDriver : public engine::Component {
+    ENGINE_COMPONENT(TrafficDriver)
+protected:
+    void Start() override;
+};
+
+// Keeps the direction arrow floating above the player's truck and pointing
+// at the first zone of `zones` that is shown: the zones are listed in stage
+// order and a level shows only the zone of its current stage.
+class ZoneGuide : public engine::Component {
+    ENGINE_COMPONENT(ZoneGuide)
+public:
+    DirectionArrow* arrow = nullptr;
+    std::vector<engine::SceneObject*> zones;
+    float height = 7.0f;  // above the truck's origin
+    // The first shown zone of `zones`, or nullptr.
+    engine::SceneObject* LiveZone() const;
+
+protected:
+    void Update() override;
+};
+
+// Points the cinematic camera rig at the player's truck once there is one.
+class RigTarget : public engine::Component {
+    ENGINE_COMPONENT(RigTarget)
+public:
+    kits::CameraRig* rig = nullptr;
+
+protected:
+    void Update() override;
+};
+
+// A petrol pump on a zone: the player's truck driving in fills the tank.
+class FuelPump : public engine::Component {
+    ENGINE_COMPONENT(FuelPump)
+protected:
+    void OnTriggerEnter(engine::Collider& other) override;
+};
+
+}  // namespace content

@@ -1,0 +1,107 @@
+// Shared set-up of the content tests: an engine with the game's scenes, an
+// in-memory store, and a small driver that steers the player's truck toward
+// the zone a level shows.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "content/Scenes.h"
+#include "engine/engine.h"
+#include "engine/physics.h"
+#include "engine/store.h"
+#include "engine/ui.h"
+#include "game/driving/InventoryController.h"
+#include "kits/vehicle/KeyboardInput.h"
+#include "kits/vehicle/TruckController.h"
+
+namespace contenttest {
+
+struct SceneTest : ::testing::Test {
+    SceneTest() {
+        engine::InstallStore(&store);
+        content::RegisterScenes(engine);
+    }
+    ~SceneTest() override { engine::InstallStore(nullptr); }
+
+    engine::MemoryStore store;
+    engine::Engine engine;
+
+    void LoadLevel(int level, const char* scene = "GamePlay") {
+        store.SetInt("CurrentMode", 0);
+        store.SetInt("CurrentLevel", level);
+        engine.LoadSceneNow(scene);
+        engine.RunFrames(2);
+    }
+    engine::SceneObject* Find(const std::string& path) {
+        engine::SceneObject* o = engine.Find(path);
+        EXPECT_NE(o, nullptr) << path;
+        return o;
+    }
+    bool Shown(const std::string& path) {
+        engine::SceneObject* o = engine.Find(path);
+        return o && o->ActiveInHierarchy();
+    }
+    bool Tap(const std::string& path) {
+        engine::SceneObject* o = engine.Find(path);
+        auto* b = o ? o->Get<engine::Button>() : nullptr;
+        return b && b->Click();
+    }
+    engine::SceneObject* Truck() {
+        auto* inv = InventoryController::Instance();
+        return inv ? inv->spawnedVehicle : nullptr;
+    }
+    kits::TruckController* TruckControl() {
+        engine::SceneObject* t = Truck();
+        return t ? t->Get<kits::TruckController>() : nullptr;
+    }
+    // The first shown trigger zone under the level root, in stage order.
+    engine::SceneObject* LiveZone(const std::string& levelPath) {
+        engine::SceneObject* level = engine.Find(levelPath);
+        if (!level) return nullptr;
+        for (engine::SceneObject* c : level->Children()) {
+            auto* box = c->Get<engine::BoxCollider>();
+            if (box && box->isTrigger && c->ActiveInHierarchy()) return c;
+        }
+        return nullptr;
+    }
+    void Feed(const kits::DriveInput& in) {
+        if (auto* kb = engine.FindComponent<kits::KeyboardInput>())
+            kb->input = in;
+        else if (auto* t = TruckControl())
+            t->input = in;
+    }
+    // Steers toward the live zone of the level at about `kmh` until `done`
+    // holds or `seconds` of game time have passed. Returns whether it held.
+    template <class Done>
+    bool DriveToZones(const std::string& levelPath, Done done, double seconds, float kmh = 32) {
+        // Counted in frames, so a frozen game (time scale 0) still ends the drive.
+        int frames = static_cast<int>(seconds / engine.FrameTime());
+        for (int f = 0; f < frames; ++f) {
+            if (done()) return true;
+            kits::DriveInput in;
+            engine::SceneObject* truck = Truck();
+            engine::SceneObject* zone = LiveZone(levelPath);
+            auto* ctl = TruckControl();
+            if (truck && zone && ctl) {
+                engine::Vec3 local =
+                    truck->Rotation().Inverse().Rotate(zone->Position() - truck->Position());
+                float angle = std::atan2(local.x, local.z);
+                in.steer = std::clamp(angle * 2.0f, -1.0f, 1.0f);
+                float want = std::abs(angle) > 0.6f ? kmh * 0.5f : kmh;
+                float speed = ctl->Speed();
+                in.throttle = speed < want ? 0.8f : 0.0f;
+                in.brake = speed > want + 8 ? 0.5f : 0.0f;
+            }
+            Feed(in);
+            engine.Frame();
+        }
+        Feed({});
+        return done();
+    }
+};
+
+}  // namespace contenttest

@@ -1,0 +1,407 @@
+// The driving scene as built from the shipped data: every controller filled,
+// the stored level's objects shown, the truck on its spawn point, and the
+// first two career levels driven from spawn to the complete panel.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "content_fixture.h"
+#include "engine/log.h"
+#include "engine/render.h"
+#include "engine/sound.h"
+#include "game/driving/CutscenesController.h"
+#include "game/driving/FuelSystemController.h"
+#include "game/driving/GameEndController.h"
+#include "game/driving/GameManager.h"
+#include "game/driving/GameplayController.h"
+#include "game/driving/GameplayModeController.h"
+#include "game/driving/GameplaySoundController.h"
+#include "game/driving/Level3CollisionTruck.h"
+#include "game/driving/ObjectivesController.h"
+#include "game/driving/TriggerEventsController.h"
+#include "game/driving/VehicleController.h"
+#include "game/driving/WeatherController.h"
+#include "kits/cinematics/CutscenePlayer.h"
+#include "kits/vehicle/Trailer.h"
+
+using contenttest::SceneTest;
+using engine::SceneObject;
+
+namespace {
+
+// Collects the names of pointer fields that are empty (and of lists that are
+// empty or hold an empty entry).
+struct Missing {
+    std::vector<std::string> names;
+    template <class T>
+    void Check(const char* name, T* p) {
+        if (!p) names.push_back(name);
+    }
+    template <class T>
+    void Check(const char* name, const std::vector<T*>& list) {
+        if (list.empty()) names.push_back(std::string(name) + " (empty)");
+        for (size_t i = 0; i < list.size(); ++i)
+            if (!list[i]) names.push_back(std::string(name) + "[" + std::to_string(i) + "]");
+    }
+};
+#define CHECK_FIELD(obj, field) missing.Check(#field, (obj).field)
+
+std::vector<std::string> EmptyFields() {
+    Missing missing;
+    GameManager& gm = *GameManager::Instance();
+    CHECK_FIELD(gm, levels);
+    CHECK_FIELD(gm, Minimap);
+    CHECK_FIELD(gm, Minimap1);
+    CHECK_FIELD(gm, Player);
+    CHECK_FIELD(gm, levelCompletePanel);
+    CHECK_FIELD(gm, levelFailPanel);
+    CHECK_FIELD(gm, levelPausePanel);
+    CHECK_FIELD(gm, objectivesPanel);
+    CHECK_FIELD(gm, objectiveTextField);
+    CHECK_FIELD(gm, LevelScore);
+    CHECK_FIELD(gm, TotlelScore);
+    CHECK_FIELD(gm, objectivesOKButton);
+    CHECK_FIELD(gm, mainCanvas);
+    CHECK_FIELD(gm, levelFailReason);
+    CHECK_FIELD(gm, levelFailReasonText);
+    CHECK_FIELD(gm, timerText);
+    CHECK_FIELD(gm, levelText);
+    CHECK_FIELD(gm, objectiveCounterText);
+    CHECK_FIELD(gm, blackOverLay);
+    CHECK_FIELD(gm, warningPanel);
+    CHECK_FIELD(gm, warningPanelText);
+    CHECK_FIELD(gm, typeSound);
+    CHECK_FIELD(gm, cutSceneObject);
+    CHECK_FIELD(gm, cutScenes);
+
+    GameplayModeController& m = *GameplayModeController::Instance();
+    CHECK_FIELD(m, levels);
+    CHECK_FIELD(m, levelSpawnPositions);
+    CHECK_FIELD(m, parkingPoint1Level2);
+    CHECK_FIELD(m, parkingPoint2Level2);
+    CHECK_FIELD(m, oilTankerLevel2);
+    CHECK_FIELD(m, AITruckLevel3);
+    CHECK_FIELD(m, raceCounterTextLevel3);
+    CHECK_FIELD(m, raceCounterLevel3);
+    CHECK_FIELD(m, parkingPoint1Level4);
+    CHECK_FIELD(m, parkingPoint2Level4);
+    CHECK_FIELD(m, parkingPoint1Level5);
+    CHECK_FIELD(m, parkingPoint2Level5);
+    CHECK_FIELD(m, cargoObjectsLevel5);
+    CHECK_FIELD(m, parkingPoint1Level6);
+    CHECK_FIELD(m, parkingPoint2Level6);
+    CHECK_FIELD(m, parkingPoint1Level7);
+    CHECK_FIELD(m, parkingPoint2Level7);
+    CHECK_FIELD(m, cargoObjectsLevel7);
+    CHECK_FIELD(m, parkingPoint1Level9);
+    CHECK_FIELD(m, parkingPoint2Level9);
+    CHECK_FIELD(m, oilTankerLevel9);
+    CHECK_FIELD(m, parkingPoint1Level10);
+    CHECK_FIELD(m, parkingPoint2Level10);
+    CHECK_FIELD(m, parkingPoint3Level10);
+    CHECK_FIELD(m, fruitCargoLevel10);
+    CHECK_FIELD(m, parkingPoint1Level11);
+    CHECK_FIELD(m, parkingPoint2Level11);
+    CHECK_FIELD(m, cargoObjectsLevel11);
+    CHECK_FIELD(m, parkingPoint1Level12);
+    CHECK_FIELD(m, parkingPoint2Level12);
+    CHECK_FIELD(m, parkingPoint3Level12);
+    CHECK_FIELD(m, cargoObjectsLevel12);
+    CHECK_FIELD(m, parkingPoint1Level13);
+    CHECK_FIELD(m, parkingPoint2Level13);
+    CHECK_FIELD(m, cargoObjectsLevel13);
+    CHECK_FIELD(m, locations);
+    CHECK_FIELD(m, locationSpawnPositions);
+    CHECK_FIELD(m, locationParkingPoints);
+    CHECK_FIELD(m, currentSpawnPosition);
+    CHECK_FIELD(m, LoctaionModeMap);
+    for (const auto& entry : m.locationData.locations)
+        missing.Check("locationSelectedImage", entry.locationSelectedImage);
+    if (m.levelObjectives.size() != m.levels.size())
+        missing.names.push_back("levelObjectives (size)");
+
+    GameplayController& g = *GameplayController::Instance();
+    CHECK_FIELD(g, controllerCanvas);
+    CHECK_FIELD(g, mainCanvas);
+    CHECK_FIELD(g, rccCanvas);
+    CHECK_FIELD(g, hudCanvas);
+    CHECK_FIELD(g, pausePanel);
+    CHECK_FIELD(g, speedText);
+    CHECK_FIELD(g, blackOverlay);
+    CHECK_FIELD(g, headlightOnButton);
+    CHECK_FIELD(g, headlightOffButton);
+    CHECK_FIELD(g, timerObject);
+    CHECK_FIELD(g, timerText);
+    CHECK_FIELD(g, startEngineButton);
+    CHECK_FIELD(g, gearButton);
+    CHECK_FIELD(g, MirrorLeft);
+    CHECK_FIELD(g, MirrorRight);
+    CHECK_FIELD(g, KillPanel);
+    CHECK_FIELD(g, Music);
+    CHECK_FIELD(g, rccCamera);
+    CHECK_FIELD(g, cinemachineCamera);
+    CHECK_FIELD(g, hudSystem);
+    CHECK_FIELD(g, trafficSystem);
+    CHECK_FIELD(g, horns);
+
+    GameEndController& end = *GameEndController::Instance();
+    CHECK_FIELD(end, levelCompletePanel);
+    CHECK_FIELD(end, levelCompleteObject);
+    CHECK_FIELD(end, vehicleCompletePosition);
+    CHECK_FIELD(end, levelCompleteSound);
+    CHECK_FIELD(end, levelFailPanel);
+
+    ObjectivesController& obj = *ObjectivesController::Instance();
+    CHECK_FIELD(obj, objectivesPanel);
+    CHECK_FIELD(obj, objectiveTextField);
+    CHECK_FIELD(obj, objectivesOKButton);
+    CHECK_FIELD(obj, typeSound);
+
+    InventoryController& inv = *InventoryController::Instance();
+    if (inv.vehicles.size() < 3) missing.names.push_back("vehicles (fewer than 3)");
+    CHECK_FIELD(inv, spawnedVehicle);
+    CHECK_FIELD(inv, spawnedVehicleRCC);
+    CHECK_FIELD(inv, spawnedVehicleController);
+    if (inv.spawnedVehicleController) CHECK_FIELD(*inv.spawnedVehicleController, lights);
+
+    CHECK_FIELD(*CutscenesController::Instance(), cutScenes);
+    WeatherController& w = *WeatherController::Instance();
+    CHECK_FIELD(w, directionalLight);
+    CHECK_FIELD(w, rainObject);
+    CHECK_FIELD(*FuelSystemController::Instance(), fuelCells);
+    GameplaySoundController& s = *GameplaySoundController::Instance();
+    CHECK_FIELD(s, musicAudio);
+    CHECK_FIELD(s, soundsAudios);
+    return missing.names;
+}
+
+}  // namespace
+
+TEST_F(SceneTest, BothNamesBuildTheSceneWithEveryControllerFieldFilled) {
+    for (const char* name : {"GamePlay", "Gameplay"}) {
+        SCOPED_TRACE(name);
+        LoadLevel(0, name);
+        ASSERT_NE(GameManager::Instance(), nullptr);
+        EXPECT_EQ(EmptyFields(), std::vector<std::string>{});
+        EXPECT_EQ(CutscenesController::Instance()->cutScenes.size(), 4u);
+        EXPECT_EQ(GameplayModeController::Instance()->locationData.locations.size(),
+                  GameplayModeController::Instance()->locations.size());
+        EXPECT_GE(GameplayModeController::Instance()->locations.size(), 4u);
+        EXPECT_GE(engine.GetPhysics().NameToLayer("Road"), 1);
+        // The traffic is under way on its loop.
+        ASSERT_EQ(Find("Traffic")->Children().size(), 10u);
+        SceneObject* car = Find("Traffic")->Children()[0];
+        engine::Vec3 before = car->Position();
+        engine.RunGameSeconds(1);
+        EXPECT_GT(engine::Distance(car->Position(), before), 5.0f);
+    }
+}
+
+TEST_F(SceneTest, LocationDriveShowsItsTwoPlacesTheRouteMapAndTheDeliveryObjective) {
+    store.SetInt("CurrentMode", 1);
+    store.SetInt("Location1", 2);
+    store.SetInt("Location2", 0);
+    engine.LoadSceneNow("GamePlay");
+    engine.RunFrames(2);
+    for (int i = 0; i < 13; ++i) EXPECT_FALSE(Shown("Levels/Level" + std::to_string(i + 1)));
+    EXPECT_TRUE(Shown("Places/FruitMarket"));
+    EXPECT_TRUE(Shown("Places/HarbourDocks"));
+    EXPECT_FALSE(Shown("Places/CityCentre"));
+    EXPECT_FALSE(Shown("Places/FruitMarket/ParkingPoint"));
+    EXPECT_TRUE(Shown("Places/HarbourDocks/ParkingPoint"));
+    EXPECT_TRUE(Shown("LocationModeMap"));
+    EXPECT_TRUE(Shown("HUD/FuelGauge"));
+    EXPECT_LT(
+        engine::Distance(Truck()->Position(), Find("Places/FruitMarket/SpawnPoint")->Position()),
+        0.3f);
+    engine.RunGameSeconds(4);
+    EXPECT_EQ(Find("ObjectivesPanel/Text")->Get<engine::Label>()->text,
+              "Deliver this cargo from Fruit Market to Harbour Docks");
+    EXPECT_EQ(Find("LocationModeMap/DestinationMarker")->Position(),
+              Find("Places/HarbourDocks/SpawnPoint")->Position());
+}
+
+TEST_F(SceneTest, ADamagedDataFolderStillBuildsAPlayableScene) {
+    auto dir =
+        std::filesystem::temp_directory_path() /
+        ("truck-damaged-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    std::filesystem::create_directories(dir);
+    for (const char* name : {"trucks.json", "levels.json", "places.json"})
+        std::ofstream(dir / name) << "{ \"broken\": [1, 2";
+    std::ofstream(dir / "world.json") << "[]";
+    struct EnvGuard {
+        explicit EnvGuard(const std::string& v) { setenv("TRUCK_CONTENT_DIR", v.c_str(), 1); }
+        ~EnvGuard() { unsetenv("TRUCK_CONTENT_DIR"); }
+    } guard(dir.string());
+    engine::LogCapture log;
+    LoadLevel(1);
+    EXPECT_TRUE(log.Contains("levels.json"));
+    EXPECT_TRUE(log.Contains("using the built-in"));
+    EXPECT_EQ(EmptyFields(), std::vector<std::string>{});
+    EXPECT_TRUE(Shown("Levels/Level2/Trailer"));
+    EXPECT_LT(engine::Distance(Truck()->Position(), Find("Levels/Level2/SpawnPoint")->Position()),
+              0.3f);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+TEST_F(SceneTest, StoredLevelShowsOnlyItsRootAndSpawnsTheTruckOnItsSpawnPoint) {
+    for (int level : {0, 1}) {
+        SCOPED_TRACE(level);
+        LoadLevel(level);
+        for (int i = 0; i < 13; ++i)
+            EXPECT_EQ(Shown("Levels/Level" + std::to_string(i + 1)), i == level)
+                << "level root " << i;
+        SceneObject* spawn = Find("Levels/Level" + std::to_string(level + 1) + "/SpawnPoint");
+        ASSERT_NE(Truck(), nullptr);
+        EXPECT_LT(engine::Distance(Truck()->Position(), spawn->Position()), 0.3f);
+        EXPECT_NEAR(Truck()->Rotation().YawDegrees(), spawn->Rotation().YawDegrees(), 1.0f);
+        EXPECT_EQ(Truck()->tag, "Player");
+        EXPECT_EQ(Find("HUD/LevelText")->Get<engine::Label>()->text,
+                  "LEVEL " + std::to_string(level + 1));
+        EXPECT_TRUE(Shown("ObjectivesPanel"));
+        // The engine waits for the player.
+        EXPECT_FALSE(TruckControl()->engineRunning);
+        EXPECT_EQ(kits::TruckController::ActivePlayerVehicle(), TruckControl());
+    }
+    // Level index 1 starts at the depot stage: its parking point waits hidden.
+    EXPECT_TRUE(Shown("Levels/Level2/Trailer"));
+    EXPECT_FALSE(Shown("Levels/Level2/ParkingPoint"));
+    EXPECT_FALSE(Shown("Levels/Level2/OilTanker"));
+}
+
+TEST_F(SceneTest, DashboardStartsTheEngineAndTheHudButtonsReachTheirOperations) {
+    LoadLevel(0);
+    ASSERT_TRUE(Tap("RCCCanvas/StartEngineButton"));
+    EXPECT_TRUE(TruckControl()->engineRunning);
+
+    ASSERT_TRUE(Tap("HUD/PauseButton"));
+    EXPECT_TRUE(Shown("PausePanel"));
+    EXPECT_EQ(engine.TimeScale(), 0.0f);
+    ASSERT_TRUE(Tap("PausePanel/ResumeButton"));
+    EXPECT_FALSE(Shown("PausePanel"));
+    EXPECT_EQ(engine.TimeScale(), 1.0f);
+
+    EXPECT_TRUE(Shown("HUD/HeadlightOffButton"));
+    ASSERT_TRUE(Tap("HUD/HeadlightOffButton"));
+    EXPECT_TRUE(Shown("HUD/HeadlightOnButton"));
+    EXPECT_TRUE(Truck()->FindChild("Lights/HeadlightLeft")->ActiveInHierarchy());
+
+    ASSERT_TRUE(Tap("HUD/MirrorButton"));
+    EXPECT_FALSE(Shown("HUD/MirrorLeft"));
+
+    // The objective's OK closes its panel once the text is typed.
+    engine.RunGameSeconds(6);
+    ASSERT_TRUE(Tap("ObjectivesPanel/OKButton"));
+    EXPECT_FALSE(Shown("ObjectivesPanel"));
+
+    ASSERT_TRUE(Tap("HUD/PauseButton"));
+    ASSERT_TRUE(Tap("PausePanel/HomeButton"));
+    engine.Frame();
+    EXPECT_EQ(engine.SceneName(), "MainMenu");
+    EXPECT_EQ(engine.TimeScale(), 1.0f);
+    EXPECT_EQ(Find("MainMenu")->Get<engine::Label>()->text, "MAIN MENU");
+}
+
+TEST_F(SceneTest, LevelOneDrivenFromSpawnToTheCompletePanel) {
+    LoadLevel(0);
+    engine.RunGameSeconds(5);  // the objective is typed
+    ASSERT_TRUE(Tap("ObjectivesPanel/OKButton"));
+    ASSERT_TRUE(Tap("RCCCanvas/StartEngineButton"));
+    bool completed = DriveToZones(
+        "Levels/Level1", [&] { return Shown("CompletePanel"); }, 90);
+    ASSERT_TRUE(completed) << "truck at " << Truck()->Position().x << " " << Truck()->Position().z;
+    EXPECT_EQ(store.GetInt("TotalCoins", 0), 1000);
+    EXPECT_EQ(store.GetInt("Mode0Level1Unlocked", 0), 1);
+    EXPECT_EQ(Find("CompletePanel/RewardText")->Get<engine::Label>()->text, "1000");
+    // The next level is one tap away.
+    ASSERT_TRUE(Tap("CompletePanel/NextButton"));
+    engine.RunFrames(3);
+    EXPECT_EQ(store.GetInt("CurrentLevel", 0), 1);
+    EXPECT_TRUE(Shown("Levels/Level2"));
+}
+
+TEST_F(SceneTest, LevelTwoDrivenThroughTheDepotToTheCompletePanel) {
+    LoadLevel(1);
+    engine.RunGameSeconds(5);
+    ASSERT_TRUE(Tap("ObjectivesPanel/OKButton"));
+    ASSERT_TRUE(Tap("RCCCanvas/StartEngineButton"));
+    bool filled = DriveToZones(
+        "Levels/Level2", [&] { return Shown("Levels/Level2/ParkingPoint"); }, 60);
+    ASSERT_TRUE(filled) << "truck at " << Truck()->Position().x << " " << Truck()->Position().z;
+    EXPECT_FALSE(Shown("Levels/Level2/Trailer"));
+    // The filling cutscene hands the HUD back and shows the filled tanker.
+    engine.RunGameSeconds(4);
+    EXPECT_TRUE(Shown("HUD"));
+    EXPECT_FALSE(Shown("CinematicCamera"));
+    EXPECT_TRUE(Shown("Levels/Level2/OilTanker"));
+    bool completed = DriveToZones(
+        "Levels/Level2", [&] { return Shown("CompletePanel"); }, 90);
+    ASSERT_TRUE(completed) << "truck at " << Truck()->Position().x << " " << Truck()->Position().z;
+    EXPECT_EQ(store.GetInt("TotalCoins", 0), 1500);
+    EXPECT_EQ(store.GetInt("Mode0Level2Unlocked", 0), 1);
+}
+
+TEST_F(SceneTest, RaceStartsFromTheObjectiveOkAndIsWonAtFullThrottle) {
+    LoadLevel(2);
+    EXPECT_FALSE(Shown("RCCCanvas/StartEngineButton"));
+    engine.RunGameSeconds(5);
+    ASSERT_TRUE(Tap("ObjectivesPanel/OKButton"));
+    SceneObject* rival = Find("Levels/Level3/RivalTruck");
+    engine::Vec3 start = rival->Position();
+    engine.RunGameSeconds(3.5);
+    EXPECT_TRUE(TruckControl()->engineRunning);  // GO started it
+    EXPECT_EQ(rival->Position(), start);         // the rival waits one more second
+    engine.RunGameSeconds(1);
+    EXPECT_GT(engine::Distance(rival->Position(), start), 1.0f);
+    bool over = DriveToZones(
+        "Levels/Level3", [&] { return Shown("CompletePanel") || Shown("FailPanel"); }, 60, 110);
+    ASSERT_TRUE(over);
+    EXPECT_TRUE(Shown("CompletePanel"));
+    EXPECT_FALSE(Shown("FailPanel"));
+    EXPECT_EQ(store.GetInt("TotalCoins", 0), 3000);
+}
+
+TEST_F(SceneTest, CutscenesDoTheirLevelsWorkAndHandTheHudBack) {
+    // Level index 8: the tanker appears while the truck is held at the depot.
+    LoadLevel(8);
+    Truck()->Get<TriggerEventsController>()->OnZoneEntered("Trailer");
+    EXPECT_FALSE(Shown("HUD"));
+    EXPECT_TRUE(Shown("CinematicCamera"));
+    engine.RunGameSeconds(4);
+    EXPECT_TRUE(Shown("Levels/Level9/OilTanker"));
+    EXPECT_TRUE(Shown("HUD"));
+    EXPECT_TRUE(Shown("DrivingCamera"));
+    EXPECT_FALSE(Shown("CinematicCamera"));
+
+    // Level index 11: the cargo exchange freezes the game until its OK.
+    LoadLevel(11);
+    auto* zones = Truck()->Get<TriggerEventsController>();
+    zones->OnZoneEntered("Trailer");
+    engine.RunGameSeconds(3.5);  // the stage's latch re-arms after 3 seconds
+    zones->OnZoneEntered("Level12Cargo");
+    EXPECT_FALSE(TruckControl()->canControl);
+    engine.RunGameSeconds(2.5);
+    EXPECT_TRUE(Shown("CargoExchangePanel"));
+    EXPECT_EQ(engine.TimeScale(), 0.0f);
+    ASSERT_TRUE(Tap("CargoExchangePanel/OKButton"));
+    EXPECT_EQ(engine.TimeScale(), 1.0f);
+    EXPECT_FALSE(Shown("CargoExchangePanel"));
+    EXPECT_TRUE(TruckControl()->canControl);
+    engine.RunGameSeconds(1.5);
+    EXPECT_TRUE(Shown("HUD"));
+    EXPECT_TRUE(Shown("Levels/Level12/ParkingPoint"));
+
+    // Level index 12: the trailer is coupled, its load still aboard.
+    LoadLevel(12);
+    SceneObject* trailer = Find("Levels/Level13/CargoTrailer");
+    Truck()->Get<TriggerEventsController>()->OnZoneEntered("Trailer");
+    engine.RunGameSeconds(4);
+    EXPECT_TRUE(trailer->Get<kits::Trailer>()->Attached());
+    EXPECT_TRUE(Shown("HUD"));
+    for (SceneObject* piece : Find("Levels/Level13/CargoTrailer/Cargo")->Children())
+        EXPECT_GT(piece->Position().y, 1.5f) << piece->name;
+    EXPECT_FALSE(Shown("FailPanel"));
+}

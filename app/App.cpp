@@ -1,7 +1,6 @@
 #include "app/App.h"
 
 #include <CLI/CLI.hpp>
-
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -24,15 +23,18 @@ int Main(int argc, char** argv) {
     double seconds = 10.0;
     bool verbose = false;
     bool memoryStore = false;
-    cli.add_option("--data-dir", dataDir, "Folder of the player's progress (default: $XDG_DATA_HOME/truckgame)");
+    cli.add_option("--data-dir", dataDir,
+                   "Folder of the player's progress (default: $XDG_DATA_HOME/truckgame)");
     cli.add_option("--seed", seed, "Seed of the game's random numbers")->capture_default_str();
     cli.add_option("--script", script, "Console script to run; '-' reads standard input");
     cli.add_option("--seconds", seconds, "Without a script: how many seconds of game time to run")
         ->capture_default_str()
         ->check(CLI::Range(0.0, 1e6));
     cli.add_option("--scene", scene, "Scene to start in")->capture_default_str();
-    cli.add_option("--platform", platformName, "Platform to behave as (linux, android, ...)")->capture_default_str();
-    cli.add_flag("--memory-store", memoryStore, "Keep progress in memory only (nothing is written)");
+    cli.add_option("--platform", platformName, "Platform to behave as (linux, android, ...)")
+        ->capture_default_str();
+    cli.add_flag("--memory-store", memoryStore,
+                 "Keep progress in memory only (nothing is written)");
     cli.add_flag("-v,--verbose", verbose, "Echo the debug log to standard error");
     CLI11_PARSE(cli, argc, argv);
 
@@ -48,7 +50,8 @@ int Main(int argc, char** argv) {
     if (memoryStore) {
         store = std::make_unique<engine::MemoryStore>();
     } else {
-        std::filesystem::path folder = dataDir.empty() ? engine::DefaultDataFolder() : std::filesystem::path(dataDir);
+        std::filesystem::path folder =
+            dataDir.empty() ? engine::DefaultDataFolder() : std::filesystem::path(dataDir);
         store = std::make_unique<engine::SqliteStore>(folder / "progress.db");
     }
     engine::InstallStore(store.get());
@@ -65,7 +68,8 @@ int Main(int argc, char** argv) {
     bool ok = true;
     if (script.empty()) {
         console.RunGameSeconds(seconds);
-        std::cout << "ran " << engine.FrameCount() << " frames, scene " << engine.SceneName() << "\n";
+        std::cout << "ran " << engine.FrameCount() << " frames, scene " << engine.SceneName()
+                  << "\n";
     } else if (script == "-") {
         ok = console.Run(std::cin);
     } else {

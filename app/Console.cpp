@@ -55,7 +55,8 @@ std::string RestAfter(const std::string& line, size_t n) {
     while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
     std::string rest = line.substr(i);
     while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\r')) rest.pop_back();
-    if (rest.size() >= 2 && rest.front() == '"' && rest.back() == '"') rest = rest.substr(1, rest.size() - 2);
+    if (rest.size() >= 2 && rest.front() == '"' && rest.back() == '"')
+        rest = rest.substr(1, rest.size() - 2);
     return rest;
 }
 
@@ -66,7 +67,8 @@ bool ToDouble(const std::string& s, double& v) {
 }
 bool ToInt(const std::string& s, int& v) {
     double d = 0;
-    if (!ToDouble(s, d) || d != std::floor(d) || d < -2147483648.0 || d > 2147483647.0) return false;
+    if (!ToDouble(s, d) || d != std::floor(d) || d < -2147483648.0 || d > 2147483647.0)
+        return false;
     v = static_cast<int>(d);
     return true;
 }
@@ -105,7 +107,8 @@ engine::SceneObject* Console::Object(const std::string& path) {
 }
 
 engine::SceneObject* Console::Truck() {
-    if (auto* inv = InventoryController::Instance(); inv && inv->spawnedVehicle) return inv->spawnedVehicle;
+    if (auto* inv = InventoryController::Instance(); inv && inv->spawnedVehicle)
+        return inv->spawnedVehicle;
     if (auto* t = kits::TruckController::ActivePlayerVehicle()) return &t->Object();
     return nullptr;
 }
@@ -384,9 +387,10 @@ bool Console::Show(const Args& a, bool print, const std::string& rest) {
     }
     if (what == "timescale") {
         double want = 0;
-        if (!print && (a.size() != 3 || !ToDouble(a[2], want))) return Fail("usage: expect timescale <v>");
-        return report("timescale " + Fmt(engine_.TimeScale()), std::fabs(engine_.TimeScale() - want) < 1e-6,
-                      Fmt(want));
+        if (!print && (a.size() != 3 || !ToDouble(a[2], want)))
+            return Fail("usage: expect timescale <v>");
+        return report("timescale " + Fmt(engine_.TimeScale()),
+                      std::fabs(engine_.TimeScale() - want) < 1e-6, Fmt(want));
     }
     if (what == "scene") {
         std::string want = a.size() > 2 ? a[2] : "";
@@ -427,8 +431,8 @@ bool Console::Show(const Args& a, bool print, const std::string& rest) {
         std::string pos = Fmt(p.x) + " " + Fmt(p.y) + " " + Fmt(p.z);
         std::string frozen = FrozenText(rb ? rb->Constraints() : 0);
         if (what == "truck") {
-            out_ << "truck at " << pos << " heading " << Fmt(t->Rotation().YawDegrees(), 1) << " speed "
-                 << Fmt(speed, 1) << " km/h frozen " << frozen << "\n";
+            out_ << "truck at " << pos << " heading " << Fmt(t->Rotation().YawDegrees(), 1)
+                 << " speed " << Fmt(speed, 1) << " km/h frozen " << frozen << "\n";
             return true;
         }
         if (what == "position") {
@@ -437,15 +441,20 @@ bool Console::Show(const Args& a, bool print, const std::string& rest) {
             if (a.size() < 5 || !ToDouble(a[2], x) || !ToDouble(a[3], y) || !ToDouble(a[4], z) ||
                 (a.size() == 6 && !ToDouble(a[5], tol)))
                 return Fail("usage: expect position <x> <y> <z> [tolerance]");
-            double d = engine::Distance(p, {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)});
-            return Expect(d <= tol, "position " + a[2] + " " + a[3] + " " + a[4] + " within " + Fmt(tol),
+            double d = engine::Distance(
+                p, {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)});
+            return Expect(d <= tol,
+                          "position " + a[2] + " " + a[3] + " " + a[4] + " within " + Fmt(tol),
                           pos);
         }
         if (what == "speed") {
             if (print) return report("speed " + Fmt(speed, 1), true, "");
             double v = 0;
-            if (a.size() != 4 || !ToDouble(a[3], v)) return Fail("usage: expect speed < | > | = <km/h>");
-            bool ok = a[2] == "<" ? speed < v : a[2] == ">" ? speed > v : std::fabs(speed - v) < 0.5;
+            if (a.size() != 4 || !ToDouble(a[3], v))
+                return Fail("usage: expect speed < | > | = <km/h>");
+            bool ok = a[2] == "<"   ? speed < v
+                      : a[2] == ">" ? speed > v
+                                    : std::fabs(speed - v) < 0.5;
             return Expect(ok, "speed " + a[2] + " " + a[3], Fmt(speed, 1));
         }
         std::string want = a.size() > 2 ? a[2] : "";
@@ -462,7 +471,8 @@ bool Console::DriveCommand(const Args& a) {
     // throttle|brake|steer <amount> [seconds]; drive <throttle> <steer> <seconds>
     if (a[0] == "drive") {
         double th, st, secs;
-        if (a.size() != 4 || !ToDouble(a[1], th) || !ToDouble(a[2], st) || !ToDouble(a[3], secs) || secs < 0)
+        if (a.size() != 4 || !ToDouble(a[1], th) || !ToDouble(a[2], st) || !ToDouble(a[3], secs) ||
+            secs < 0)
             return Fail("usage: drive <throttle 0..1> <steer -1..1> <seconds>");
         held_.throttle = static_cast<float>(std::clamp(th, 0.0, 1.0));
         held_.steer = static_cast<float>(std::clamp(st, -1.0, 1.0));
@@ -472,9 +482,12 @@ bool Console::DriveCommand(const Args& a) {
         return true;
     }
     double amount = 0, secs = -1;
-    if (a.size() < 2 || a.size() > 3 || !ToDouble(a[1], amount) || (a.size() == 3 && (!ToDouble(a[2], secs) || secs < 0)))
+    if (a.size() < 2 || a.size() > 3 || !ToDouble(a[1], amount) ||
+        (a.size() == 3 && (!ToDouble(a[2], secs) || secs < 0)))
         return Fail("usage: " + a[0] + " <amount> [seconds]");
-    float* slot = a[0] == "throttle" ? &held_.throttle : a[0] == "brake" ? &held_.brake : &held_.steer;
+    float* slot = a[0] == "throttle" ? &held_.throttle
+                  : a[0] == "brake"  ? &held_.brake
+                                     : &held_.steer;
     float lo = a[0] == "steer" ? -1.0f : 0.0f;
     *slot = std::clamp(static_cast<float>(amount), lo, 1.0f);
     if (secs >= 0) {
@@ -497,7 +510,8 @@ bool Console::Place(const Args& a) {
     // A zone's placement is its centre, often above the road: the truck keeps
     // its own height then, so it lands inside the zone on its wheels.
     engine::Vec3 at = target->Position();
-    if (auto* zone = target->Get<engine::Collider>(); zone && zone->isTrigger) at.y = t->Position().y;
+    if (auto* zone = target->Get<engine::Collider>(); zone && zone->isTrigger)
+        at.y = t->Position().y;
     t->SetPositionAndRotation(at, target->Rotation());
     return true;
 }

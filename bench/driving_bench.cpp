@@ -65,8 +65,8 @@ void BM_BareBulletSameBodies(benchmark::State& state) {
             float mass = rb->getInvMass() > 0 ? 1.0f / rb->getInvMass() : 0.0f;
             btVector3 inertia(0, 0, 0);
             if (mass > 0) rb->getCollisionShape()->calculateLocalInertia(mass, inertia);
-            btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr,
-                                                          const_cast<btCollisionShape*>(rb->getCollisionShape()), inertia);
+            btRigidBody::btRigidBodyConstructionInfo info(
+                mass, nullptr, const_cast<btCollisionShape*>(rb->getCollisionShape()), inertia);
             info.m_startWorldTransform = rb->getWorldTransform();
             auto copy = std::make_unique<btRigidBody>(info);
             copy->setCollisionFlags(rb->getCollisionFlags());

@@ -27,7 +27,8 @@ void BM_EngineFrame(benchmark::State& state) {
     engine::Engine e;
     {
         engine::Engine::BuildScope build(e);
-        for (int i = 0; i < state.range(0); ++i) e.CreateObject("Obj" + std::to_string(i))->Add<Spinner>();
+        for (int i = 0; i < state.range(0); ++i)
+            e.CreateObject("Obj" + std::to_string(i))->Add<Spinner>();
     }
     e.RunFrames(10);  // start steps done, routines waiting
     for (auto _ : state) e.Frame();

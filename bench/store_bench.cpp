@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 constexpr int kRows = 200;
 
 class BenchFolder {
-  public:
+public:
     BenchFolder() {
         static std::atomic<int> counter{0};
         path_ =
@@ -38,13 +38,13 @@ class BenchFolder {
     BenchFolder& operator=(const BenchFolder&) = delete;
     fs::path File() const { return path_ / "progress.db"; }
 
-  private:
+private:
     fs::path path_;
 };
 
 // Bare SQLite: the store's table, its statements, prepared once.
 class RawSqlite {
-  public:
+public:
     RawSqlite(const fs::path& file, const char* journalMode) {
         if (sqlite3_open(file.c_str(), &db_) != SQLITE_OK) std::abort();
         sqlite3_busy_timeout(db_, 2000);
@@ -82,7 +82,7 @@ class RawSqlite {
         return out;
     }
 
-  private:
+private:
     void Exec(const char* sql) {
         if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) std::abort();
     }

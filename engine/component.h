@@ -23,11 +23,11 @@ struct Contact {
 };
 
 // Declares the class name used by the operations registry and the console.
-#define ENGINE_COMPONENT(Class)                                       \
-public:                                                               \
-    static constexpr std::string_view kTypeName = #Class;             \
+#define ENGINE_COMPONENT(Class)                                      \
+public:                                                              \
+    static constexpr std::string_view kTypeName = #Class;            \
     std::string_view TypeName() const override { return kTypeName; } \
-                                                                      \
+                                                                     \
 private:
 
 // A behaviour on a scene object. Lifecycle, per component:

@@ -112,7 +112,8 @@ void Engine::FinishBuild() {
     // Roots of the build first, then their subtrees, so order follows the hierarchy.
     for (SceneObject* o : built) {
         if (o->destroyed_) continue;
-        bool builtParent = o->parent_ && std::find(built.begin(), built.end(), o->parent_) != built.end();
+        bool builtParent =
+            o->parent_ && std::find(built.begin(), built.end(), o->parent_) != built.end();
         if (builtParent) continue;
         for (SceneObject* h : o->Hierarchy(true))
             for (auto& c : h->components_) comps.push_back(c.get());
@@ -188,7 +189,8 @@ void Engine::DestroyNow(SceneObject* root) {
     for (SceneObject* o : all) {
         for (auto& c : o->components_) {
             alive_.erase(c->id_);
-            std::replace(components_.begin(), components_.end(), c.get(), static_cast<Component*>(nullptr));
+            std::replace(components_.begin(), components_.end(), c.get(),
+                         static_cast<Component*>(nullptr));
             std::erase(pendingStarts_, c.get());
         }
         alive_.erase(o->id_);
@@ -286,23 +288,23 @@ void Engine::Frame(double realSeconds) {
     time_ += scaled;
     fixedAccumulator_ += scaled;
 
-    mainThread_.Drain();                        // (1)
-    RunPendingStarts();                         // (2)
-    RunFixedSteps();                            // (3)
+    mainThread_.Drain();                               // (1)
+    RunPendingStarts();                                // (2)
+    RunFixedSteps();                                   // (3)
     for (size_t i = 0; i < components_.size(); ++i) {  // (4)
         Component* c = components_[i];
         if (c && c->started_ && c->IsActive()) c->Update();
     }
-    RunRoutines();                              // (5)
+    RunRoutines();  // (5)
     RunDelayedCalls();
     for (size_t i = 0; i < components_.size(); ++i) {  // (6)
         Component* c = components_[i];
         if (c && c->started_ && c->IsActive()) c->LateUpdate();
     }
-    if (drawHook) drawHook();                   // (7)
+    if (drawHook) drawHook();  // (7)
     inFrame_ = false;
     DestroyPending();
-    ApplySceneLoad();                           // (8)
+    ApplySceneLoad();  // (8)
 }
 
 void Engine::RunFrames(int frames) {
@@ -330,7 +332,8 @@ void Engine::RunPendingStarts() {
         std::vector<Component*> batch;
         batch.swap(pendingStarts_);
         std::stable_sort(batch.begin(), batch.end(), [](Component* a, Component* b) {
-            if (a->ExecutionOrder() != b->ExecutionOrder()) return a->ExecutionOrder() < b->ExecutionOrder();
+            if (a->ExecutionOrder() != b->ExecutionOrder())
+                return a->ExecutionOrder() < b->ExecutionOrder();
             return a->order_ < b->order_;
         });
         std::vector<uint64_t> ids;

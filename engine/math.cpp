@@ -8,7 +8,8 @@ Quat Quat::LookRotation(Vec3 forward, Vec3 up) {
     Vec3 f = forward.Normalized();
     if (f.Length() < 0.5f) return {};
     Vec3 r = Cross(up, f).Normalized();
-    if (r.Length() < 0.5f) r = Cross(Vec3::Forward(), f).Normalized();  // looking straight up or down
+    if (r.Length() < 0.5f)
+        r = Cross(Vec3::Forward(), f).Normalized();  // looking straight up or down
     Vec3 u = Cross(f, r);
     // Rotation matrix with columns r, u, f, converted to a quaternion.
     float m00 = r.x, m01 = u.x, m02 = f.x;

@@ -21,7 +21,8 @@ const OperationTable::Operation* OperationTable::Find(std::string_view name, Arg
     return nullptr;
 }
 
-std::vector<const OperationTable::Operation*> OperationTable::Overloads(std::string_view name) const {
+std::vector<const OperationTable::Operation*> OperationTable::Overloads(
+    std::string_view name) const {
     std::vector<const Operation*> out;
     for (const auto& op : ops_)
         if (op.name == name) out.push_back(&op);
@@ -44,7 +45,8 @@ std::optional<Value> Convert(const Value& v, ArgType want) {
     ArgType have = TypeOf(v);
     if (have == want) return v;
     switch (want) {
-        case ArgType::None: return std::nullopt;
+        case ArgType::None:
+            return std::nullopt;
         case ArgType::Float:
             if (have == ArgType::Int) return Value(static_cast<float>(std::get<int>(v)));
             if (have == ArgType::String) {
@@ -93,7 +95,8 @@ bool CallOperation(Component& target, std::string_view name, const Value& arg) {
     const OperationTable& table = OperationsOf(target);
     auto overloads = table.Overloads(name);
     if (overloads.empty()) {
-        Log(std::string("no operation ") + std::string(target.TypeName()) + "." + std::string(name));
+        Log(std::string("no operation ") + std::string(target.TypeName()) + "." +
+            std::string(name));
         return false;
     }
     // Exact type first, then the first overload the argument converts to.

@@ -37,7 +37,8 @@ Quat FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
 btTransform ToBt(Vec3 p, Quat q) { return btTransform(ToBt(q), ToBt(p)); }
 
 btVector3 Factor(uint8_t constraints, uint8_t x, uint8_t y, uint8_t z) {
-    return {constraints & x ? 0.0f : 1.0f, constraints & y ? 0.0f : 1.0f, constraints & z ? 0.0f : 1.0f};
+    return {constraints & x ? 0.0f : 1.0f, constraints & y ? 0.0f : 1.0f,
+            constraints & z ? 0.0f : 1.0f};
 }
 
 RigidBody* NearestBody(const SceneObject& o) {
@@ -121,7 +122,8 @@ std::unique_ptr<btCollisionShape> SphereCollider::MakeShape() const {
 MeshCollider::~MeshCollider() = default;
 
 std::unique_ptr<btCollisionShape> MeshCollider::MakeShape() const {
-    if (vertices.empty() || indices.size() < 3) return std::make_unique<btBoxShape>(btVector3(0.01f, 0.01f, 0.01f));
+    if (vertices.empty() || indices.size() < 3)
+        return std::make_unique<btBoxShape>(btVector3(0.01f, 0.01f, 0.01f));
     if (AttachedBody()) {
         Vec3 lo = vertices[0], hi = vertices[0];
         for (Vec3 v : vertices) {
@@ -129,8 +131,8 @@ std::unique_ptr<btCollisionShape> MeshCollider::MakeShape() const {
             hi = {std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z)};
         }
         Vec3 half = (hi - lo) * 0.5f;
-        return std::make_unique<btBoxShape>(btVector3(std::max(half.x, 0.01f), std::max(half.y, 0.01f),
-                                                      std::max(half.z, 0.01f)));
+        return std::make_unique<btBoxShape>(
+            btVector3(std::max(half.x, 0.01f), std::max(half.y, 0.01f), std::max(half.z, 0.01f)));
     }
     // Indices are checked so that bad content data cannot read outside the vertices.
     size_t triangles = indices.size() / 3;
@@ -140,8 +142,9 @@ std::unique_ptr<btCollisionShape> MeshCollider::MakeShape() const {
             return std::make_unique<btBoxShape>(btVector3(0.01f, 0.01f, 0.01f));
         }
     mesh_ = std::make_unique<btTriangleIndexVertexArray>(
-        static_cast<int>(triangles), const_cast<int*>(indices.data()), 3 * static_cast<int>(sizeof(int)),
-        static_cast<int>(vertices.size()), const_cast<btScalar*>(&vertices[0].x), static_cast<int>(sizeof(Vec3)));
+        static_cast<int>(triangles), const_cast<int*>(indices.data()),
+        3 * static_cast<int>(sizeof(int)), static_cast<int>(vertices.size()),
+        const_cast<btScalar*>(&vertices[0].x), static_cast<int>(sizeof(Vec3)));
     return std::make_unique<btBvhTriangleMeshShape>(mesh_.get(), true);
 }
 
@@ -157,7 +160,9 @@ void Physics::Add(Collider* c) {
     obj->setUserPointer(c);
     obj->setFriction(c->friction);
     obj->setRestitution(c->restitution);
-    if (c->isTrigger) obj->setCollisionFlags(obj->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    if (c->isTrigger)
+        obj->setCollisionFlags(obj->getCollisionFlags() |
+                               btCollisionObject::CF_NO_CONTACT_RESPONSE);
     obj->setCollisionFlags(obj->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
     world_->addCollisionObject(obj.get(), c->isTrigger ? kGroupSensor : kGroupStatic,
                                c->isTrigger ? kMaskSensor : kMaskStatic);
@@ -233,7 +238,8 @@ void RigidBody::Build() {
             inertia = btVector3(m, m, m);
     }
     std::unique_ptr<btMotionState> motion;
-    btTransform start = ToBt(Object().Position() + Object().Rotation().Rotate(centerOfMass), Object().Rotation());
+    btTransform start =
+        ToBt(Object().Position() + Object().Rotation().Rotate(centerOfMass), Object().Rotation());
     btRigidBody::btRigidBodyConstructionInfo info(m, nullptr, compound.get(), inertia);
     info.m_startWorldTransform = start;
     info.m_friction = friction;
@@ -245,7 +251,9 @@ void RigidBody::Build() {
     body_->setUserIndex(kKindBody);
     body_->setUserPointer(this);
     body_->setActivationState(DISABLE_DEACTIVATION);
-    if (isKinematic) body_->setCollisionFlags(body_->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    if (isKinematic)
+        body_->setCollisionFlags(body_->getCollisionFlags() |
+                                 btCollisionObject::CF_KINEMATIC_OBJECT);
     Physics& ph = PhysicsOf(*this);
     ph.Add(this);
     if (!useGravity) {
@@ -270,7 +278,9 @@ void RigidBody::Remove() {
     parts_.clear();
 }
 
-Vec3 RigidBody::Velocity() const { return body_ ? FromBt(body_->getLinearVelocity()) : pendingVelocity_; }
+Vec3 RigidBody::Velocity() const {
+    return body_ ? FromBt(body_->getLinearVelocity()) : pendingVelocity_;
+}
 void RigidBody::SetVelocity(Vec3 v) {
     pendingVelocity_ = v;
     if (body_) {
@@ -293,7 +303,8 @@ void RigidBody::SetConstraints(uint8_t constraints) {
     constraints_ = constraints & FreezeAll;
     if (!body_) return;
     body_->setLinearFactor(Factor(constraints_, FreezePositionX, FreezePositionY, FreezePositionZ));
-    body_->setAngularFactor(Factor(constraints_, FreezeRotationX, FreezeRotationY, FreezeRotationZ));
+    body_->setAngularFactor(
+        Factor(constraints_, FreezeRotationX, FreezeRotationY, FreezeRotationZ));
     // A frozen axis also loses its speed, or Bullet would keep integrating it.
     body_->setLinearVelocity(body_->getLinearVelocity() * body_->getLinearFactor());
     body_->setAngularVelocity(body_->getAngularVelocity() * body_->getAngularFactor());
@@ -316,14 +327,15 @@ void RigidBody::AddImpulse(Vec3 impulse) {
 // Moved by code: the body jumps there, keeping its velocity, and forgets old contacts.
 void RigidBody::OnMovedByCode() {
     if (!body_ || isKinematic) return;
-    btTransform t = ToBt(Object().Position() + Object().Rotation().Rotate(centerOfMass), Object().Rotation());
+    btTransform t =
+        ToBt(Object().Position() + Object().Rotation().Rotate(centerOfMass), Object().Rotation());
     body_->setWorldTransform(t);
     body_->setInterpolationWorldTransform(t);
     body_->activate(true);
     btDiscreteDynamicsWorld& w = PhysicsOf(*this).World();
     if (body_->getBroadphaseHandle())
-        w.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(body_->getBroadphaseHandle(),
-                                                                          w.getDispatcher());
+        w.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(
+            body_->getBroadphaseHandle(), w.getDispatcher());
     w.updateSingleAabb(body_.get());
 }
 
@@ -419,7 +431,8 @@ void Physics::DispatchEvents() {
         btPersistentManifold* man = d->getManifoldByIndexInternal(m);
         const btCollisionObject* a = man->getBody0();
         const btCollisionObject* b = man->getBody1();
-        bool trigger = (a->getCollisionFlags() | b->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        bool trigger = (a->getCollisionFlags() | b->getCollisionFlags()) &
+                       btCollisionObject::CF_NO_CONTACT_RESPONSE;
         for (int j = 0; j < man->getNumContacts(); ++j) {
             const btManifoldPoint& pt = man->getContactPoint(j);
             Collider* ca = Resolve(a, pt.m_index0);

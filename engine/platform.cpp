@@ -13,11 +13,16 @@ namespace engine {
 
 const char* PlatformName(PlatformKind k) {
     switch (k) {
-        case PlatformKind::Linux: return "Linux";
-        case PlatformKind::Android: return "Android";
-        case PlatformKind::IPhone: return "IPhone";
-        case PlatformKind::Windows: return "Windows";
-        case PlatformKind::MacOS: return "MacOS";
+        case PlatformKind::Linux:
+            return "Linux";
+        case PlatformKind::Android:
+            return "Android";
+        case PlatformKind::IPhone:
+            return "IPhone";
+        case PlatformKind::Windows:
+            return "Windows";
+        case PlatformKind::MacOS:
+            return "MacOS";
     }
     return "Linux";
 }
@@ -25,12 +30,10 @@ const char* PlatformName(PlatformKind k) {
 bool ParsePlatform(std::string_view name, PlatformKind& out) {
     std::string lower;
     for (char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const std::pair<const char*, PlatformKind> names[] = {{"linux", PlatformKind::Linux},
-                                                          {"android", PlatformKind::Android},
-                                                          {"iphone", PlatformKind::IPhone},
-                                                          {"ios", PlatformKind::IPhone},
-                                                          {"windows", PlatformKind::Windows},
-                                                          {"macos", PlatformKind::MacOS}};
+    const std::pair<const char*, PlatformKind> names[] = {
+        {"linux", PlatformKind::Linux},     {"android", PlatformKind::Android},
+        {"iphone", PlatformKind::IPhone},   {"ios", PlatformKind::IPhone},
+        {"windows", PlatformKind::Windows}, {"macos", PlatformKind::MacOS}};
     for (auto& [n, k] : names)
         if (lower == n) {
             out = k;
@@ -43,7 +46,8 @@ namespace {
 bool SafeAddress(std::string_view a) {
     if (!(a.starts_with("https://") || a.starts_with("http://"))) return false;
     for (char c : a)
-        if (static_cast<unsigned char>(c) < 0x21 || c == 0x7f) return false;  // no spaces or controls
+        if (static_cast<unsigned char>(c) < 0x21 || c == 0x7f)
+            return false;  // no spaces or controls
     return true;
 }
 }  // namespace

@@ -20,7 +20,8 @@ public:
         do {
             r = gen_();
         } while (r >= limit);
-        return static_cast<int>(static_cast<int64_t>(minInclusive) + static_cast<int64_t>(r % span));
+        return static_cast<int>(static_cast<int64_t>(minInclusive) +
+                                static_cast<int64_t>(r % span));
     }
     // Uniform float in [min, max].
     float RangeF(float min, float max) {

@@ -16,8 +16,8 @@ class Component;
 class Routine {
 public:
     struct promise_type {
-        double wakeTime = 0;        // game time at which a Wait is over
-        uint64_t wakeFrame = 0;     // frame at which a NextFrame is over
+        double wakeTime = 0;     // game time at which a Wait is over
+        uint64_t wakeFrame = 0;  // frame at which a NextFrame is over
         bool waitingForFrame = false;
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));

@@ -41,7 +41,8 @@ void SceneObject::RefreshActivity() {
     if (engine_->Building()) return;  // the build's end tells everyone at once
     for (SceneObject* o : changed) {
         // Index loop: a handler may add components to its own object.
-        for (size_t i = 0; i < o->components_.size(); ++i) engine_->SyncComponent(*o->components_[i]);
+        for (size_t i = 0; i < o->components_.size(); ++i)
+            engine_->SyncComponent(*o->components_[i]);
     }
 }
 
@@ -104,7 +105,8 @@ void SceneObject::SetLocalRotation(Quat q) {
 }
 
 Vec3 SceneObject::Position() const {
-    return parent_ ? parent_->Position() + parent_->Rotation().Rotate(localPosition_) : localPosition_;
+    return parent_ ? parent_->Position() + parent_->Rotation().Rotate(localPosition_)
+                   : localPosition_;
 }
 Quat SceneObject::Rotation() const {
     return parent_ ? parent_->Rotation() * localRotation_ : localRotation_;

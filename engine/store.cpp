@@ -74,13 +74,13 @@ using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
 // Resets a statement when a call is done with it, so no read transaction stays
 // open between calls and the next call starts clean.
 class ResetOnExit {
-  public:
+public:
     explicit ResetOnExit(sqlite3_stmt* s) : s_(s) {}
     ~ResetOnExit() { sqlite3_reset(s_); }
     ResetOnExit(const ResetOnExit&) = delete;
     ResetOnExit& operator=(const ResetOnExit&) = delete;
 
-  private:
+private:
     sqlite3_stmt* s_;
 };
 

@@ -20,7 +20,7 @@ namespace engine {
 // everything the game remembers goes through. A key holds one value of one
 // type; reading it as another type gives the default.
 class KeyValueStore {
-  public:
+public:
     virtual ~KeyValueStore() = default;
     virtual int32_t GetInt(std::string_view key, int32_t defaultValue = 0) = 0;
     virtual float GetFloat(std::string_view key, float defaultValue = 0.0f) = 0;
@@ -33,7 +33,7 @@ class KeyValueStore {
 
 // Store kept in memory only; for tests and for running without a data folder.
 class MemoryStore final : public KeyValueStore {
-  public:
+public:
     MemoryStore() = default;
     ~MemoryStore() override;
     MemoryStore(const MemoryStore&) = delete;
@@ -47,7 +47,7 @@ class MemoryStore final : public KeyValueStore {
     void SetFloat(std::string_view key, float value) override;
     void SetString(std::string_view key, std::string_view value) override;
 
-  private:
+private:
     using Value = std::variant<int32_t, float, std::string>;
     void Put(std::string_view key, Value value);
     std::map<std::string, Value, std::less<>> values_;
@@ -57,7 +57,7 @@ class MemoryStore final : public KeyValueStore {
 // returns. A damaged file is moved aside (its new name is logged) and the
 // store starts empty; nothing is silently overwritten.
 class SqliteStore final : public KeyValueStore {
-  public:
+public:
     // Opens (or creates) the file; never throws. If the file cannot be used at
     // all the store keeps working in memory and says so in the log.
     explicit SqliteStore(std::filesystem::path file);
@@ -77,7 +77,7 @@ class SqliteStore final : public KeyValueStore {
     // Where a damaged file was moved to when this store opened, if it was.
     const std::optional<std::filesystem::path>& MovedAside() const { return movedAside_; }
 
-  private:
+private:
     struct Impl;
     std::filesystem::path file_;
     std::optional<std::filesystem::path> movedAside_;

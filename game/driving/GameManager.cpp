@@ -1,11 +1,10 @@
 #include "game/driving/GameManager.h"
 
-#include "engine/log.h"
-
 #include <cstdint>
 #include <limits>
 #include <string>
 
+#include "engine/log.h"
 #include "engine/store.h"
 #include "game/common/Singleton.h"
 #include "game/common/TextUnits.h"

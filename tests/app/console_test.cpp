@@ -1,9 +1,10 @@
 // The console on a small scene of the test's own.
+#include "app/Console.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-#include "app/Console.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/physics.h"
@@ -113,7 +114,8 @@ expect scene Test
 
 TEST_F(ConsoleTest, FailedExpectationStopsWithTheLineAndWhatItSaw) {
     EXPECT_FALSE(Run("frames 1\nexpect text HUD/Title LEVEL 2\ntap HUD/Button\n"));
-    EXPECT_NE(out.str().find("line 2: expect text HUD/Title LEVEL 2"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("line 2: expect text HUD/Title LEVEL 2"), std::string::npos)
+        << out.str();
     EXPECT_NE(out.str().find("saw \"LEVEL 1\""), std::string::npos) << out.str();
     EXPECT_EQ(counter()->taps, 0);  // the script stopped there
 }

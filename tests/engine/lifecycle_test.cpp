@@ -214,7 +214,8 @@ TEST_F(LifecycleTest, InstantiateBuildsTheWholeTemplateBeforeItsCreationSteps) {
                       return root;
                   }};
     SceneObject* t = engine.Instantiate(prefab, {1, 2, 3}, Quat::AxisAngle(Vec3::Up(), 90));
-    EXPECT_EQ(g_events, (std::vector<std::string>{"root.create", "root.enable", "cab.create", "cab.enable"}));
+    EXPECT_EQ(g_events,
+              (std::vector<std::string>{"root.create", "root.enable", "cab.create", "cab.enable"}));
     EXPECT_EQ(t->Parent(), nullptr);
     EXPECT_NEAR(t->Position().y, 2, 1e-5);
     EXPECT_NEAR(t->Rotation().YawDegrees(), 90, 1e-3);

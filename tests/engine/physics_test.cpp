@@ -1,11 +1,12 @@
 // Bullet bodies, axis freezes, trigger zones, contacts and layers.
+#include "engine/physics.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "engine/engine.h"
-#include "engine/physics.h"
 
 using namespace engine;
 
@@ -167,7 +168,8 @@ TEST_F(PhysicsTest, NewContactReportsTheOtherLayerOnce) {
     }
     piece->Get<RigidBody>()->SetVelocity({8, 0, 0});
     engine.RunGameSeconds(1);
-    EXPECT_NE(std::find(rec->contactLayers.begin(), rec->contactLayers.end(), 0), rec->contactLayers.end());
+    EXPECT_NE(std::find(rec->contactLayers.begin(), rec->contactLayers.end(), 0),
+              rec->contactLayers.end());
 }
 
 TEST_F(PhysicsTest, KinematicBodyMovedByCodeEntersZones) {

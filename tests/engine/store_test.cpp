@@ -31,7 +31,7 @@ using namespace std::string_literals;
 
 // A folder of its own under the system temp folder, removed afterwards.
 class TempFolder {
-  public:
+public:
     TempFolder() {
         static std::atomic<int> counter{0};
         const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
@@ -48,7 +48,7 @@ class TempFolder {
     TempFolder& operator=(const TempFolder&) = delete;
     const fs::path& path() const { return path_; }
 
-  private:
+private:
     fs::path path_;
 };
 
@@ -98,7 +98,7 @@ void RawSql(const fs::path& file, const char* sql) {
 enum class Backend { kMemory, kSqlite };
 
 class StoreContract : public ::testing::TestWithParam<Backend> {
-  protected:
+protected:
     void SetUp() override { Reopen(); }
 
     // The memory store keeps its contents; the file store is closed and opened again.
@@ -490,7 +490,7 @@ TEST(SqliteStoreDurability, AcknowledgedWritesSurviveSigkill) {
 // Where the store lives and how game code reaches it
 
 class ScopedEnv {
-  public:
+public:
     explicit ScopedEnv(const char* name) : name_(name) {
         if (const char* v = std::getenv(name)) saved_ = v;
     }
@@ -509,7 +509,7 @@ class ScopedEnv {
             ::unsetenv(name_);
     }
 
-  private:
+private:
     const char* name_;
     std::optional<std::string> saved_;
 };

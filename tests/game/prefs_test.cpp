@@ -23,13 +23,13 @@ constexpr int kIntMin = std::numeric_limits<int>::min();
 
 // Gives each case a fresh, empty store and takes it away again.
 class FreshStore {
-  public:
+public:
     FreshStore() { engine::InstallStore(&store_); }
     ~FreshStore() { engine::InstallStore(nullptr); }
     FreshStore(const FreshStore&) = delete;
     FreshStore& operator=(const FreshStore&) = delete;
 
-  private:
+private:
     engine::MemoryStore store_;
 };
 
@@ -218,7 +218,8 @@ TEST(MyPrefsController, ProgressSurvivesClosingAndReopeningTheFile) {
 
 TEST(MyPrefsController, ItsObjectSurvivesSceneChangesOnceStarted) {
     engine::Engine e;
-    e.RegisterScene("A", [](engine::Engine& en) { en.CreateObject("Prefs")->Add<MyPrefsController>(); });
+    e.RegisterScene("A",
+                    [](engine::Engine& en) { en.CreateObject("Prefs")->Add<MyPrefsController>(); });
     e.RegisterScene("B", [](engine::Engine& en) { en.CreateObject("Other"); });
     e.LoadSceneNow("A");
     e.Frame();  // its start step marks the object

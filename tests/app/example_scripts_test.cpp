@@ -38,8 +38,8 @@ ScriptRun Play(const std::string& script) {
 
 }  // namespace
 
-TEST(ExampleScripts, CareerLevelsOneAndTwoAreDrivenFromSpawnToTheCompletePanel) {
-    for (const char* script : {"level1.txt", "level2.txt"}) {
+TEST(ExampleScripts, CareerLevelsOneAndTwoAndALocationDriveReachTheCompletePanel) {
+    for (const char* script : {"level1.txt", "level2.txt", "location.txt"}) {
         SCOPED_TRACE(script);
         ScriptRun run = Play(script);
         EXPECT_TRUE(run.ok) << run.output;

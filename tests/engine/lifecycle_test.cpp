@@ -220,3 +220,61 @@ TEST_F(LifecycleTest, InstantiateBuildsTheWholeTemplateBeforeItsCreationSteps) {
     EXPECT_NEAR(t->Position().y, 2, 1e-5);
     EXPECT_NEAR(t->Rotation().YawDegrees(), 90, 1e-3);
 }
+
+namespace {
+std::vector<std::string> g_phases;
+
+class PhaseProbe : public Component {
+    ENGINE_COMPONENT(PhaseProbe)
+public:
+    Routine Later() {
+        co_await NextFrame();
+        g_phases.push_back("routine");
+    }
+    void Delayed() { g_phases.push_back("delayed"); }
+    void RegisterOperations(OperationTable& t) override { t.Add("Delayed", &PhaseProbe::Delayed); }
+
+protected:
+    void Start() override {
+        g_phases.push_back("start");
+        StartRoutine(Later());
+        CallLater("Delayed", 0);
+    }
+    void FixedUpdate() override { g_phases.push_back("fixed"); }
+    void Update() override {
+        g_phases.push_back("update");
+        GetEngine().LoadScene("Next");
+    }
+    void LateUpdate() override { g_phases.push_back("late"); }
+};
+}  // namespace
+
+TEST(FrameOrderTest, OneFrameRunsItsPhasesInTheContractOrder) {
+    Engine engine(EngineOptions{.frameTime = 0.02});  // exactly one fixed step a frame
+    g_phases.clear();
+    engine.RegisterScene("First", [](Engine& e) { e.CreateObject("Probe")->Add<PhaseProbe>(); });
+    engine.RegisterScene("Next", [](Engine&) { g_phases.push_back("load"); });
+    engine.LoadSceneNow("First");
+    engine.MainThread().Post([] { g_phases.push_back("queue"); });
+    engine.drawHook = [] { g_phases.push_back("draw"); };
+    engine.Frame();
+    // The routine waits for the next frame, the delayed call (0 s) too; the
+    // load requested in the update comes last, after the draw.
+    EXPECT_EQ(g_phases, (std::vector<std::string>{"queue", "start", "fixed", "update", "late",
+                                                  "draw", "load"}));
+    EXPECT_EQ(engine.SceneName(), "Next");
+}
+
+TEST(FrameOrderTest, RoutinesAndDelayedCallsRunAfterUpdatesAndBeforeLateUpdates) {
+    Engine engine(EngineOptions{.frameTime = 0.02});
+    g_phases.clear();
+    SceneObject* keeper = engine.CreateObject("Probe");
+    keeper->SurviveSceneChanges();  // the probe asks for a load every update
+    engine.RegisterScene("Next", [](Engine&) {});
+    keeper->Add<PhaseProbe>();
+    engine.Frame();  // start: routine and delayed call scheduled
+    g_phases.clear();
+    engine.Frame();
+    EXPECT_EQ(g_phases,
+              (std::vector<std::string>{"fixed", "update", "routine", "delayed", "late"}));
+}

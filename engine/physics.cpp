@@ -490,30 +490,124 @@ void Physics::DispatchEvents() {
 }
 
 namespace {
-struct SolidRay : btCollisionWorld::ClosestRayResultCallback {
-    const btCollisionObject* ignore;
-    SolidRay(const btVector3& from, const btVector3& to, const btCollisionObject* ign)
-        : ClosestRayResultCallback(from, to), ignore(ign) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (o == ignore) return false;
-        if (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) return false;
-        return ClosestRayResultCallback::needsCollision(proxy);
+// Exact ray against a box in its own frame (slab test). Bullet's convex
+// casts lose precision on big boxes, such as a whole level's ground in one
+// collider, and let wheels drop through at places.
+bool RayBox(const btTransform& box, const btVector3& half, const btVector3& from,
+            const btVector3& to, btScalar& fraction, btVector3& normal) {
+    btTransform inv = box.inverse();
+    btVector3 p = inv * from;
+    btVector3 d = inv * to - p;
+    btScalar lo = 0, hi = 1;
+    int axis = -1;
+    for (int i = 0; i < 3; ++i) {
+        if (btFabs(d[i]) < btScalar(1e-9)) {
+            if (p[i] < -half[i] || p[i] > half[i]) return false;
+            continue;
+        }
+        btScalar t1 = (-half[i] - p[i]) / d[i];
+        btScalar t2 = (half[i] - p[i]) / d[i];
+        if (t1 > t2) std::swap(t1, t2);
+        if (t1 > lo) {
+            lo = t1;
+            axis = i;
+        }
+        hi = std::min(hi, t2);
+        if (lo > hi) return false;
     }
-};
+    fraction = lo;
+    btVector3 n(0, 0, 0);
+    if (axis >= 0)
+        n[axis] = d[axis] > 0 ? -1 : 1;
+    else
+        n = -d.normalized();  // starts inside: push straight back along the ray
+    normal = box.getBasis() * n;
+    return true;
+}
+
 }  // namespace
+
+bool Physics::CastRay(const btCollisionObject& o, const btVector3& from, const btVector3& to,
+                      btScalar& fraction, btVector3& normal) {
+    const btCollisionShape* shape = o.getCollisionShape();
+    const btTransform& t = o.getWorldTransform();
+    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE)
+        return RayBox(t, static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), from,
+                      to, fraction, normal);
+    if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+        auto* compound = static_cast<const btCompoundShape*>(shape);
+        bool allBoxes = true;
+        bool hit = false;
+        fraction = 2;
+        for (int i = 0; i < compound->getNumChildShapes() && allBoxes; ++i) {
+            const btCollisionShape* child = compound->getChildShape(i);
+            if (child->getShapeType() != BOX_SHAPE_PROXYTYPE) {
+                allBoxes = false;
+                break;
+            }
+            btScalar f;
+            btVector3 n;
+            if (RayBox(t * compound->getChildTransform(i),
+                       static_cast<const btBoxShape*>(child)->getHalfExtentsWithMargin(), from, to,
+                       f, n) &&
+                f < fraction) {
+                fraction = f;
+                normal = n;
+                hit = true;
+            }
+        }
+        if (allBoxes) return hit;
+    }
+    // Meshes and the rest: Bullet's own ray test is exact enough for them.
+    btCollisionWorld::ClosestRayResultCallback ray(from, to);
+    btTransform a, b;
+    a.setIdentity();
+    b.setIdentity();
+    a.setOrigin(from);
+    b.setOrigin(to);
+    btCollisionWorld::rayTestSingle(a, b, const_cast<btCollisionObject*>(&o), shape, t, ray);
+    if (!ray.hasHit()) return false;
+    fraction = ray.m_closestHitFraction;
+    normal = ray.m_hitNormalWorld;
+    return true;
+}
 
 bool Physics::Raycast(Vec3 from, Vec3 direction, float maxDistance, RaycastHit& hit,
                       const RigidBody* ignore) const {
-    Vec3 dir = direction.Normalized();
-    btVector3 a = ToBt(from), b = ToBt(from + dir * maxDistance);
-    SolidRay ray(a, b, ignore ? ignore->Bullet() : nullptr);
-    world_->rayTest(a, b, ray);
-    if (!ray.hasHit()) return false;
-    hit.point = FromBt(ray.m_hitPointWorld);
-    hit.normal = FromBt(ray.m_hitNormalWorld);
-    hit.distance = ray.m_closestHitFraction * maxDistance;
-    hit.collider = Resolve(ray.m_collisionObject, -1);
+    btVector3 a = ToBt(from), b = ToBt(from + direction.Normalized() * maxDistance);
+    // Candidates from the broadphase, then an exact test each: Bullet's own
+    // convex ray cast misses spots on very large boxes (a whole level's ground).
+    struct Candidates : btBroadphaseAabbCallback {
+        std::vector<const btCollisionObject*> objects;
+        bool process(const btBroadphaseProxy* proxy) override {
+            objects.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+            return true;
+        }
+    } found;
+    btVector3 lo = a, hi = a;
+    lo.setMin(b);
+    hi.setMax(b);
+    world_->getBroadphase()->aabbTest(lo, hi, found);
+    const btCollisionObject* ignored = ignore ? ignore->Bullet() : nullptr;
+    const btCollisionObject* best = nullptr;
+    btScalar bestFraction = 2;
+    btVector3 bestNormal(0, 1, 0);
+    for (const btCollisionObject* o : found.objects) {
+        if (o == ignored || (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE))
+            continue;
+        btScalar f = 0;
+        btVector3 n;
+        if (CastRay(*o, a, b, f, n) && f < bestFraction) {
+            best = o;
+            bestFraction = f;
+            bestNormal = n;
+        }
+    }
+    if (!best) return false;
+    hit.point = FromBt(a.lerp(b, bestFraction));
+    hit.normal = FromBt(bestNormal.normalized());
+    hit.distance = bestFraction * maxDistance;
+    hit.collider = Resolve(best, -1);
     hit.object = hit.collider ? &hit.collider->Object() : nullptr;
     return true;
 }

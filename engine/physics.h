@@ -18,6 +18,7 @@ class btCollisionObject;
 class btRigidBody;
 class btDiscreteDynamicsWorld;
 class btTriangleIndexVertexArray;
+class btVector3;
 
 namespace engine {
 
@@ -170,6 +171,11 @@ public:
     // Closest solid (not trigger) hit along a ray, skipping `ignore`'s body.
     bool Raycast(Vec3 from, Vec3 direction, float maxDistance, RaycastHit& hit,
                  const RigidBody* ignore = nullptr) const;
+
+    // Exact ray test from `from` to `to` against one collision object (boxes
+    // and compounds of boxes by slab test, other shapes by Bullet's test).
+    static bool CastRay(const btCollisionObject& o, const btVector3& from, const btVector3& to,
+                        float& fraction, btVector3& normal);
 
     // One fixed step: place moved standalone colliders and kinematic bodies,
     // simulate, copy body placements back to their objects, then tell both

@@ -14,41 +14,6 @@ namespace {
 
 btVector3 ToBt(engine::Vec3 v) { return {v.x, v.y, v.z}; }
 
-// Exact ray against a box in its own frame (slab test). Bullet's convex
-// casts lose precision on big boxes, such as a whole level's ground in one
-// collider, and let wheels drop through at places.
-bool RayBox(const btTransform& box, const btVector3& half, const btVector3& from,
-            const btVector3& to, btScalar& fraction, btVector3& normal) {
-    btTransform inv = box.inverse();
-    btVector3 p = inv * from;
-    btVector3 d = inv * to - p;
-    btScalar lo = 0, hi = 1;
-    int axis = -1;
-    for (int i = 0; i < 3; ++i) {
-        if (btFabs(d[i]) < btScalar(1e-9)) {
-            if (p[i] < -half[i] || p[i] > half[i]) return false;
-            continue;
-        }
-        btScalar t1 = (-half[i] - p[i]) / d[i];
-        btScalar t2 = (half[i] - p[i]) / d[i];
-        if (t1 > t2) std::swap(t1, t2);
-        if (t1 > lo) {
-            lo = t1;
-            axis = i;
-        }
-        hi = std::min(hi, t2);
-        if (lo > hi) return false;
-    }
-    fraction = lo;
-    btVector3 n(0, 0, 0);
-    if (axis >= 0)
-        n[axis] = d[axis] > 0 ? -1 : 1;
-    else
-        n = -d.normalized();  // starts inside: push straight back along the ray
-    normal = box.getBasis() * n;
-    return true;
-}
-
 // The ground probe of the wheels: solid things only. Trigger zones, the
 // body itself and whatever is coupled to it are not ground.
 class GroundProbe : public btVehicleRaycaster {
@@ -105,49 +70,9 @@ private:
         std::vector<const btCollisionObject*> objects;
     };
 
-    bool Cast(const btCollisionObject& o, const btVector3& from, const btVector3& to,
-              btScalar& fraction, btVector3& normal) const {
-        const btCollisionShape* shape = o.getCollisionShape();
-        const btTransform& t = o.getWorldTransform();
-        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE)
-            return RayBox(t, static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(),
-                          from, to, fraction, normal);
-        if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
-            auto* compound = static_cast<const btCompoundShape*>(shape);
-            bool allBoxes = true;
-            bool hit = false;
-            fraction = 2;
-            for (int i = 0; i < compound->getNumChildShapes() && allBoxes; ++i) {
-                const btCollisionShape* child = compound->getChildShape(i);
-                if (child->getShapeType() != BOX_SHAPE_PROXYTYPE) {
-                    allBoxes = false;
-                    break;
-                }
-                btScalar f;
-                btVector3 n;
-                if (RayBox(t * compound->getChildTransform(i),
-                           static_cast<const btBoxShape*>(child)->getHalfExtentsWithMargin(), from,
-                           to, f, n) &&
-                    f < fraction) {
-                    fraction = f;
-                    normal = n;
-                    hit = true;
-                }
-            }
-            if (allBoxes) return hit;
-        }
-        // Meshes and the rest: Bullet's own ray test is exact enough for them.
-        btCollisionWorld::ClosestRayResultCallback ray(from, to);
-        btTransform a, b;
-        a.setIdentity();
-        b.setIdentity();
-        a.setOrigin(from);
-        b.setOrigin(to);
-        btCollisionWorld::rayTestSingle(a, b, const_cast<btCollisionObject*>(&o), shape, t, ray);
-        if (!ray.hasHit()) return false;
-        fraction = ray.m_closestHitFraction;
-        normal = ray.m_hitNormalWorld;
-        return true;
+    static bool Cast(const btCollisionObject& o, const btVector3& from, const btVector3& to,
+                     btScalar& fraction, btVector3& normal) {
+        return engine::Physics::CastRay(o, from, to, fraction, normal);
     }
 
     btCollisionWorld& world_;

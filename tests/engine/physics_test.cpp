@@ -234,3 +234,21 @@ TEST_F(PhysicsTest, ABodyOfSeveralCollidersEntersAZoneOnce) {
     engine.RunGameSeconds(1.2);
     EXPECT_EQ(rec->triggers.size(), 1u);
 }
+
+TEST_F(PhysicsTest, RaycastHitsAVeryLargeGroundBoxEverywhere) {
+    {
+        Engine::BuildScope build(engine);
+        SceneObject* g = engine.CreateObject("Plain");
+        g->Add<BoxCollider>()->size = {4000, 2, 4000};
+        g->SetPosition({0, -1, 0});
+    }
+    int misses = 0;
+    for (int i = -19; i <= 19; ++i)
+        for (int j = -19; j <= 19; ++j) {
+            RaycastHit hit;
+            if (!physics.Raycast({i * 100.0f, 2, j * 100.0f}, {0, -1, 0}, 5, hit) ||
+                std::fabs(hit.point.y) > 0.01f)
+                ++misses;
+        }
+    EXPECT_EQ(misses, 0);
+}

@@ -1,0 +1,53 @@
+// truckgame's command line: data folder, script file, run length, exit codes.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/App.h"
+#include "engine/store.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int RunMain(std::vector<std::string> args) {
+    args.insert(args.begin(), "truckgame");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    return app::Main(static_cast<int>(args.size()), argv.data());
+}
+
+struct CommandLineTest : ::testing::Test {
+    fs::path dir = fs::temp_directory_path() / ("truckgame-cli-" + std::to_string(getpid()));
+    void SetUp() override { fs::create_directories(dir); }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string Script(const std::string& name, const std::string& text) {
+        fs::path p = dir / name;
+        std::ofstream(p) << text;
+        return p.string();
+    }
+};
+
+}  // namespace
+
+TEST_F(CommandLineTest, ProgressWrittenByOneRunIsReadByTheNext) {
+    std::string data = (dir / "data").string();
+    EXPECT_EQ(
+        RunMain({"--data-dir", data, "--script", Script("a.txt", "set TotalCoins int 4200\n")}), 0);
+    EXPECT_TRUE(fs::exists(dir / "data" / "progress.db"));
+    EXPECT_EQ(RunMain({"--data-dir", data, "--script", Script("b.txt", "expect coins 4200\n")}), 0);
+    EXPECT_EQ(RunMain({"--data-dir", data, "--script", Script("c.txt", "expect coins 1\n")}), 1);
+}
+
+TEST_F(CommandLineTest, RunLengthSeedAndBadOptions) {
+    EXPECT_EQ(RunMain({"--memory-store", "--seconds", "0.5", "--seed", "7"}), 0);
+    EXPECT_EQ(RunMain({"--memory-store", "--scene", "NoSuchScene"}), 2);
+    EXPECT_EQ(RunMain({"--memory-store", "--platform", "toaster"}), 2);
+    EXPECT_EQ(RunMain({"--memory-store", "--script", (dir / "missing.txt").string()}), 2);
+    EXPECT_NE(RunMain({"--no-such-option"}), 0);
+}

@@ -9,6 +9,7 @@
 #include "game/common/Singleton.h"
 #include "game/common/TextUnits.h"
 #include "game/driving/GameEndController.h"
+#include "game/driving/GameplayModeController.h"
 #include "game/driving/InventoryController.h"
 #include "game/state/MyPrefsController.h"
 #include "game/state/StoreKeys.h"
@@ -28,8 +29,11 @@ void GameManager::OnCreate() {
     // A stored career level that this scene does not have is put back to the
     // first one, in the store too, so the label, the level scripts and the
     // zones all agree on the level that is really played.
-    if (MyPrefsController::GetCurrentMode() == 0 && !levels.empty() &&
-        (currentLevel < 0 || static_cast<size_t>(currentLevel) >= levels.size())) {
+    // The level scripts' lists decide, as they are what the drive indexes.
+    GameplayModeController* script = GameplayModeController::Instance();
+    bool known = script ? script->HasLevel(currentLevel)
+                        : currentLevel >= 0 && static_cast<size_t>(currentLevel) < levels.size();
+    if (MyPrefsController::GetCurrentMode() == 0 && !levels.empty() && !known) {
         engine::Log("stored level " + std::to_string(currentLevel) + " is not a level; using 0");
         currentLevel = 0;
         MyPrefsController::SetCurrentLevel(0);

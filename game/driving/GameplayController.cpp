@@ -127,9 +127,8 @@ void GameplayController::SwitchPosition(engine::SceneObject* objectMain,
     objectMain->SetRotation(target->Rotation());
 }
 
-// The click is looked up before a scene load is requested: a load asked for
-// between frames happens at once and takes this controller and the sound
-// desk with it, so nothing of them is touched after the request.
+// The click is looked up before the scene load is requested, so the steps
+// after the request never reach back into the scene that the load will end.
 engine::Ref<GameplaySoundController> GameplayController::ClickSource() {
     return engine::Ref<GameplaySoundController>(GameplaySoundController::Instance());
 }

@@ -44,6 +44,11 @@ GameplayModeController::~GameplayModeController() { ForgetInstance(_instance); }
 
 GameplayModeController* GameplayModeController::Instance() { return FindInstance(_instance); }
 
+bool GameplayModeController::HasLevel(int level) const {
+    return Inside(level, levels.size()) && Inside(level, levelSpawnPositions.size()) &&
+           Inside(level, levelObjectives.size());
+}
+
 void GameplayModeController::Start() {
     int mode = MyPrefsController::GetCurrentMode();
     DisableArray(levels);
@@ -82,8 +87,7 @@ void GameplayModeController::Start() {
     if (GameManager* manager = GameManager::Instance()) Show(manager->Minimap1);
     int level = MyPrefsController::GetCurrentLevel();
     // A stored level outside the scripted levels falls back to the first one.
-    if (!Inside(level, levels.size()) || !Inside(level, levelSpawnPositions.size()) ||
-        !Inside(level, levelObjectives.size())) {
+    if (!HasLevel(level)) {
         engine::Log("stored level " + std::to_string(level) + " is not a level; using 0");
         level = 0;
         MyPrefsController::SetCurrentLevel(level);  // the zone handler reads the store

@@ -63,6 +63,8 @@ public:
     engine::RoutineHandle timerCoroutine;
 
     ~GameplayModeController() override;
+    // Whether the level lists hold a level of this index.
+    bool HasLevel(int level) const;
     static GameplayModeController* Instance();
     // Spawns the truck, so it must start before every controller that reads it.
     int ExecutionOrder() const override { return -100; }

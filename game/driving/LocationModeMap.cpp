@@ -1,18 +1,9 @@
 #include "game/driving/LocationModeMap.h"
 
 #include "game/common/Checked.h"
+#include "game/common/RouteLine.h"
 #include "game/driving/GameplayModeController.h"
 #include "game/state/MyPrefsController.h"
-
-namespace {
-// The route style shared with the waypoint line: 4 wide, cyan fading to white.
-void ApplyRouteStyle(engine::LineRenderer& line) {
-    line.startWidth = 4.0f;
-    line.endWidth = 4.0f;
-    line.startColor = engine::Color{0, 1, 1, 1};
-    line.endColor = engine::Color{1, 1, 1, 1};
-}
-}  // namespace
 
 void LocationModeMap::Start() {
     lineRenderer = Object().Get<engine::LineRenderer>();

@@ -1,13 +1,10 @@
 #include "game/driving/Watpoint.h"
 
+#include "game/common/RouteLine.h"
+
 void Watpoint::Start() {
     lineRenderer = Object().Get<engine::LineRenderer>();
-    if (!lineRenderer) return;
-    // The route style shared with the location map: 4 wide, cyan fading to white.
-    lineRenderer->startWidth = 4.0f;
-    lineRenderer->endWidth = 4.0f;
-    lineRenderer->startColor = engine::Color{0, 1, 1, 1};
-    lineRenderer->endColor = engine::Color{1, 1, 1, 1};
+    if (lineRenderer) ApplyRouteStyle(*lineRenderer);
 }
 
 // Redrawn every frame, so the line follows points that move.

@@ -7,10 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Console.h"
-#include "content/Scenes.h"
-#include "engine/engine.h"
-#include "engine/store.h"
+#include "tests/app/play_script.h"
 
 namespace {
 
@@ -40,18 +37,8 @@ class EveryLevel : public ::testing::TestWithParam<LevelCase> {};
 }  // namespace
 
 TEST_P(EveryLevel, EndsOnTheCompletePanelWithItsRewardAndTheNextUnlock) {
-    engine::MemoryStore store;
-    engine::InstallStore(&store);
-    {
-        engine::Engine engine;
-        content::RegisterScenes(engine);
-        engine.LoadSceneNow("GamePlay");
-        std::ostringstream out;
-        app::Console console(engine, out);
-        std::istringstream in(Script(GetParam()));
-        EXPECT_TRUE(console.Run(in)) << out.str();
-    }
-    engine::InstallStore(nullptr);
+    ScriptRun run = PlayScript(Script(GetParam()));
+    EXPECT_TRUE(run.ok) << run.output;
 }
 
 // Level index 2 is the race, won by driving (content tests); the others here.

@@ -3,37 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
+#include <string>
 
-#include "app/Console.h"
-#include "content/Scenes.h"
-#include "engine/engine.h"
-#include "engine/store.h"
+#include "tests/app/play_script.h"
 
 namespace {
 
-struct ScriptRun {
-    bool ok = false;
-    std::string output;
-};
-
-ScriptRun Play(const std::string& script) {
-    engine::MemoryStore store;
-    engine::InstallStore(&store);
-    ScriptRun result;
-    {
-        engine::Engine engine;
-        content::RegisterScenes(engine);
-        engine.LoadSceneNow("GamePlay");
-        std::ostringstream out;
-        app::Console console(engine, out);
-        std::ifstream in(std::string(TRUCK_SOURCE_DIR) + "/docs/examples/" + script);
-        EXPECT_TRUE(in.good()) << script;
-        result.ok = console.Run(in);
-        result.output = out.str();
-    }
-    engine::InstallStore(nullptr);
-    return result;
+ScriptRun PlayExample(const std::string& script) {
+    std::ifstream in(std::string(TRUCK_SOURCE_DIR) + "/docs/examples/" + script);
+    EXPECT_TRUE(in.good()) << script;
+    return PlayScript(in);
 }
 
 }  // namespace
@@ -41,21 +20,13 @@ ScriptRun Play(const std::string& script) {
 TEST(ExampleScripts, CareerLevelsOneAndTwoAndALocationDriveReachTheCompletePanel) {
     for (const char* script : {"level1.txt", "level2.txt", "location.txt"}) {
         SCOPED_TRACE(script);
-        ScriptRun run = Play(script);
+        ScriptRun run = PlayExample(script);
         EXPECT_TRUE(run.ok) << run.output;
     }
 }
 
 TEST(ExampleScripts, PlacingTheTruckOnAZoneCompletesThroughPhysics) {
-    engine::MemoryStore store;
-    engine::InstallStore(&store);
-    {
-        engine::Engine engine;
-        content::RegisterScenes(engine);
-        engine.LoadSceneNow("GamePlay");
-        std::ostringstream out;
-        app::Console console(engine, out);
-        std::istringstream in(R"(set CurrentLevel int 3
+    ScriptRun run = PlayScript(R"(set CurrentLevel int 3
 load GamePlay
 frames 2
 expect countdown <hidden>
@@ -71,7 +42,5 @@ expect countdown <hidden>
 expect coins 3500
 expect store Mode0Level4Unlocked int 1
 )");
-        EXPECT_TRUE(console.Run(in)) << out.str();
-    }
-    engine::InstallStore(nullptr);
+    EXPECT_TRUE(run.ok) << run.output;
 }

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/engine.h"
+#include "engine/layout.h"
 #include "engine/log.h"
 #include "engine/physics.h"
 #include "engine/store.h"
@@ -169,6 +170,7 @@ bool Console::Execute(const std::string& rawLine, int lineNumber) {
     if (cmd == "load") return Load(a);
     if (cmd == "frames" || cmd == "seconds" || cmd == "wait") return Advance(a);
     if (cmd == "tap") return Tap(a);
+    if (cmd == "tap-at") return TapAt(a);
     if (cmd == "slide") return Slide(a);
     if (cmd == "type") return TypeText(a, RestAfter(line_, 2));
     if (cmd == "select") return Select(a);
@@ -234,7 +236,29 @@ bool Console::Tap(const Args& a) {
     if (!b) return Fail(a[1] + " is not a button");
     if (!o->ActiveInHierarchy()) return Fail("cannot tap " + a[1] + ": it is hidden");
     if (!b->interactable) return Fail("cannot tap " + a[1] + ": it is not interactable");
-    b->Click();
+    if (!engine::Layout::IsLaidOut(*o)) {
+        // Widgets without a rect (not on a screen yet) are pressed directly.
+        b->Click();
+        return true;
+    }
+    // A press at the button's centre, through the same hit-test as a window's.
+    const engine::Vec2 at = engine::Layout::RectOf(*o).Center();
+    engine::SceneObject* hit = engine::Layout::HitTest(engine_, at);
+    if (hit != o)
+        return Fail("cannot tap " + a[1] + ": " + (hit ? hit->Path() : std::string("nothing")) +
+                    " lies over it");
+    engine::Layout::PressAt(engine_, at);
+    return true;
+}
+
+bool Console::TapAt(const Args& a) {
+    double x = 0, y = 0;
+    if (a.size() != 3 || !ToDouble(a[1], x) || !ToDouble(a[2], y))
+        return Fail("usage: tap-at <x> <y> (canvas pixels, 1920x1080, origin top-left)");
+    engine::SceneObject* hit =
+        engine::Layout::PressAt(engine_, {static_cast<float>(x), static_cast<float>(y)});
+    out_ << "tap-at " << Fmt(x, 0) << " " << Fmt(y, 0) << ": "
+         << (hit ? hit->Path() : std::string("nothing")) << "\n";
     return true;
 }
 

@@ -43,6 +43,7 @@ private:
     bool Load(const Args& a);
     bool Advance(const Args& a);
     bool Tap(const Args& a);
+    bool TapAt(const Args& a);
     bool Slide(const Args& a);
     bool TypeText(const Args& a, const std::string& rest);
     bool Select(const Args& a);

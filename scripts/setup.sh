@@ -5,6 +5,8 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   libbullet-dev libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang-format
+  libsdl2-dev libsdl2-mixer-dev libepoxy-dev libglm-dev libimgui-dev libstb-dev
+  fonts-dejavu-core xvfb xauth libgl1-mesa-dri libcpp-httplib-dev
 )
 missing=()
 for p in "${packages[@]}"; do

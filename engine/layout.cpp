@@ -1,0 +1,123 @@
+#include "engine/layout.h"
+
+#include <algorithm>
+
+#include "engine/engine.h"
+#include "engine/scene_object.h"
+#include "engine/ui.h"
+
+namespace engine {
+
+void RectLayout::Place(Vec2 anchor, Vec2 widgetSize, Vec2 at, Vec2 widgetPivot) {
+    anchorMin = anchorMax = anchor;
+    pivot = widgetPivot;
+    size = widgetSize;
+    offset = at;
+}
+
+void RectLayout::Fill(float margin) {
+    anchorMin = {0.0f, 0.0f};
+    anchorMax = {1.0f, 1.0f};
+    pivot = {0.5f, 0.5f};
+    size = {-2.0f * margin, -2.0f * margin};
+    offset = {};
+}
+
+float Layout::CanvasFor(int windowWidth, int windowHeight, Vec2& canvasSize) {
+    const float w = static_cast<float>(std::max(windowWidth, 1));
+    const float h = static_cast<float>(std::max(windowHeight, 1));
+    const float scale = std::min(w / kCanvasWidth, h / kCanvasHeight);
+    canvasSize = {w / scale, h / scale};
+    return scale;
+}
+
+namespace {
+
+const SceneObject* RectParent(const SceneObject& o) {
+    for (const SceneObject* p = o.Parent(); p; p = p->Parent())
+        if (p->Get<RectLayout>()) return p;
+    return nullptr;
+}
+
+const SceneObject* ScreenRoot(const SceneObject& o) {
+    for (const SceneObject* p = &o; p; p = p->Parent())
+        if (p->Get<Screen>()) return p;
+    return nullptr;
+}
+
+}  // namespace
+
+CanvasRect Layout::RectOf(const SceneObject& o, Vec2 canvasSize) {
+    CanvasRect parent{0.0f, 0.0f, canvasSize.x, canvasSize.y};
+    if (const SceneObject* p = RectParent(o)) parent = RectOf(*p, canvasSize);
+    const RectLayout* r = o.Get<RectLayout>();
+    if (!r) return parent;
+    const float ax = parent.x + r->anchorMin.x * parent.w;
+    const float ay = parent.y + r->anchorMin.y * parent.h;
+    const float aw = (r->anchorMax.x - r->anchorMin.x) * parent.w;
+    const float ah = (r->anchorMax.y - r->anchorMin.y) * parent.h;
+    CanvasRect out;
+    out.w = std::max(0.0f, aw + r->size.x);
+    out.h = std::max(0.0f, ah + r->size.y);
+    const float px = ax + r->pivot.x * aw + r->offset.x;
+    const float py = ay + r->pivot.y * ah + r->offset.y;
+    out.x = px - r->pivot.x * out.w;
+    out.y = py - r->pivot.y * out.h;
+    return out;
+}
+
+std::vector<SceneObject*> Layout::Screens(const Engine& engine) {
+    std::vector<SceneObject*> screens;
+    for (SceneObject* root : engine.Roots())
+        for (SceneObject* o : root->Hierarchy(false))
+            if (o->Get<Screen>()) screens.push_back(o);
+    std::stable_sort(screens.begin(), screens.end(), [](SceneObject* a, SceneObject* b) {
+        return a->Get<Screen>()->sortOrder < b->Get<Screen>()->sortOrder;
+    });
+    return screens;
+}
+
+std::vector<SceneObject*> Layout::DrawOrder(const Engine& engine) {
+    std::vector<SceneObject*> out;
+    for (SceneObject* screen : Screens(engine))
+        for (SceneObject* o : screen->Hierarchy(false)) {
+            // A screen nested in another is drawn in its own turn.
+            if (o != screen && o->Get<Screen>()) continue;
+            if (ScreenRoot(*o) != screen) continue;
+            if (o->Get<RectLayout>()) out.push_back(o);
+        }
+    return out;
+}
+
+bool Layout::IsLaidOut(const SceneObject& o) {
+    return o.ActiveInHierarchy() && o.Get<RectLayout>() && ScreenRoot(o);
+}
+
+bool Layout::TakesTaps(const SceneObject& o) {
+    const RectLayout* r = o.Get<RectLayout>();
+    if (!r || !r->blocksTaps) return false;
+    return o.Get<Button>() || o.Get<Slider>() || o.Get<TextField>() || o.Get<Dropdown>() ||
+           o.Get<ScrollView>() || o.Get<Picture>();
+}
+
+SceneObject* Layout::HitTest(const Engine& engine, Vec2 point, Vec2 canvasSize) {
+    std::vector<SceneObject*> order = DrawOrder(engine);
+    for (auto it = order.rbegin(); it != order.rend(); ++it)
+        if (TakesTaps(**it) && RectOf(**it, canvasSize).Contains(point)) return *it;
+    return nullptr;
+}
+
+SceneObject* Layout::PressAt(Engine& engine, Vec2 point, Vec2 canvasSize) {
+    SceneObject* hit = HitTest(engine, point, canvasSize);
+    if (!hit) return nullptr;
+    if (auto* b = hit->Get<Button>()) {
+        b->Click();
+    } else if (auto* s = hit->Get<Slider>()) {
+        const CanvasRect r = RectOf(*hit, canvasSize);
+        const float t = r.w > 0.0f ? std::clamp((point.x - r.x) / r.w, 0.0f, 1.0f) : 0.0f;
+        s->SetValue(s->minValue + t * (s->maxValue - s->minValue));
+    }
+    return hit;
+}
+
+}  // namespace engine

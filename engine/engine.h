@@ -14,6 +14,7 @@
 #include "engine/component.h"
 #include "engine/main_thread_queue.h"
 #include "engine/math.h"
+#include "engine/mesh.h"
 #include "engine/platform.h"
 #include "engine/random.h"
 #include "engine/render.h"
@@ -144,6 +145,8 @@ public:
     Physics& GetPhysics() { return *physics_; }
     Platform& GetPlatform() { return platform_; }
     RenderSettings& Render() { return render_; }
+    MeshLibrary& Meshes() { return meshes_; }
+    const MeshLibrary& Meshes() const { return meshes_; }
     Random& Rng() { return random_; }
     MainThreadQueue& MainThread() { return mainThread_; }
     // The app went to the background (true) or came back (false).
@@ -222,6 +225,7 @@ private:
     std::unique_ptr<Physics> physics_;
     Platform platform_;
     RenderSettings render_;
+    MeshLibrary meshes_;
     Random random_;
     MainThreadQueue mainThread_;
     bool appPaused_ = false;

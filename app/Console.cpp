@@ -237,7 +237,11 @@ bool Console::Tap(const Args& a) {
     if (!o->ActiveInHierarchy()) return Fail("cannot tap " + a[1] + ": it is hidden");
     if (!b->interactable) return Fail("cannot tap " + a[1] + ": it is not interactable");
     if (!engine::Layout::IsLaidOut(*o)) {
-        // Widgets without a rect (not on a screen yet) are pressed directly.
+        // A scene with screens is played through them: a button off every
+        // screen is one a player could not press. Scenes not laid out yet
+        // are pressed directly.
+        if (!engine::Layout::Screens(engine_).empty())
+            return Fail("cannot tap " + a[1] + ": it has no place on a shown screen");
         b->Click();
         return true;
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/GameData.h"
+#include "content/HudLayout.h"
 #include "content/SceneParts.h"
 #include "content/Scenes.h"
 #include "engine/engine.h"
@@ -1096,6 +1097,7 @@ private:
 void BuildDrivingScene(Engine& engine) {
     Engine::BuildScope build(engine);
     DrivingSceneBuilder(engine).Build();
+    LayOutDrivingScreens(engine);
 }
 
 void BuildMainMenuScene(Engine& engine) {

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/engine.h"
+#include "engine/layout.h"
 #include "engine/log.h"
 #include "engine/physics.h"
 #include "engine/store.h"
@@ -143,6 +144,43 @@ TEST_F(ConsoleTest, BadInputIsReportedAndNeverCrashes) {
     }
     EXPECT_EQ(counter()->taps, 0);
     EXPECT_EQ(engine.SceneName(), "Test");
+}
+
+// A laid-out screen: a button with a rect, one without, and a panel that
+// can cover them.
+void BuildLaidOutScene(Engine& e) {
+    SceneObject* hud = e.CreateObject("HUD");
+    hud->Add<Screen>();
+    auto* counter = hud->Add<Counter>();
+    SceneObject* button = e.CreateObject("Button", hud);
+    button->Add<RectLayout>()->Place({0.5f, 0.5f}, {200, 100});
+    button->Add<Button>()->AddAction(counter, "Tap");
+    SceneObject* loose = e.CreateObject("Loose", hud);
+    loose->Add<Button>()->AddAction(counter, "Tap");
+    SceneObject* panel = e.CreateObject("Panel");
+    panel->Add<Screen>()->sortOrder = 1;
+    panel->Add<RectLayout>()->Fill();
+    panel->Add<Picture>();
+    panel->Hide();
+}
+
+TEST_F(ConsoleTest, TapOnALaidOutSceneGoesThroughTheHitTest) {
+    engine.RegisterScene("Laid", BuildLaidOutScene);
+    engine.LoadSceneNow("Laid");
+    EXPECT_TRUE(console.Execute("tap HUD/Button", 1));
+    EXPECT_EQ(counter()->taps, 1);
+    // A button with no place on screen is one a player could not press.
+    out.str("");
+    EXPECT_FALSE(console.Execute("tap HUD/Loose", 2));
+    EXPECT_NE(out.str().find("no place on a shown screen"), std::string::npos) << out.str();
+    // A panel over the button takes the press instead.
+    engine.Find("Panel")->Show();
+    out.str("");
+    EXPECT_FALSE(console.Execute("tap HUD/Button", 3));
+    EXPECT_NE(out.str().find("Panel lies over it"), std::string::npos) << out.str();
+    EXPECT_TRUE(console.Execute("tap-at 960 540", 4));
+    EXPECT_NE(out.str().find("tap-at 960 540: Panel"), std::string::npos) << out.str();
+    EXPECT_EQ(counter()->taps, 1);
 }
 
 TEST_F(ConsoleTest, TimeScaleSceneLoadAndLog) {

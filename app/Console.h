@@ -1,10 +1,10 @@
 // app: the automation console: one command a line, from a script or standard
 // input. Tests and bug reports drive the game through it as a player would.
+// The commands themselves live in a table (app/ConsoleCommands.h).
 #pragma once
 
 #include <iosfwd>
 #include <string>
-#include <vector>
 
 #include "kits/vehicle/TruckController.h"
 
@@ -31,29 +31,24 @@ public:
     void RunFrames(int frames);
     void RunGameSeconds(double seconds);
 
-private:
-    using Args = std::vector<std::string>;
+    // What command handlers work with.
+    engine::Engine& GetEngine() { return engine_; }
+    std::ostream& Out() { return out_; }
+    // Counts a failure and reports the current line with what went wrong.
     bool Fail(const std::string& what);
     bool Expect(bool ok, const std::string& expected, const std::string& seen);
+    // print: writes `seen`; expect: fails unless ok.
+    bool Report(bool print, const std::string& seen, bool ok, const std::string& expected);
+    // The object at a path, or null with a log line.
     engine::SceneObject* Object(const std::string& path);
     engine::SceneObject* Truck();
     kits::TruckController* TruckControl();
-    void FeedInput();
+    // The driving input held between commands; fed before every frame.
+    kits::DriveInput& Held() { return held_; }
+    void RequestQuit() { quit_ = true; }
 
-    bool Load(const Args& a);
-    bool Advance(const Args& a);
-    bool Tap(const Args& a);
-    bool TapAt(const Args& a);
-    bool Slide(const Args& a);
-    bool TypeText(const Args& a, const std::string& rest);
-    bool Select(const Args& a);
-    bool Call(const Args& a);
-    bool SetKey(const Args& a, const std::string& rest);
-    bool GetKey(const Args& a);
-    bool Show(const Args& a, bool print, const std::string& rest);
-    bool DriveCommand(const Args& a);
-    bool Place(const Args& a);
-    bool EngineCommand(const Args& a);
+private:
+    void FeedInput();
 
     engine::Engine& engine_;
     std::ostream& out_;

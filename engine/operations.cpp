@@ -1,6 +1,5 @@
 #include "engine/operations.h"
 
-#include <charconv>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -8,6 +7,7 @@
 #include "engine/component.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/numbers.h"
 
 namespace engine {
 
@@ -50,18 +50,14 @@ std::optional<Value> Convert(const Value& v, ArgType want) {
         case ArgType::Float:
             if (have == ArgType::Int) return Value(static_cast<float>(std::get<int>(v)));
             if (have == ArgType::String) {
-                const std::string& s = std::get<std::string>(v);
-                char* end = nullptr;
-                float f = std::strtof(s.c_str(), &end);
-                if (!s.empty() && end == s.c_str() + s.size() && std::isfinite(f)) return Value(f);
+                float f = 0;
+                if (ParseFloat32(std::get<std::string>(v), f)) return Value(f);
             }
             return std::nullopt;
         case ArgType::Int:
             if (have == ArgType::String) {
-                const std::string& s = std::get<std::string>(v);
                 int i = 0;
-                auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), i);
-                if (ec == std::errc() && p == s.data() + s.size()) return Value(i);
+                if (ParseInt32(std::get<std::string>(v), i)) return Value(i);
             }
             return std::nullopt;
         case ArgType::Bool:

@@ -136,6 +136,26 @@ TEST_F(ConsoleTest, BadInputIsReportedAndNeverCrashes) {
         "fly to the moon",
         "expect position 1 2",
         "slide HUD/Button 3",
+        // One spelling and one bound for every number, whichever command reads it.
+        "frames 1e3",
+        "frames 2.5",
+        "frames 1000001",
+        "seconds inf",
+        "wait 0x10",
+        "drive 1 1 1e308",
+        "drive 1 1 1000001",
+        "throttle 1 1e308",
+        "brake 1 -1",
+        "steer nan 1",
+        "timescale 1e3",
+        "timescale -1",
+        "set K int 0x10",
+        "set K int 2147483648",
+        "set F float 1e39",
+        "set F float inf",
+        "set F float 1000000000000000000000000000000000000000",
+        "call HUD Counter.Add 1e1",
+        "call HUD Counter.Volume 0x1p3",
     };
     for (const char* line : bad) {
         out.str("");
@@ -144,6 +164,9 @@ TEST_F(ConsoleTest, BadInputIsReportedAndNeverCrashes) {
     }
     EXPECT_EQ(counter()->taps, 0);
     EXPECT_EQ(engine.SceneName(), "Test");
+    EXPECT_EQ(engine.FrameCount(), 0);  // no refused duration ran the game
+    EXPECT_FALSE(store.HasKey("K"));
+    EXPECT_FALSE(store.HasKey("F"));
 }
 
 // A laid-out screen: a button with a rect, one without, and a panel that

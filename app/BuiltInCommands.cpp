@@ -481,7 +481,8 @@ void AddBuiltInCommands(std::vector<ConsoleCommand>& commands,
         {"help", "[COMMAND]", "lists the commands, or tells what one does", time, Help},
         {"tap", "PATH",
          "taps the button at PATH, only when it is shown and interactable; a laid-out button is "
-         "pressed at its centre through the hit-test, so a widget over it blocks the tap; in a scene with screens, a button that has no place on "
+         "pressed at its centre through the hit-test, so a widget over it blocks the tap; in a "
+         "scene with screens, a button that has no place on "
          "one cannot be tapped",
          widgets, Tap},
         {"tap-at", "X Y",

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/Console.h"
+#include "content/MenuScene.h"
 #include "content/Scenes.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -17,7 +18,7 @@ int Main(int argc, char** argv) {
     CLI::App cli{"truckgame: a heavy-truck driving game. Runs headless; a console drives it."};
     std::string dataDir;
     std::string script;
-    std::string scene = "GamePlay";
+    std::string scene = content::kSplashScene;
     std::string platformName = "linux";
     uint32_t seed = 1;
     double seconds = 10.0;

@@ -1100,15 +1100,4 @@ void BuildDrivingScene(Engine& engine) {
     LayOutDrivingScreens(engine);
 }
 
-void BuildMainMenuScene(Engine& engine) {
-    Engine::BuildScope build(engine);
-    SceneObject* menu = engine.CreateObject("MainMenu");
-    auto* title = menu->Add<engine::Label>();
-    title->text = "MAIN MENU";
-    title->fontSize = 48;
-    SceneObject* play = engine.CreateObject("PlayButton", menu);
-    play->Add<engine::Label>()->text = "PLAY";
-    play->Add<engine::Button>()->AddListener([] { Engine::Current().LoadScene("GamePlay"); });
-}
-
 }  // namespace content

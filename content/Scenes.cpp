@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "content/DrivingScene.h"
+#include "content/MenuScene.h"
 #include "engine/engine.h"
 
 namespace content {
@@ -18,6 +19,9 @@ void RegisterScenes(engine::Engine& engine) {
     engine.RegisterScene("GamePlay", BuildDrivingScene);
     engine.RegisterScene("Gameplay", BuildDrivingScene);
     engine.RegisterScene("MainMenu", BuildMainMenuScene);
+    engine.RegisterScene("Loading", BuildLoadingScene);
+    // The app starts here; nothing loads it by name.
+    engine.RegisterScene(kSplashScene, BuildSplashScene);
 }
 
 }  // namespace content

@@ -32,3 +32,12 @@ inline std::vector<std::string> TypewriterSteps(const std::string& text) {
     }
     return steps;
 }
+
+// The length of UTF-8 text in 16-bit text units, as a phone's text field
+// counts it: one unit per character of the basic plane, two for one outside
+// it. A malformed byte counts as one unit.
+inline int TextUnitCount(const std::string& text) {
+    int units = 0;
+    for (const std::string& step : TypewriterSteps(text)) (void)step, ++units;
+    return units;
+}

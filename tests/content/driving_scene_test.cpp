@@ -302,7 +302,8 @@ TEST_F(SceneTest, DashboardStartsTheEngineAndTheHudButtonsReachTheirOperations) 
     engine.Frame();
     EXPECT_EQ(engine.SceneName(), "MainMenu");
     EXPECT_EQ(engine.TimeScale(), 1.0f);
-    EXPECT_EQ(Find("MainMenu")->Get<engine::Label>()->text, "MAIN MENU");
+    engine.Frame();  // the menu starts on its first frame
+    EXPECT_TRUE(Shown("MenuCanvas/MainMenuPanel"));
 }
 
 TEST_F(SceneTest, LevelOneDrivenFromSpawnToTheCompletePanel) {

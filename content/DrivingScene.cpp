@@ -10,6 +10,7 @@
 #include "content/HudLayout.h"
 #include "content/SceneParts.h"
 #include "content/Scenes.h"
+#include "content/StoredSettings.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/physics.h"
@@ -960,6 +961,7 @@ private:
 
         sound_c_->musicAudio = music_;
         sound_c_->soundsAudios = {click_, horn1_, horn2_, completeSound_, typeSound_};
+        soundObject_->Add<StoredSettings>();
     }
 
     struct LevelObjects {

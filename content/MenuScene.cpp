@@ -4,16 +4,21 @@
 #include <vector>
 
 #include "content/MenuBuild.h"
+#include "content/MenuParts.h"
+#include "content/SceneParts.h"
 #include "content/Scenes.h"
 #include "engine/engine.h"
 #include "engine/render.h"
 #include "engine/sound.h"
 #include "engine/ui.h"
+#include "game/frontend/Achivements.h"
 #include "game/frontend/ExitController.h"
 #include "game/frontend/MainMenuControllerStack.h"
 #include "game/frontend/MenuSoundController.h"
 #include "game/frontend/RewardedVideo.h"
+#include "game/frontend/SettingsController.h"
 #include "game/frontend/ShopController.h"
+#include "kits/extras/DailyRewards.h"
 
 namespace content {
 
@@ -22,6 +27,9 @@ namespace {
 using engine::Engine;
 using engine::SceneObject;
 using engine::Vec3;
+
+// The Back of every page, in the top-left corner.
+constexpr Box kBackBox{150, 70, 240, 90};
 
 class MenuSceneBuilder {
 public:
@@ -36,11 +44,17 @@ public:
         MenuBuild build{e_,     screenRoot_, world_,      stack_->panels,
                         stack_, data_,       menuCamera_, garageCamera_};
         BuildMainMenuPanel(build);
+        BuildSettingsPanel(build);
         BuildExitPanel(build);
+        BuildNotEnoughCoinsPanel(build);
+        BuildAchievementsPanel(build);
+        BuildProfilePanels(build);
+        BuildInfoPanel(build);
         BuildSelectionPanels(build);
         BuildGarage(build);
         // Last in the screen, so it stays on top of every panel.
         BuildCoinsBar();
+        BuildPopups();
     }
 
 private:
@@ -102,6 +116,157 @@ private:
         MenuButton(p, "ExitButton", "EXIT", {right, 960, 340, 90}, stack_, "ExitClicked");
     }
 
+    // Every page but the main menu has its Back in the top-left corner.
+    void BackButton(SceneObject* p) {
+        MenuButton(p, "BackButton", "BACK", kBackBox, stack_, "RemoveLastPanelFormStack");
+    }
+
+    void BuildSettingsPanel(MenuBuild& b) {
+        SceneObject* p = b.NewPanel(panel::kSettings, "SettingsPanel", "SETTINGS");
+        BackButton(p);
+        auto* settings = system_->Add<SettingsController>();
+
+        MenuLabel(p, "ControlsLabel", "CONTROLS", {960, 200, 600, 70}, 40);
+        const char* schemes[] = {"BUTTONS", "STEERING WHEEL", "TILT"};
+        const char* names[] = {"ButtonsControl", "SteeringControl", "TiltControl"};
+        for (int i = 0; i < 3; ++i) {
+            const float x = 560.0f + 400.0f * static_cast<float>(i);
+            MenuButton(p, names[i], schemes[i], {x, 300, 360, 110}, settings, "EnableControls", i);
+            engine::Picture* mark =
+                MenuPicture(p, std::string(names[i]) + "Selected", {x, 372, 360, 14}, kAccentColor);
+            settings->controlsSelectedObjects.push_back(&mark->Object());
+        }
+
+        auto toggle = [&](const char* what, float y, const char* op, SceneObject*& on,
+                          SceneObject*& off) {
+            const std::string w = what;
+            MenuLabel(p, w + "Label", w == "Music" ? "MUSIC" : "SOUNDS", {520, y, 400, 80}, 40);
+            MenuButton(p, w + "OnButton", "ON", {900, y, 200, 100}, settings, op, true);
+            MenuButton(p, w + "OffButton", "OFF", {1140, y, 200, 100}, settings, op, false);
+            on = &MenuLabel(p, w + "IsOn", "is on", {1420, y, 240, 80}, 36)->Object();
+            off = &MenuLabel(p, w + "IsOff", "is off", {1420, y, 240, 80}, 36)->Object();
+            off->Hide();
+        };
+        toggle("Music", 500, "MusicEnable", settings->musicOn, settings->musicOff);
+        toggle("Sounds", 640, "SoundEnable", settings->soundOn, settings->soundOff);
+
+        auto volume = [&](const char* name, const char* label, float y, const char* op) {
+            MenuLabel(p, std::string(name) + "Label", label, {520, y, 400, 80}, 36);
+            SceneObject* o = e_.CreateObject(name, p);
+            At(o, {1150, y, 700, 60});
+            o->Add<engine::Picture>()->color = kDialogColor;
+            auto* slider = o->Add<engine::Slider>();
+            slider->onValueChanged.push_back(engine::Action{sound_, op, {}, false, {}});
+            return slider;
+        };
+        sound_->musicVolumeSlider =
+            volume("MusicVolumeSlider", "MUSIC VOLUME", 800, "AdjustMusicVolumeSlider");
+        sound_->soundVolumeSlider =
+            volume("SoundsVolumeSlider", "SOUND VOLUME", 930, "AdjustSoundsVolumeSlider");
+    }
+
+    void BuildNotEnoughCoinsPanel(MenuBuild& b) {
+        SceneObject* p =
+            b.NewPanel(panel::kNotEnoughCoins, "NotEnoughCoinsPanel", "NOT ENOUGH COINS");
+        BackButton(p);
+        MenuLabel(p, "Message", "This truck costs more coins than you have.", {960, 380, 1400, 80},
+                  44);
+        MenuLabel(p, "Hint", "Finish levels, claim achievements or watch a video for coins.",
+                  {960, 470, 1400, 70}, 32);
+        MenuButton(p, "FreeCoinsButton", "FREE COINS", {760, 680, 360, 130}, stack_,
+                   "FreeCoinsClicked");
+        MenuButton(p, "OKButton", "OK", {1160, 680, 360, 130}, stack_, "RemoveLastPanelFormStack");
+    }
+
+    void BuildAchievementsPanel(MenuBuild& b) {
+        SceneObject* p = b.NewPanel(panel::kAchievements, "AchievementsPanel", "ACHIEVEMENTS");
+        BackButton(p);
+        auto* achievements = p->Add<Achivements>();
+        MenuLabel(p, "Hint", "A milestone can be claimed while it is your latest.",
+                  {960, 170, 1400, 60}, 30);
+        for (int i = 0; i < 4; ++i) {
+            const float y = 290.0f + 170.0f * static_cast<float>(i);
+            SceneObject* row = e_.CreateObject("Achievement" + std::to_string(i + 1), p);
+            At(row, {960, y, 1400, 140})->blocksTaps = false;
+            row->Add<engine::Picture>()->color = kDialogColor;
+            const Box rowBox{0, 0, 0, 0, 1400, 140};
+            auto in = [&](float x, float w, float h) {
+                Box box = rowBox;
+                box.x = x;
+                box.y = 70;
+                box.w = w;
+                box.h = h;
+                return box;
+            };
+            MenuLabel(row, "Text",
+                      "Finish " + std::to_string(Achivements::kMilestones[i]) +
+                          " levels: " + std::to_string(Achivements::kCoinsPerClaim) + " coins",
+                      in(400, 700, 80), 40);
+            Torvik entry;
+            entry.UnClaim = &MenuLabel(row, "Locked", "LOCKED", in(1000, 260, 100), 36)->Object();
+            engine::Button* claim =
+                MenuButton(row, "ClaimButton", "CLAIM", in(1000, 260, 100), achievements, "Claim1");
+            entry.Claim = &claim->Object();
+            entry.Claim->Hide();
+            entry.Mark = &MenuLabel(row, "Claimed", "CLAIMED", in(1250, 200, 100), 36)->Object();
+            entry.Mark->Hide();
+            achievements->Array.push_back(entry);
+        }
+    }
+
+    void BuildProfilePanels(MenuBuild& b) {
+        // 10: the profile form, opened by Close_Profile.
+        SceneObject* p = b.NewPanel(panel::kProfile, "ProfilePanel", "PROFILE");
+        BackButton(p);
+        SceneObject* form = e_.CreateObject("EditProfilePanel", p);
+        form->Add<engine::RectLayout>()->Fill();
+        form->Get<engine::RectLayout>()->blocksTaps = false;
+        stack_->EditProfilePanel = form;
+        auto field = [&](const char* name, const char* label, float y) {
+            MenuLabel(form, std::string(name) + "Label", label, {560, y, 360, 80}, 40);
+            SceneObject* o = e_.CreateObject(name, form);
+            At(o, {1100, y, 720, 90});
+            o->Add<engine::Picture>()->color = kDialogColor;
+            return o->Add<engine::TextField>();
+        };
+        stack_->NameText = field("NameField", "NAME", 260);
+        stack_->AgeText = field("AgeField", "AGE", 400);
+        MenuLabel(form, "GenderLabel", "GENDER", {560, 540, 360, 80}, 40);
+        SceneObject* gender = e_.CreateObject("GenderDropdown", form);
+        At(gender, {1100, 540, 720, 90});
+        gender->Add<engine::Picture>()->color = kDialogColor;
+        stack_->Gender = gender->Add<engine::Dropdown>();
+        stack_->Gender->options = {"Male", "Female", "Not prefer"};
+        MenuLabel(form, "Hint", "A name of 3 or more characters opens the garage.",
+                  {960, 680, 1400, 60}, 32);
+        MenuButton(form, "SaveButton", "SAVE", {960, 820, 420, 130}, stack_, "Enter_Data");
+
+        // 12: shown instead of the garage while the profile is incomplete.
+        SceneObject* q =
+            b.NewPanel(panel::kProfileRequired, "ProfileRequiredPanel", "PROFILE NEEDED");
+        BackButton(q);
+        MenuLabel(q, "Message", "Create your profile before you enter the garage.",
+                  {960, 380, 1400, 80}, 44);
+        MenuLabel(q, "Hint", "Your name needs 3 or more characters.", {960, 470, 1400, 70}, 32);
+        MenuButton(q, "CreateProfileButton", "CREATE PROFILE", {960, 680, 520, 130}, stack_,
+                   "Close_Profile");
+    }
+
+    void BuildInfoPanel(MenuBuild& b) {
+        SceneObject* p = b.NewPanel(panel::kInfo, "InfoPanel", "HOW TO PLAY");
+        BackButton(p);
+        const char* lines[] = {
+            "Career: thirteen levels. Park, fill tankers, pull trailers, race and deliver.",
+            "Finishing a level opens the next one and pays coins.",
+            "Location mode: pick a start and a destination and deliver the cargo.",
+            "Keep the load on the trailer and watch the fuel and the clock.",
+            "Buy stronger trucks in the garage with the coins you earn.",
+            "Choose buttons, a steering wheel or tilt in the settings."};
+        for (int i = 0; i < 6; ++i)
+            MenuLabel(p, "Line" + std::to_string(i + 1), lines[i],
+                      {960, 260.0f + 110.0f * static_cast<float>(i), 1600, 80}, 36);
+    }
+
     void BuildExitPanel(MenuBuild& b) {
         SceneObject* p = b.NewPanel(panel::kExit, "ExitPanel", "EXIT");
         MenuLabel(p, "Question", "Do you really want to quit?", {960, 420, 1200, 100}, 48);
@@ -119,6 +284,76 @@ private:
         bar->Add<engine::Picture>()->color = kDialogColor;
         MenuLabel(bar, "CoinIcon", "COINS", {70, 45, 120, 70, 300, 90}, 28);
         stack_->totalCoinsText = MenuLabel(bar, "CoinsText", "0", {210, 45, 160, 70, 300, 90}, 40);
+    }
+
+    // A dialog of its own screen above the menu: a dim layer that swallows
+    // every press that misses the dialog's buttons, and a box in the middle.
+    SceneObject* Popup(SceneObject* popups, const char* name, const char* title, float w, float h) {
+        SceneObject* root = e_.CreateObject(name, popups);
+        root->Add<engine::RectLayout>()->Fill();
+        root->Get<engine::RectLayout>()->blocksTaps = false;
+        Backdrop(root, kDimColor, true);
+        SceneObject* box = e_.CreateObject("Box", root);
+        At(box, {960, 540, w, h})->blocksTaps = true;
+        box->Add<engine::Picture>()->color = kDialogColor;
+        MenuLabel(box, "Title", title, {w / 2, 70, w - 80, 90, w, h}, 52);
+        root->Hide();
+        return box;
+    }
+
+    void BuildPopups() {
+        SceneObject* popups = e_.CreateObject("MenuPopups");
+        popups->Add<engine::Screen>()->sortOrder = 10;
+
+        // The saved profile, opened from the main menu and after a save.
+        SceneObject* view = Popup(popups, "ViewProfilePanel", "PROFILE", 1000, 680);
+        stack_->ViewProfilePanel = view->Parent();
+        auto* popup = view->Parent()->Add<ProfilePopup>();
+        const float w = 1000, h = 680;
+        auto row = [&](const char* name, const char* label, float y) {
+            MenuLabel(view, std::string(name) + "Label", label, {250, y, 300, 70, w, h}, 36);
+            return MenuLabel(view, name, "", {650, y, 560, 70, w, h}, 40);
+        };
+        stack_->ShowNameText = row("ShowName", "NAME", 200);
+        stack_->ShowAgeText = row("ShowAge", "AGE", 300);
+        stack_->ShowGender = row("ShowGender", "GENDER", 400);
+        MenuButton(view, "EditButton", "EDIT", {300, 570, 320, 110, w, h}, popup, "Edit");
+        MenuButton(view, "CloseButton", "CLOSE", {700, 570, 320, 110, w, h}, popup, "Close");
+
+        // The daily reward, shown by itself on the first menu start.
+        const float dw = 1400, dh = 760;
+        SceneObject* daily = Popup(popups, "DailyReward", "DAILY REWARD", dw, dh);
+        stack_->DailyReward = daily->Parent();
+        auto* rewards = daily->Add<kits::DailyRewards>();
+        for (int d = 0; d < kits::DailyRewards::kCycle; ++d) {
+            const float x = 140.0f + 186.0f * static_cast<float>(d);
+            SceneObject* tile = e_.CreateObject("Day" + std::to_string(d + 1), daily);
+            At(tile, {x, 300, 160, 200, dw, dh})->blocksTaps = false;
+            tile->Add<engine::Picture>()->color = kPanelColor;
+            MenuLabel(tile, "Text", "DAY " + std::to_string(d + 1), {80, 60, 150, 60, 160, 200},
+                      30);
+            SceneObject* taken =
+                &MenuLabel(tile, "Taken", "TAKEN", {80, 150, 150, 60, 160, 200}, 30)->Object();
+            taken->Hide();
+            rewards->dayTaken.push_back(taken);
+        }
+        rewards->statusText = MenuLabel(daily, "Status", "", {dw / 2, 480, 1000, 70, dw, dh}, 34);
+        rewards->claimButton = MenuButton(daily, "ClaimButton", "CLAIM",
+                                          {450, 640, 360, 120, dw, dh}, rewards, "Claim");
+        auto* close = daily->Add<PanelSwitch>();
+        close->target = daily->Parent();
+        MenuButton(daily, "CloseButton", "CLOSE", {950, 640, 360, 120, dw, dh}, close,
+                   "HideTarget");
+
+        // The stand-in rewarded video, open until it is watched or closed.
+        SceneObject* video = Popup(popups, "RewardedVideo", "VIDEO", 1000, 560);
+        auto* standIn = system_->Get<StandInRewardedVideo>();
+        standIn->screen = video->Parent();
+        MenuLabel(video, "Text", "A sponsor's video plays here.", {500, 220, 900, 70, 1000, 560},
+                  36);
+        MenuButton(video, "WatchedButton", "WATCHED", {300, 430, 320, 110, 1000, 560}, standIn,
+                   "Finish");
+        MenuButton(video, "SkipButton", "SKIP", {700, 430, 320, 110, 1000, 560}, standIn, "Skip");
     }
 
     Engine& e_;

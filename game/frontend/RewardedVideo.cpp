@@ -1,6 +1,7 @@
 #include "game/frontend/RewardedVideo.h"
 
 #include "engine/log.h"
+#include "engine/scene_object.h"
 
 namespace {
 RewardedVideoService* g_service = nullptr;
@@ -24,6 +25,7 @@ void StandInRewardedVideo::ShowRewardedVideo(std::function<void()> onEarned) {
     ++requests_;
     // A second request while one is open replaces it: one video plays at a time.
     pending_ = std::move(onEarned);
+    if (screen) screen->Show();
     engine::Log("rewarded video shown (stand-in)");
 }
 
@@ -31,6 +33,7 @@ void StandInRewardedVideo::Finish() {
     if (!pending_) return;
     auto earned = std::move(pending_);
     pending_ = nullptr;
+    if (screen) screen->Hide();
     engine::Log("rewarded video finished: reward earned");
     earned();
 }
@@ -38,6 +41,7 @@ void StandInRewardedVideo::Finish() {
 void StandInRewardedVideo::Skip() {
     if (!pending_) return;
     pending_ = nullptr;
+    if (screen) screen->Hide();
     engine::Log("rewarded video skipped: no reward");
 }
 

@@ -26,6 +26,9 @@ public:
 class StandInRewardedVideo : public engine::Component, public RewardedVideoService {
     ENGINE_COMPONENT(StandInRewardedVideo)
 public:
+    // Shown while a video is open (its buttons finish or skip it).
+    engine::SceneObject* screen = nullptr;
+
     ~StandInRewardedVideo() override;
     void ShowRewardedVideo(std::function<void()> onEarned) override;
     bool Showing() const { return static_cast<bool>(pending_); }

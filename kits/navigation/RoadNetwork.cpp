@@ -77,6 +77,9 @@ std::optional<RoadNetwork> RoadNetwork::Build(const RoadNetworkDesc& desc, std::
     for (size_t e = 0; e < desc.edges.size(); ++e) {
         const auto& d = desc.edges[e];
         std::string at = "edges[" + std::to_string(e) + "]";
+        if (d.name.empty()) return fail(at + ".name: expected a non-empty name");
+        if (net.FindEdge(d.name) >= 0)
+            return fail(at + ".name: expected a unique name, \"" + d.name + "\" repeats");
         EdgeInfo info;
         info.desc = d;
         info.from = net.FindNode(d.from);
@@ -280,6 +283,8 @@ std::vector<RoadSample> RoadNetwork::Lane(int edge, bool forward) const {
     return out;
 }
 
+RoadSample RoadNetwork::PointAt(int edge, float s) const { return SampleAt(edge, s); }
+
 RoadSample RoadNetwork::SampleAt(int edge, float s) const {
     const auto& smp = edges_.at(static_cast<size_t>(edge)).samples;
     if (s <= smp.front().s) return smp.front();
@@ -355,61 +360,84 @@ std::vector<Vec3> RoadNetwork::LegPoints(const Leg& leg) const {
     return out;
 }
 
-Route RoadNetwork::FindRoute(Vec3 from, Vec3 to) const {
+Route RoadNetwork::FindRoute(Vec3 from, Vec3 to, std::optional<float> heading) const {
     Route route;
     RoadPosition a = Nearest(from), b = Nearest(to);
     if (a.edge < 0 || b.edge < 0) return route;
     const auto& ea = edges_[static_cast<size_t>(a.edge)];
     const auto& eb = edges_[static_cast<size_t>(b.edge)];
+    bool startForward = true, startReverse = !ea.desc.oneWay;
+    if (heading) {
+        bool facesForward = std::fabs(WrapDegrees(*heading - a.heading)) <= 90.0f;
+        startForward = startForward && facesForward;
+        startReverse = startReverse && !facesForward;
+    }
 
-    // A* over the junctions, with the goal point as one extra node.
-    const int goal = static_cast<int>(nodes_.size());
+    // A* over directed roads: a state is "has just driven road e in this
+    // direction", so turning straight back onto the same road can be ruled
+    // out. The goal point is one extra state.
+    const int goal = static_cast<int>(edges_.size()) * 2;
     const float inf = std::numeric_limits<float>::max();
-    struct Parent {
-        int node = -1;  // -1: reached straight from the start point
-        int edge = -1;
-        bool forward = true;
+    auto endNode = [&](int state) {
+        const auto& info = edges_[static_cast<size_t>(state / 2)];
+        return state % 2 == 0 ? info.to : info.from;
     };
-    std::vector<float> g(nodes_.size() + 1, inf);
-    std::vector<Parent> parent(nodes_.size() + 1);
-    std::vector<bool> closed(nodes_.size() + 1, false);
-    auto heuristic = [&](int node) {
-        return node == goal
+    std::vector<float> g(static_cast<size_t>(goal) + 1, inf);
+    std::vector<int> parent(static_cast<size_t>(goal) + 1, -2);  // -1: the start point
+    std::vector<bool> closed(static_cast<size_t>(goal) + 1, false);
+    auto heuristic = [&](int state) {
+        return state == goal
                    ? 0.0f
-                   : FlatDistance(nodes_[static_cast<size_t>(node)].desc.position, b.centre);
+                   : FlatDistance(nodes_[static_cast<size_t>(endNode(state))].desc.position,
+                                  b.centre);
     };
     using Item = std::pair<float, int>;
     std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
-    auto relax = [&](int node, float cost, Parent p) {
-        if (cost < g[static_cast<size_t>(node)]) {
-            g[static_cast<size_t>(node)] = cost;
-            parent[static_cast<size_t>(node)] = p;
-            open.push({cost + heuristic(node), node});
+    auto relax = [&](int state, float cost, int previous) {
+        if (cost < g[static_cast<size_t>(state)]) {
+            g[static_cast<size_t>(state)] = cost;
+            parent[static_cast<size_t>(state)] = previous;
+            open.push({cost + heuristic(state), state});
         }
     };
-    relax(ea.to, ea.length - a.s, {-1, a.edge, true});
-    if (!ea.desc.oneWay) relax(ea.from, a.s, {-1, a.edge, false});
+    // The goal state remembers its last road and direction apart.
+    int goalEdge = -1;
+    bool goalForward = true;
+    auto relaxGoal = [&](float cost, int previous, bool forward) {
+        if (cost < g[static_cast<size_t>(goal)]) {
+            goalEdge = b.edge;
+            goalForward = forward;
+            relax(goal, cost, previous);
+        }
+    };
+    if (startForward) relax(a.edge * 2, ea.length - a.s, -1);
+    if (startReverse) relax(a.edge * 2 + 1, a.s, -1);
     if (a.edge == b.edge) {
-        if (b.s >= a.s)
-            relax(goal, b.s - a.s, {-1, a.edge, true});
-        else if (!ea.desc.oneWay)
-            relax(goal, a.s - b.s, {-1, a.edge, false});
+        if (b.s >= a.s && startForward) relaxGoal(b.s - a.s, -1, true);
+        if (b.s <= a.s && startReverse) relaxGoal(a.s - b.s, -1, false);
     }
     while (!open.empty()) {
-        auto [f, node] = open.top();
+        auto [f, state] = open.top();
         open.pop();
-        if (closed[static_cast<size_t>(node)]) continue;
-        closed[static_cast<size_t>(node)] = true;
-        if (node == goal) break;
-        float gn = g[static_cast<size_t>(node)];
-        if (node == eb.from) relax(goal, gn + b.s, {node, b.edge, true});
-        if (node == eb.to && !eb.desc.oneWay)
-            relax(goal, gn + eb.length - b.s, {node, b.edge, false});
+        if (closed[static_cast<size_t>(state)]) continue;
+        closed[static_cast<size_t>(state)] = true;
+        if (state == goal) break;
+        float gs = g[static_cast<size_t>(state)];
+        int node = endNode(state);
+        int lastEdge = state / 2;
+        bool deadEnd = nodes_[static_cast<size_t>(node)].edges.size() <= 1;
+        auto allowed = [&](int e) {
+            return e != lastEdge || deadEnd ||
+                   edges_[static_cast<size_t>(e)].from == edges_[static_cast<size_t>(e)].to;
+        };
+        if (node == eb.from && allowed(b.edge)) relaxGoal(gs + b.s, state, true);
+        if (node == eb.to && !eb.desc.oneWay && allowed(b.edge))
+            relaxGoal(gs + eb.length - b.s, state, false);
         for (int e : nodes_[static_cast<size_t>(node)].edges) {
+            if (!allowed(e)) continue;
             const auto& info = edges_[static_cast<size_t>(e)];
-            if (info.from == node) relax(info.to, gn + info.length, {node, e, true});
-            if (info.to == node && !info.desc.oneWay)
-                relax(info.from, gn + info.length, {node, e, false});
+            if (info.from == node) relax(e * 2, gs + info.length, state);
+            if (info.to == node && !info.desc.oneWay) relax(e * 2 + 1, gs + info.length, state);
         }
     }
     if (g[static_cast<size_t>(goal)] == inf) return route;
@@ -417,17 +445,19 @@ Route RoadNetwork::FindRoute(Vec3 from, Vec3 to) const {
     // Walk back into legs: the start's stretch, whole roads, the goal's stretch.
     std::vector<Leg> legs;
     std::vector<int> passed;
-    for (int node = goal;;) {
-        const Parent& p = parent[static_cast<size_t>(node)];
-        const auto& info = edges_[static_cast<size_t>(p.edge)];
-        float entry = p.forward ? 0.0f : info.length;  // where a leg from a junction starts
-        float exit = p.forward ? info.length : 0.0f;
-        float s0 = p.node < 0 ? a.s : entry;
-        float s1 = node == goal ? b.s : exit;
-        legs.push_back({p.edge, p.forward, s0, s1});
-        if (p.node < 0) break;
-        passed.push_back(p.node);
-        node = p.node;
+    for (int state = goal;;) {
+        int previous = parent[static_cast<size_t>(state)];
+        int edge = state == goal ? goalEdge : state / 2;
+        bool forward = state == goal ? goalForward : state % 2 == 0;
+        const auto& info = edges_[static_cast<size_t>(edge)];
+        float entry = forward ? 0.0f : info.length;  // where a leg from a junction starts
+        float exit = forward ? info.length : 0.0f;
+        float s0 = previous < 0 ? a.s : entry;
+        float s1 = state == goal ? b.s : exit;
+        legs.push_back({edge, forward, s0, s1});
+        if (previous < 0) break;
+        passed.push_back(endNode(previous));
+        state = previous;
     }
     std::reverse(legs.begin(), legs.end());
     std::reverse(passed.begin(), passed.end());

@@ -116,14 +116,21 @@ public:
     RoadPosition Nearest(engine::Vec3 point) const;
     bool OnRoad(engine::Vec3 point) const { return Nearest(point).onRoad; }
 
+    // The centre line's point `s` metres along a road (clamped to it).
+    RoadSample PointAt(int edge, float s) const;
+
     // The shortest drive (A* on road lengths) from the road point nearest
     // `from` to the road point nearest `to`, along the lanes with the bends
     // of the junctions rounded. The first point is in the lane beside
-    // `from`'s projection, the last beside `to`'s. Empty if `to` cannot be
-    // reached (one-way roads).
-    Route FindRoute(engine::Vec3 from, engine::Vec3 to) const;
-    std::vector<RoutePoint> RoutePoints(engine::Vec3 from, engine::Vec3 to) const {
-        return FindRoute(from, to).points;
+    // `from`'s projection, the last beside `to`'s. A route never turns round
+    // on a road or at a junction (only at a dead end); given a `heading`
+    // (the rig's, degrees) it also sets off the way the rig faces. Empty if
+    // `to` cannot be reached (one-way roads).
+    Route FindRoute(engine::Vec3 from, engine::Vec3 to,
+                    std::optional<float> heading = std::nullopt) const;
+    std::vector<RoutePoint> RoutePoints(engine::Vec3 from, engine::Vec3 to,
+                                        std::optional<float> heading = std::nullopt) const {
+        return FindRoute(from, to, heading).points;
     }
 
 private:

@@ -237,3 +237,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BadNetwork>& param) {
         return std::string(param.param.name);
     });
+
+TEST(RoadNetworkTest, RoutesNeverTurnRoundAndSetOffTheWayTheRigFaces) {
+    RoadNetwork net = Town();
+    // Facing east on the west road, to a point behind: on round the block
+    // (cross, north, the bend back... ) rather than a U-turn on the road.
+    Route r = net.FindRoute({-100, 0, -3}, {-150, 0, -3}, 90.0f);
+    ASSERT_FALSE(r.points.empty());
+    EXPECT_NEAR(r.points.front().heading, 90, 5);
+    EXPECT_GT(r.length, 300);
+    for (size_t i = 1; i + 1 < r.points.size(); ++i) {
+        float turn = std::fabs(WrapDeg(r.points[i + 1].heading - r.points[i].heading));
+        EXPECT_LT(turn, 60) << i;
+    }
+    // Without a heading the shortest way is simply back along the road.
+    EXPECT_LT(net.FindRoute({-100, 0, 3}, {-150, 0, 3}).length, 60);
+}

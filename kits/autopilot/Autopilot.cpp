@@ -1,0 +1,473 @@
+#include "kits/autopilot/Autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics.h"
+#include "kits/vehicle/Trailer.h"
+
+namespace kits {
+
+namespace {
+
+using engine::Vec3;
+
+constexpr float kPi = 3.14159265358979f;
+constexpr float kTwoPi = 2.0f * kPi;
+// Route points farther apart than this are filled in, so that a corner of a
+// coarse route reads as the tight bend it is.
+constexpr float kSampleSpacing = 2.0f;
+// How far past the nearest point the search for the rig's place may run.
+constexpr float kSearchWindow = 40.0f;
+// The turn before a trailer: lined up this far in front of the coupling
+// spot, then straight on to the point where the reverse begins.
+constexpr float kTurnRadius = 11.0f;
+constexpr float kLineUp = 8.0f;
+constexpr float kBackingRun = 22.0f;
+constexpr float kSettleSeconds = 1.5f;
+constexpr float kBackingTimeout = 30.0f;
+constexpr int kCoupleAttempts = 3;
+
+Vec3 Flat(Vec3 v) { return {v.x, 0, v.z}; }
+Vec3 Dir(float headingRad) { return {std::sin(headingRad), 0, std::cos(headingRad)}; }
+Vec3 RightOf(float headingRad) { return {std::cos(headingRad), 0, -std::sin(headingRad)}; }
+float HeadingRad(Vec3 d) { return std::atan2(d.x, d.z); }
+float Wrap2Pi(float a) {
+    a = std::fmod(a, kTwoPi);
+    return a < 0 ? a + kTwoPi : a;
+}
+
+std::vector<Vec3> Resampled(const std::vector<Vec3>& points) {
+    std::vector<Vec3> out;
+    for (size_t i = 0; i < points.size(); ++i) {
+        if (i > 0) {
+            Vec3 a = points[i - 1], b = points[i];
+            float len = engine::Distance(a, b);
+            if (len < 1e-3f) continue;
+            int pieces = static_cast<int>(std::ceil(len / kSampleSpacing));
+            for (int k = 1; k < pieces; ++k)
+                out.push_back(engine::Lerp(a, b, static_cast<float>(k) / static_cast<float>(pieces)));
+        }
+        out.push_back(points[i]);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<PathPoint> MakePath(const std::vector<Vec3>& points) {
+    std::vector<Vec3> pts = Resampled(points);
+    std::vector<PathPoint> path(pts.size());
+    float s = 0;
+    for (size_t i = 0; i < pts.size(); ++i) {
+        if (i > 0) s += engine::Distance(Flat(pts[i]), Flat(pts[i - 1]));
+        path[i].position = pts[i];
+        path[i].distance = s;
+    }
+    // Curvature through each point and its neighbours (the circle through
+    // three points: 2 sin(turn) / chord), signed + for a right-hand bend.
+    for (size_t i = 1; i + 1 < path.size(); ++i) {
+        Vec3 a = Flat(path[i].position - path[i - 1].position);
+        Vec3 b = Flat(path[i + 1].position - path[i].position);
+        float la = a.Length(), lb = b.Length();
+        Vec3 chord = Flat(path[i + 1].position - path[i - 1].position);
+        float lc = chord.Length();
+        if (la < 1e-4f || lb < 1e-4f || lc < 1e-4f) continue;
+        float cross = a.z * b.x - a.x * b.z;  // + when b turns right of a
+        path[i].curvature = 2.0f * cross / (la * lb * lc);
+    }
+    return path;
+}
+
+std::vector<Vec3> TurnPath(Vec3 from, float fromHeading, Vec3 to, float toHeading, float radius,
+                           float step) {
+    const float r = std::max(radius, 0.5f);
+    step = std::max(step, 0.25f);
+    const float h0 = fromHeading * engine::kDegToRad, h1 = toHeading * engine::kDegToRad;
+    Vec3 p0 = Flat(from), p1 = Flat(to);
+    struct Plan {
+        float length = 1e30f;
+        float s0 = 0, s1 = 0, tangent = 0, arc0 = 0, arc1 = 0;
+    } best;
+    // Arc (turning s0: +1 right, -1 left), straight, arc (s1): every pairing,
+    // the shortest that exists wins.
+    for (float s0 : {1.0f, -1.0f}) {
+        for (float s1 : {1.0f, -1.0f}) {
+            Vec3 c0 = p0 + RightOf(h0) * (s0 * r);
+            Vec3 c1 = p1 + RightOf(h1) * (s1 * r);
+            Vec3 d = c1 - c0;
+            float dl = d.Length();
+            float tangent = 0, straight = 0;
+            if (s0 == s1) {
+                if (dl < 1e-4f) {
+                    tangent = h1;  // one circle: the arc alone
+                } else {
+                    tangent = HeadingRad(d);
+                    straight = dl;
+                }
+            } else {
+                if (dl < 2 * r) continue;
+                straight = std::sqrt(dl * dl - 4 * r * r);
+                tangent = HeadingRad(d) + std::atan2(2 * s0 * r, straight);
+            }
+            float arc0 = Wrap2Pi(s0 * (tangent - h0));
+            float arc1 = Wrap2Pi(s1 * (h1 - tangent));
+            float length = r * (arc0 + arc1) + straight;
+            if (length < best.length) best = {length, s0, s1, tangent, arc0, arc1};
+        }
+    }
+    std::vector<Vec3> out{p0};
+    auto arc = [&](Vec3 start, float heading, float sign, float amount) {
+        Vec3 c = start + RightOf(heading) * (sign * r);
+        int pieces = static_cast<int>(std::ceil(amount * r / step));
+        for (int k = 1; k <= pieces; ++k) {
+            float h = heading + sign * amount * static_cast<float>(k) / static_cast<float>(pieces);
+            out.push_back(c - RightOf(h) * (sign * r));
+        }
+    };
+    if (best.length < 1e29f) {
+        arc(p0, h0, best.s0, best.arc0);
+        Vec3 c1 = p1 + RightOf(h1) * (best.s1 * r);
+        Vec3 t1 = c1 - RightOf(best.tangent) * (best.s1 * r);
+        out.push_back(t1);
+        arc(t1, best.tangent, best.s1, best.arc1);
+    }
+    out.back() = p1;
+    for (Vec3& p : out) p.y = to.y;
+    return out;
+}
+
+// ---------------------------------------------------------------- goals
+
+void Autopilot::DriveTo(const std::vector<Vec3>& points, bool stop) {
+    if (points.size() < 2) {
+        Idle();
+        return;
+    }
+    path_ = MakePath(points);
+    stop_ = stop;
+    near_ = 0;
+    along_ = 0;
+    integral_ = 0;
+    wantReverse_ = false;
+    trailer_ = {};
+    phase_ = Phase::Driving;
+    PlanSpeeds(stop, false);
+}
+
+void Autopilot::CoupleTo(Trailer& trailer) {
+    trailer_ = &trailer;
+    attempts_ = 0;
+    if (TruckController* truck = Truck())
+        StartTurn(*truck, trailer);
+    else
+        phase_ = Phase::Idle;
+}
+
+void Autopilot::Hold() {
+    if (phase_ != Phase::Holding) integral_ = 0;
+    phase_ = Phase::Holding;
+}
+
+void Autopilot::Idle() {
+    phase_ = Phase::Idle;
+    path_.clear();
+    trailer_ = {};
+    wantReverse_ = false;
+}
+
+bool Autopilot::Busy() const {
+    return phase_ == Phase::Driving || phase_ == Phase::Turning || phase_ == Phase::Backing ||
+           phase_ == Phase::Coupled;
+}
+
+Trailer* Autopilot::CouplingTarget() const { return trailer_.Get(); }
+
+void Autopilot::OnDisable() {
+    if (TruckController* truck = Truck()) truck->input = {};
+}
+
+// Speed by curvature: the safe speed in each bend, then a backward pass so
+// that braking for a bend (or the stop) starts early enough to meet it.
+void Autopilot::PlanSpeeds(bool stop, bool reverse) {
+    TruckController* truck = Truck();
+    bool towing = truck && !truck->Trailers().empty();
+    float cruise = looseCargo ? tuning.cruiseLoose : towing ? tuning.cruiseTrailer : tuning.cruise;
+    float lateral =
+        looseCargo ? tuning.lateralLoose : towing ? tuning.lateralTrailer : tuning.lateral;
+    float braking = looseCargo ? tuning.brakingLoose : tuning.braking;
+    if (reverse) cruise = tuning.backing;
+    for (PathPoint& p : path_) {
+        float k = std::fabs(p.curvature);
+        p.speed = k > 1e-5f ? std::min(cruise, std::sqrt(lateral / k)) : cruise;
+    }
+    if (stop && !path_.empty()) path_.back().speed = 0;
+    for (size_t i = path_.size(); i-- > 1;) {
+        float gap = path_[i].distance - path_[i - 1].distance;
+        float reachable = std::sqrt(path_[i].speed * path_[i].speed + 2 * braking * gap);
+        path_[i - 1].speed = std::min(path_[i - 1].speed, reachable);
+    }
+}
+
+// ---------------------------------------------------------------- driving
+
+void Autopilot::LateUpdate() {
+    if (planner) planner(*this);
+    TruckController* truck = Truck();
+    if (!truck) return;
+    const float dt = GetEngine().DeltaTime();
+    out_ = {};
+    targetSpeed_ = 0;
+    switch (phase_) {
+        case Phase::Idle:
+        case Phase::Holding:
+        case Phase::Arrived:
+            out_.brake = 1;
+            integral_ = 0;
+            break;
+        case Phase::Driving:
+            if (Follow(*truck, dt, false)) phase_ = Phase::Arrived;
+            break;
+        case Phase::Turning:
+        case Phase::Backing:
+        case Phase::Coupled:
+            Couple(*truck, dt);
+            break;
+    }
+    Write(*truck);
+}
+
+float Autopilot::Throttle(float target, float speed, float dt) {
+    targetSpeed_ = target;
+    float err = target - speed;
+    if (target < 0.05f) {
+        integral_ = 0;
+        out_.brake = 1;
+        return 0;
+    }
+    if (err < -0.6f) {
+        // Too fast: the brake, harder the more over.
+        integral_ = std::max(0.0f, integral_ - dt);
+        out_.brake = std::clamp(-err * tuning.brakeGain, 0.1f, 1.0f);
+        return 0;
+    }
+    float throttle = tuning.throttleGain * err + tuning.throttleIntegral * integral_;
+    // The integral only grows while the pedal has room, so a held-back rig
+    // does not lunge when it is let go.
+    if (throttle < 1.0f && throttle > 0.0f) integral_ = std::clamp(integral_ + err * dt, 0.0f, 6.0f);
+    out_.throttle = std::clamp(throttle, 0.0f, 1.0f);
+    return out_.throttle;
+}
+
+bool Autopilot::Follow(TruckController& truck, float dt, bool reverse, float cap) {
+    if (path_.size() < 2) {
+        out_.brake = 1;
+        return true;
+    }
+    const TruckSpec& spec = truck.spec;
+    engine::SceneObject& o = truck.Object();
+    Vec3 fwd = Flat(o.Forward());
+    if (fwd.Length() < 1e-3f) fwd = Vec3::Forward();
+    fwd = fwd.Normalized();
+    Vec3 right{fwd.z, 0, -fwd.x};
+    // Pure pursuit steers the rear axle, the point that does not slide sideways.
+    Vec3 rear = Flat(o.Position()) + fwd * (spec.axleShift - spec.wheelBase * 0.5f);
+
+    // Where the rig is along the path: the nearest segment, searched forward only.
+    float bestD = 1e30f;
+    size_t bestI = near_;
+    float bestAlong = along_;
+    for (size_t i = near_; i + 1 < path_.size(); ++i) {
+        if (path_[i].distance > along_ + kSearchWindow) break;
+        Vec3 a = Flat(path_[i].position), b = Flat(path_[i + 1].position);
+        Vec3 ab = b - a;
+        float len2 = engine::Dot(ab, ab);
+        float t = len2 > 1e-8f ? std::clamp(engine::Dot(rear - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+        float d = engine::Distance(rear, a + ab * t);
+        if (d < bestD) {
+            bestD = d;
+            bestI = i;
+            bestAlong = path_[i].distance + t * (path_[i + 1].distance - path_[i].distance);
+        }
+    }
+    near_ = bestI;
+    along_ = bestAlong;
+
+    const float forwardSpeed = truck.ForwardSpeed() / 3.6f;
+    const float speed = reverse ? -forwardSpeed : forwardSpeed;
+    const bool towing = !truck.Trailers().empty();
+    float look = reverse ? 4.0f
+                         : tuning.lookAhead + tuning.lookAheadTime * std::fabs(speed) +
+                               (towing ? tuning.lookAheadTrailer : 0.0f);
+
+    // The aim point, on the path or on its straight continuation past the end.
+    float at = along_ + look;
+    Vec3 aim;
+    const PathPoint& last = path_.back();
+    if (at >= last.distance) {
+        Vec3 tail = Flat(last.position - path_[path_.size() - 2].position);
+        tail = tail.Length() > 1e-4f ? tail.Normalized() : fwd;
+        aim = Flat(last.position) + tail * (at - last.distance);
+    } else {
+        size_t i = near_;
+        while (i + 1 < path_.size() && path_[i + 1].distance < at) ++i;
+        float span = path_[i + 1].distance - path_[i].distance;
+        float t = span > 1e-5f ? (at - path_[i].distance) / span : 0.0f;
+        aim = Flat(engine::Lerp(path_[i].position, path_[i + 1].position, t));
+    }
+    Vec3 to = aim - rear;
+    float x = engine::Dot(to, right), z = engine::Dot(to, fwd);
+    float alpha = reverse ? std::atan2(x, -z) : std::atan2(x, z);
+    float dist = std::max(std::sqrt(x * x + z * z), 1.0f);
+    float wheel = std::atan(2.0f * spec.wheelBase * std::sin(alpha) / dist);
+    float maxAngle = std::max(spec.maxSteerDegrees, 1.0f) * engine::kDegToRad;
+    float v = std::fabs(forwardSpeed);
+    if (v > 0.5f)
+        maxAngle = std::min(maxAngle, std::atan(spec.wheelBase *
+                                                std::max(spec.maxLateralAcceleration, 0.1f) /
+                                                (v * v)));
+    out_.steer = std::clamp(wheel / maxAngle, -1.0f, 1.0f);
+
+    // Speed: the plan a little ahead (the rig answers late), and the stop.
+    float remaining = last.distance - along_;
+    float target = last.speed;
+    float ahead = along_ + std::max(speed, 0.0f) * 0.3f;
+    for (size_t i = near_; i + 1 < path_.size(); ++i) {
+        if (path_[i + 1].distance >= ahead) {
+            float span = path_[i + 1].distance - path_[i].distance;
+            float t = span > 1e-5f ? std::clamp((ahead - path_[i].distance) / span, 0.0f, 1.0f)
+                                   : 0.0f;
+            target = path_[i].speed + (path_[i + 1].speed - path_[i].speed) * t;
+            break;
+        }
+    }
+    if (stop_) {
+        if (remaining < 0.5f) {
+            out_.brake = 1;
+            out_.throttle = 0;
+            integral_ = 0;
+            return true;
+        }
+        target = std::max(target, std::min(tuning.crawl, std::sqrt(remaining)));
+    } else if (at >= last.distance) {
+        target = std::max(target, path_[path_.size() - 2].speed);
+    }
+    Throttle(std::min(target, cap), speed, dt);
+    return false;
+}
+
+// ---------------------------------------------------------------- trailers
+
+void Autopilot::StartTurn(TruckController& truck, Trailer& trailer) {
+    engine::SceneObject& o = truck.Object();
+    Vec3 h = Flat(trailer.Object().Forward());
+    h = h.Length() > 1e-3f ? h.Normalized() : Vec3::Forward();
+    // The truck's origin when its fifth wheel sits on the kingpin, facing away.
+    Vec3 pin = trailer.KingpinPosition();
+    Vec3 home = Flat(pin) - h * truck.spec.fifthWheel.z;
+    home.y = o.Position().y;
+    Vec3 lineUp = home + h * kLineUp, start = home + h * kBackingRun;
+    std::vector<Vec3> pts = TurnPath(o.Position(), o.Rotation().YawDegrees(), lineUp,
+                                     HeadingRad(h) * engine::kRadToDeg, kTurnRadius);
+    pts.push_back(start);
+    path_ = MakePath(pts);
+    stop_ = true;
+    near_ = 0;
+    along_ = 0;
+    integral_ = 0;
+    wantReverse_ = false;
+    backingTime_ = 0;
+    ++attempts_;
+    phase_ = Phase::Turning;
+    PlanSpeeds(true, false);
+}
+
+void Autopilot::Couple(TruckController& truck, float dt) {
+    Trailer* trailer = trailer_.Get();
+    if (!trailer || !trailer->Object().ActiveInHierarchy()) {
+        Idle();
+        out_.brake = 1;
+        return;
+    }
+    if (trailer->Attached() && phase_ != Phase::Coupled) {
+        // The kingpin is drawn onto the fifth wheel: stand still meanwhile.
+        phase_ = Phase::Coupled;
+        settle_ = kSettleSeconds;
+        path_.clear();
+    }
+    engine::SceneObject& o = truck.Object();
+    switch (phase_) {
+        case Phase::Turning: {
+            if (!Follow(truck, dt, false)) return;
+            // Lined up: back straight along the trailer's axis, rear axle first.
+            Vec3 h = Flat(trailer->Object().Forward()).Normalized();
+            Vec3 pin = Flat(trailer->KingpinPosition());
+            float rearOffset = truck.spec.axleShift - truck.spec.wheelBase * 0.5f;
+            Vec3 rearHome = pin - h * truck.spec.fifthWheel.z + h * rearOffset;
+            Vec3 rearNow = Flat(o.Position()) + Flat(o.Forward()).Normalized() * rearOffset;
+            float back = engine::Dot(rearNow - rearHome, h);
+            path_ = MakePath({rearHome + h * std::max(back, 2.0f), rearHome - h * 4.0f});
+            stop_ = false;
+            near_ = 0;
+            along_ = 0;
+            integral_ = 0;
+            backingTime_ = 0;
+            PlanSpeeds(false, true);
+            phase_ = Phase::Backing;
+            wantReverse_ = true;
+            out_ = {};
+            out_.brake = 1;
+            return;
+        }
+        case Phase::Backing: {
+            wantReverse_ = true;
+            if (!truck.reverseGear) {
+                out_.brake = 1;  // the gear goes in at a standstill (Write)
+                return;
+            }
+            backingTime_ += dt;
+            Vec3 fifth = o.TransformPoint(truck.spec.fifthWheel);
+            Vec3 h = Flat(trailer->Object().Forward()).Normalized();
+            float gap = engine::Dot(Flat(fifth - trailer->KingpinPosition()), h);
+            Follow(truck, dt, true, gap < 3.0f ? 0.7f : tuning.backing);
+            // Past the kingpin without coupling, or stuck: pull out and try again.
+            if (gap < -1.5f || backingTime_ > kBackingTimeout) {
+                if (attempts_ < kCoupleAttempts) {
+                    StartTurn(truck, *trailer);
+                } else {
+                    Idle();
+                }
+                out_ = {};
+                out_.brake = 1;
+            }
+            return;
+        }
+        case Phase::Coupled: {
+            out_.brake = 1;
+            settle_ -= dt;
+            if (settle_ <= 0) {
+                wantReverse_ = false;
+                if (!truck.reverseGear) {
+                    trailer_ = {};
+                    phase_ = Phase::Idle;
+                }
+            }
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+// The controls a player has: pedals and wheel, the key and the gear lever.
+void Autopilot::Write(TruckController& truck) {
+    if (truck.reverseGear != wantReverse_) {
+        out_.throttle = 0;
+        out_.brake = 1;
+        if (std::fabs(truck.ForwardSpeed()) < 1.5f) truck.ToggleGear();
+    }
+    if (out_.throttle > 0 && !truck.engineRunning && mayStartEngine) truck.StartEngine();
+    truck.input = out_;
+}
+
+}  // namespace kits

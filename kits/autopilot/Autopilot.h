@@ -1,0 +1,132 @@
+// kits/autopilot: one more driver for a truck. Like the keyboard and the
+// on-screen controls it writes the truck's DriveInput (and turns the engine
+// key and the gear lever a player can reach) and nothing else: no forces, no
+// teleports. It follows a path by pure pursuit, holds a speed that the path's
+// bends allow, stops at the path's end, and backs a fifth wheel under a
+// waiting trailer's kingpin.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/engine.h"
+#include "engine/math.h"
+#include "kits/vehicle/TruckController.h"
+
+namespace kits {
+
+class Trailer;
+
+// A point of the path to follow, with what the speed planning needs.
+struct PathPoint {
+    engine::Vec3 position{};
+    float curvature = 0;  // 1/m, + bends right; from the path's own shape
+    float distance = 0;   // metres from the first point
+    float speed = 0;      // m/s the rig may have here (filled by the autopilot)
+};
+
+// Distances and curvature of a polyline (curvature from each point's
+// neighbours, so arcs sampled every few metres read as their radius).
+std::vector<PathPoint> MakePath(const std::vector<engine::Vec3>& points);
+
+// Headings are degrees about y: 0 faces +z, 90 faces +x (turning right raises it).
+// The shortest forward drive from a pose to a pose made of an arc, a
+// straight and an arc of `radius` (sampled every `step` metres), ending
+// exactly on `to`. Used where no road leads (yards, the turn before a trailer).
+std::vector<engine::Vec3> TurnPath(engine::Vec3 from, float fromHeading, engine::Vec3 to,
+                                   float toHeading, float radius, float step = 2.0f);
+
+// How carefully the autopilot drives. Lateral acceleration sets the speed in
+// a bend (v = sqrt(a * R)); braking sets how early it slows for one.
+struct AutopilotTuning {
+    float cruise = 22.0f;  // m/s on a straight
+    float cruiseTrailer = 17.0f;
+    float cruiseLoose = 13.0f;
+    float lateral = 2.6f;  // m/s^2, the truck alone
+    float lateralTrailer = 1.8f;
+    float lateralLoose = 1.1f;  // loose pieces on the deck slide early
+    float braking = 2.6f;       // m/s^2 planned deceleration
+    float brakingLoose = 1.4f;
+    float lookAhead = 5.0f;       // metres, plus...
+    float lookAheadTime = 0.9f;   // ...this many seconds of travel
+    float lookAheadTrailer = 3.0f;  // extra with a trailer: a wider line through bends
+    float crawl = 1.2f;          // m/s for the last metres before a stop
+    float backing = 1.6f;        // m/s reversing toward a kingpin
+    float throttleGain = 0.35f;  // per m/s of speed error
+    float throttleIntegral = 0.12f;
+    float brakeGain = 0.35f;
+};
+
+class Autopilot : public engine::Component {
+    ENGINE_COMPONENT(Autopilot)
+public:
+    enum class Phase {
+        Idle,      // nothing to do: brakes held
+        Holding,   // waiting for the game (a panel, a cutscene, a frozen body)
+        Driving,   // following the path
+        Arrived,   // stopped at the path's end
+        Turning,   // driving round to line up in front of a trailer
+        Backing,   // reversing the fifth wheel under the kingpin
+        Coupled,   // the trailer is on; settling before the next drive
+    };
+
+    AutopilotTuning tuning;
+    // Loose pieces ride on the rig: drive more gently.
+    bool looseCargo = false;
+    // The autopilot may turn the key itself (a player can: the dashboard
+    // shows the start button). Where the game starts the engine (a race
+    // start), it waits instead.
+    bool mayStartEngine = true;
+    // Called first in every frame's drive, so a game can choose the goal.
+    std::function<void(Autopilot&)> planner;
+
+    // Follows `points` (at least two) from wherever the rig is near them.
+    // With `stop`, comes to rest on the last point; else drives on past it.
+    void DriveTo(const std::vector<engine::Vec3>& points, bool stop);
+    // Turns round in front of the trailer and backs under its kingpin.
+    void CoupleTo(Trailer& trailer);
+    // Brakes and waits (a panel, a cutscene, a countdown).
+    void Hold();
+    void Idle();
+
+    Phase CurrentPhase() const { return phase_; }
+    bool Busy() const;
+    // The trailer of a running CoupleTo (null otherwise).
+    Trailer* CouplingTarget() const;
+    const std::vector<PathPoint>& Path() const { return path_; }
+    const DriveInput& Output() const { return out_; }
+    // Target speed of the last frame, m/s.
+    float TargetSpeed() const { return targetSpeed_; }
+    // The truck driven: the package's active player vehicle.
+    TruckController* Truck() const { return TruckController::ActivePlayerVehicle(); }
+
+protected:
+    void LateUpdate() override;
+    void OnDisable() override;
+
+private:
+    void PlanSpeeds(bool stop, bool reverse);
+    // Steers and sets the pedals along the path; true once stopped at its end.
+    bool Follow(TruckController& truck, float dt, bool reverse, float cap = 1e9f);
+    void Couple(TruckController& truck, float dt);
+    void StartTurn(TruckController& truck, Trailer& trailer);
+    void Write(TruckController& truck);
+    float Throttle(float target, float speed, float dt);
+
+    Phase phase_ = Phase::Idle;
+    std::vector<PathPoint> path_;
+    bool stop_ = true;
+    size_t near_ = 0;  // path segment nearest the rig, only moves forward
+    float along_ = 0;  // metres along the path at the rig
+    float integral_ = 0;
+    float targetSpeed_ = 0;
+    float settle_ = 0;  // seconds left of settling after a coupling
+    float backingTime_ = 0;
+    int attempts_ = 0;
+    engine::Ref<Trailer> trailer_;
+    DriveInput out_;
+    bool wantReverse_ = false;
+};
+
+}  // namespace kits

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <memory>
 
+#include "app/Autoplay.h"
 #include "app/Console.h"
 #include "content/MenuScene.h"
 #include "content/Scenes.h"
@@ -37,6 +38,11 @@ int Main(int argc, char** argv) {
     cli.add_flag("--memory-store", memoryStore,
                  "Keep progress in memory only (nothing is written)");
     cli.add_flag("-v,--verbose", verbose, "Echo the debug log to standard error");
+    std::vector<std::string> autoplay;
+    cli.add_option("--autoplay", autoplay,
+                   "The autopilot plays: 'career' (every level in turn) or 'location A B'")
+        ->expected(1, 3)
+        ->excludes("--script");
     CLI11_PARSE(cli, argc, argv);
 
     engine::SetLogEcho(verbose);
@@ -64,6 +70,12 @@ int Main(int argc, char** argv) {
         return 2;
     }
     engine.LoadSceneNow(scene);
+
+    if (!autoplay.empty()) {
+        int status = RunAutoplay(engine, autoplay, std::cout);
+        engine::InstallStore(nullptr);
+        return status;
+    }
 
     Console console(engine, std::cout);
     bool ok = true;

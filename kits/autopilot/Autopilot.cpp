@@ -21,15 +21,14 @@ constexpr float kSampleSpacing = 2.0f;
 constexpr float kSearchWindow = 40.0f;
 // The turn before a trailer: lined up this far in front of the coupling
 // spot, then straight on to the point where the reverse begins.
-constexpr float kTurnRadius = 11.0f;
-constexpr float kLineUp = 8.0f;
-constexpr float kBackingRun = 22.0f;
+constexpr float kTurnRadius = 12.0f;
+constexpr float kLineUp = 12.0f;
+constexpr float kBackingRun = 26.0f;
 constexpr float kSettleSeconds = 1.5f;
 constexpr float kBackingTimeout = 30.0f;
 constexpr int kCoupleAttempts = 3;
 
 Vec3 Flat(Vec3 v) { return {v.x, 0, v.z}; }
-Vec3 Dir(float headingRad) { return {std::sin(headingRad), 0, std::cos(headingRad)}; }
 Vec3 RightOf(float headingRad) { return {std::cos(headingRad), 0, -std::sin(headingRad)}; }
 float HeadingRad(Vec3 d) { return std::atan2(d.x, d.z); }
 float Wrap2Pi(float a) {
@@ -46,7 +45,8 @@ std::vector<Vec3> Resampled(const std::vector<Vec3>& points) {
             if (len < 1e-3f) continue;
             int pieces = static_cast<int>(std::ceil(len / kSampleSpacing));
             for (int k = 1; k < pieces; ++k)
-                out.push_back(engine::Lerp(a, b, static_cast<float>(k) / static_cast<float>(pieces)));
+                out.push_back(
+                    engine::Lerp(a, b, static_cast<float>(k) / static_cast<float>(pieces)));
         }
         out.push_back(points[i]);
     }
@@ -164,11 +164,6 @@ void Autopilot::CoupleTo(Trailer& trailer) {
         phase_ = Phase::Idle;
 }
 
-void Autopilot::Hold() {
-    if (phase_ != Phase::Holding) integral_ = 0;
-    phase_ = Phase::Holding;
-}
-
 void Autopilot::Idle() {
     phase_ = Phase::Idle;
     path_.clear();
@@ -177,8 +172,8 @@ void Autopilot::Idle() {
 }
 
 bool Autopilot::Busy() const {
-    return phase_ == Phase::Driving || phase_ == Phase::Turning || phase_ == Phase::Backing ||
-           phase_ == Phase::Coupled;
+    return !waiting_ && (phase_ == Phase::Driving || phase_ == Phase::Turning ||
+                         phase_ == Phase::Backing || phase_ == Phase::Coupled);
 }
 
 Trailer* Autopilot::CouplingTarget() const { return trailer_.Get(); }
@@ -193,8 +188,9 @@ void Autopilot::PlanSpeeds(bool stop, bool reverse) {
     TruckController* truck = Truck();
     bool towing = truck && !truck->Trailers().empty();
     float cruise = looseCargo ? tuning.cruiseLoose : towing ? tuning.cruiseTrailer : tuning.cruise;
-    float lateral =
-        looseCargo ? tuning.lateralLoose : towing ? tuning.lateralTrailer : tuning.lateral;
+    float lateral = looseCargo ? tuning.lateralLoose
+                    : towing   ? tuning.lateralTrailer
+                               : tuning.lateral;
     float braking = looseCargo ? tuning.brakingLoose : tuning.braking;
     if (reverse) cruise = tuning.backing;
     for (PathPoint& p : path_) {
@@ -218,6 +214,12 @@ void Autopilot::LateUpdate() {
     const float dt = GetEngine().DeltaTime();
     out_ = {};
     targetSpeed_ = 0;
+    if (waiting_) {
+        out_.brake = 1;
+        integral_ = 0;
+        truck->input = out_;
+        return;
+    }
     switch (phase_) {
         case Phase::Idle:
         case Phase::Holding:
@@ -254,7 +256,8 @@ float Autopilot::Throttle(float target, float speed, float dt) {
     float throttle = tuning.throttleGain * err + tuning.throttleIntegral * integral_;
     // The integral only grows while the pedal has room, so a held-back rig
     // does not lunge when it is let go.
-    if (throttle < 1.0f && throttle > 0.0f) integral_ = std::clamp(integral_ + err * dt, 0.0f, 6.0f);
+    if (throttle < 1.0f && throttle > 0.0f)
+        integral_ = std::clamp(integral_ + err * dt, 0.0f, 6.0f);
     out_.throttle = std::clamp(throttle, 0.0f, 1.0f);
     return out_.throttle;
 }
@@ -323,9 +326,9 @@ bool Autopilot::Follow(TruckController& truck, float dt, bool reverse, float cap
     float maxAngle = std::max(spec.maxSteerDegrees, 1.0f) * engine::kDegToRad;
     float v = std::fabs(forwardSpeed);
     if (v > 0.5f)
-        maxAngle = std::min(maxAngle, std::atan(spec.wheelBase *
-                                                std::max(spec.maxLateralAcceleration, 0.1f) /
-                                                (v * v)));
+        maxAngle = std::min(
+            maxAngle,
+            std::atan(spec.wheelBase * std::max(spec.maxLateralAcceleration, 0.1f) / (v * v)));
     out_.steer = std::clamp(wheel / maxAngle, -1.0f, 1.0f);
 
     // Speed: the plan a little ahead (the rig answers late), and the stop.
@@ -335,8 +338,8 @@ bool Autopilot::Follow(TruckController& truck, float dt, bool reverse, float cap
     for (size_t i = near_; i + 1 < path_.size(); ++i) {
         if (path_[i + 1].distance >= ahead) {
             float span = path_[i + 1].distance - path_[i].distance;
-            float t = span > 1e-5f ? std::clamp((ahead - path_[i].distance) / span, 0.0f, 1.0f)
-                                   : 0.0f;
+            float t =
+                span > 1e-5f ? std::clamp((ahead - path_[i].distance) / span, 0.0f, 1.0f) : 0.0f;
             target = path_[i].speed + (path_[i + 1].speed - path_[i].speed) * t;
             break;
         }

@@ -48,12 +48,12 @@ struct AutopilotTuning {
     float lateralLoose = 1.1f;  // loose pieces on the deck slide early
     float braking = 2.6f;       // m/s^2 planned deceleration
     float brakingLoose = 1.4f;
-    float lookAhead = 5.0f;       // metres, plus...
-    float lookAheadTime = 0.9f;   // ...this many seconds of travel
+    float lookAhead = 5.0f;         // metres, plus...
+    float lookAheadTime = 0.9f;     // ...this many seconds of travel
     float lookAheadTrailer = 3.0f;  // extra with a trailer: a wider line through bends
-    float crawl = 1.2f;          // m/s for the last metres before a stop
-    float backing = 1.6f;        // m/s reversing toward a kingpin
-    float throttleGain = 0.35f;  // per m/s of speed error
+    float crawl = 1.2f;             // m/s for the last metres before a stop
+    float backing = 1.6f;           // m/s reversing toward a kingpin
+    float throttleGain = 0.35f;     // per m/s of speed error
     float throttleIntegral = 0.12f;
     float brakeGain = 0.35f;
 };
@@ -62,13 +62,13 @@ class Autopilot : public engine::Component {
     ENGINE_COMPONENT(Autopilot)
 public:
     enum class Phase {
-        Idle,      // nothing to do: brakes held
-        Holding,   // waiting for the game (a panel, a cutscene, a frozen body)
-        Driving,   // following the path
-        Arrived,   // stopped at the path's end
-        Turning,   // driving round to line up in front of a trailer
-        Backing,   // reversing the fifth wheel under the kingpin
-        Coupled,   // the trailer is on; settling before the next drive
+        Idle,     // nothing to do: brakes held
+        Holding,  // waiting for the game (a panel, a cutscene, a frozen body)
+        Driving,  // following the path
+        Arrived,  // stopped at the path's end
+        Turning,  // driving round to line up in front of a trailer
+        Backing,  // reversing the fifth wheel under the kingpin
+        Coupled,  // the trailer is on; settling before the next drive
     };
 
     AutopilotTuning tuning;
@@ -86,11 +86,14 @@ public:
     void DriveTo(const std::vector<engine::Vec3>& points, bool stop);
     // Turns round in front of the trailer and backs under its kingpin.
     void CoupleTo(Trailer& trailer);
-    // Brakes and waits (a panel, a cutscene, a countdown).
-    void Hold();
+    // Brakes and waits (a panel, a cutscene, a countdown); Resume drives on
+    // where it stood.
+    void Hold() { waiting_ = true; }
+    void Resume() { waiting_ = false; }
+    // Forgets the goal and stands on the brakes.
     void Idle();
 
-    Phase CurrentPhase() const { return phase_; }
+    Phase CurrentPhase() const { return waiting_ ? Phase::Holding : phase_; }
     bool Busy() const;
     // The trailer of a running CoupleTo (null otherwise).
     Trailer* CouplingTarget() const;
@@ -127,6 +130,7 @@ private:
     engine::Ref<Trailer> trailer_;
     DriveInput out_;
     bool wantReverse_ = false;
+    bool waiting_ = false;
 };
 
 }  // namespace kits

@@ -1,0 +1,197 @@
+#include "app/AutopilotDriver.h"
+
+#include <cmath>
+#include <memory>
+
+#include "app/Console.h"
+#include "app/ConsoleCommands.h"
+#include "engine/engine.h"
+#include "engine/physics.h"
+#include "game/driving/CargoItemController.h"
+#include "game/driving/GameEndController.h"
+#include "game/driving/GameplayController.h"
+#include "game/driving/GameplayModeController.h"
+#include "game/state/MyPrefsController.h"
+#include "kits/autopilot/Autopilot.h"
+#include "kits/vehicle/Trailer.h"
+
+namespace app {
+
+namespace {
+
+using engine::SceneObject;
+using engine::Vec3;
+
+constexpr const char* kObjectName = "Autopilot";
+// Bends of the way to a zone where no road leads there (metres).
+constexpr float kOpenGroundRadius = 20.0f;
+// A finish line is driven through, not stopped at.
+constexpr float kRunOut = 60.0f;
+// A trailer this close to the zone shown for it waits to be coupled there.
+constexpr float kTrailerReach = 30.0f;
+
+bool Shown(const SceneObject* o) { return o && o->ActiveInHierarchy(); }
+
+bool IsZone(const SceneObject* o) {
+    auto* box = o->Get<engine::BoxCollider>();
+    return box && box->isTrigger && o->ActiveInHierarchy();
+}
+
+// The zone the game shows next: the first shown zone of the level being
+// driven (zones stand in stage order), or the destination's delivery zone.
+SceneObject* NextZone() {
+    GameplayModeController* m = GameplayModeController::Instance();
+    if (!m) return nullptr;
+    if (MyPrefsController::GetCurrentMode() == 0) {
+        int level = MyPrefsController::GetCurrentLevel();
+        if (level < 0 || level >= static_cast<int>(m->levels.size())) return nullptr;
+        SceneObject* root = m->levels[static_cast<size_t>(level)];
+        if (!Shown(root)) return nullptr;
+        for (SceneObject* c : root->Children())
+            if (IsZone(c)) return c;
+        return nullptr;
+    }
+    for (SceneObject* z : m->locationParkingPoints)
+        if (z && IsZone(z)) return z;
+    return nullptr;
+}
+
+// A trailer waiting at a pick-up zone for the fifth wheel to back under it.
+kits::Trailer* WaitingTrailer(SceneObject* zone) {
+    if (!zone || zone->tag != "Trailer" || !zone->Parent()) return nullptr;
+    kits::Trailer* best = nullptr;
+    float bestD = kTrailerReach;
+    for (kits::Trailer* t : zone->Parent()->GetInHierarchy<kits::Trailer>(false)) {
+        if (!t->attachOnContact || t->Attached() || !t->Object().ActiveInHierarchy()) continue;
+        float d = engine::Distance(t->KingpinPosition(), zone->Position());
+        if (d < bestD) {
+            bestD = d;
+            best = t;
+        }
+    }
+    return best;
+}
+
+// The game has the word: frozen time, a cutscene, a panel, or the wheel
+// taken from the driver. The autopilot brakes and waits it out.
+bool GameHasTheWord(engine::Engine& e, kits::TruckController& truck) {
+    if (e.TimeScale() <= 0 || !truck.canControl) return true;
+    if (engine::RigidBody* rb = truck.Body(); rb && rb->Constraints() != engine::FreezeNone)
+        return true;
+    if (GameplayController* gc = GameplayController::Instance())
+        if (Shown(gc->cinemachineCamera) || Shown(gc->pausePanel)) return true;
+    if (GameEndController* end = GameEndController::Instance())
+        if (Shown(end->levelCompletePanel) || Shown(end->levelFailPanel)) return true;
+    return false;
+}
+
+float Yaw(const SceneObject& o) { return o.Rotation().YawDegrees(); }
+
+// The way from the rig to a zone, entering it along its length.
+std::vector<Vec3> RouteTo(const kits::TruckController& truck, const SceneObject& zone,
+                          bool through) {
+    const SceneObject& t = truck.Object();
+    Vec3 from = t.Position(), to = zone.Position();
+    to.y = from.y;
+    float bearing = std::atan2(to.x - from.x, to.z - from.z) * engine::kRadToDeg;
+    float along = Yaw(zone);
+    auto off = [](float a, float b) {
+        float d = std::fmod(std::fabs(a - b), 360.0f);
+        return d > 180.0f ? 360.0f - d : d;
+    };
+    if (off(along + 180.0f, bearing) < off(along, bearing)) along += 180.0f;
+    std::vector<Vec3> route = kits::TurnPath(from, Yaw(t), to, along, kOpenGroundRadius);
+    if (through) {
+        float h = along * engine::kDegToRad;
+        route.push_back(to + Vec3{std::sin(h), 0, std::cos(h)} * kRunOut);
+    }
+    return route;
+}
+
+// What the autopilot is after in the current scene. A scene load leaves the
+// handles empty, and the next frame plans afresh.
+struct Director {
+    engine::Ref<SceneObject> zone;
+    engine::Ref<kits::TruckController> truck;
+
+    void Plan(kits::Autopilot& ap) {
+        engine::Engine& e = ap.GetEngine();
+        kits::TruckController* t = ap.Truck();
+        if (!t) {
+            ap.Idle();
+            return;
+        }
+        if (truck.Get() != t) {  // a new scene, a new truck
+            truck = t;
+            zone = {};
+            ap.Idle();
+        }
+        GameplayController* gc = GameplayController::Instance();
+        // The key is the player's where the dashboard shows it; in the race
+        // the start signal turns it.
+        ap.mayStartEngine = gc && Shown(gc->startEngineButton);
+        if (GameHasTheWord(e, *t)) {
+            ap.Hold();
+            return;
+        }
+        ap.Resume();
+        // A coupling runs to its end, whatever zones it passes.
+        if (ap.CouplingTarget()) return;
+        SceneObject* next = NextZone();
+        if (!next) {
+            ap.Idle();
+            zone = {};
+            return;
+        }
+        if (next == zone.Get() && ap.CurrentPhase() != kits::Autopilot::Phase::Idle) return;
+        zone = next;
+        ap.looseCargo = !t->Trailers().empty() && !e.FindComponents<CargoItemController>().empty();
+        if (kits::Trailer* waiting = WaitingTrailer(next)) {
+            ap.CoupleTo(*waiting);
+            return;
+        }
+        bool through = next->tag == "Level3FinishLine";
+        ap.DriveTo(RouteTo(*t, *next, through), !through);
+    }
+};
+
+}  // namespace
+
+kits::Autopilot* FindAutopilot(engine::Engine& engine) {
+    SceneObject* o = engine.Find(kObjectName);
+    return o && o->ActiveInHierarchy() ? o->Get<kits::Autopilot>() : nullptr;
+}
+
+kits::Autopilot* SetAutopilot(engine::Engine& engine, bool on) {
+    SceneObject* o = engine.Find(kObjectName);
+    if (!on) {
+        if (o) o->Hide();
+        return nullptr;
+    }
+    if (!o) {
+        o = engine.CreateObject(kObjectName);
+        o->SurviveSceneChanges();
+        auto* ap = o->Add<kits::Autopilot>();
+        auto director = std::make_shared<Director>();
+        ap->planner = [director](kits::Autopilot& a) { director->Plan(a); };
+    }
+    o->Show();
+    return o->Get<kits::Autopilot>();
+}
+
+namespace {
+
+const CommandRegistration autopilotCommand{
+    {"autopilot", "on|off",
+     "the autopilot drives the truck to each zone the level shows, couples trailers and waits "
+     "through panels and cutscenes (it stays on across scene loads)",
+     "Driving", [](Console& c, const CommandLine& a) {
+         if (a.size() != 2 || (a[1] != "on" && a[1] != "off"))
+             return c.Fail("usage: autopilot on|off");
+         SetAutopilot(c.GetEngine(), a[1] == "on");
+         return true;
+     }}};
+
+}  // namespace
+
+}  // namespace app

@@ -100,10 +100,23 @@ bool Layout::TakesTaps(const SceneObject& o) {
            o.Get<ScrollView>() || o.Get<Picture>();
 }
 
+CanvasRect Layout::VisibleRectOf(const SceneObject& o, Vec2 canvasSize) {
+    CanvasRect r = RectOf(o, canvasSize);
+    for (const SceneObject* p = o.Parent(); p; p = p->Parent()) {
+        if (!p->Get<ScrollView>() || !p->Get<RectLayout>()) continue;
+        const CanvasRect view = RectOf(*p, canvasSize);
+        const float x0 = std::max(r.x, view.x), y0 = std::max(r.y, view.y);
+        const float x1 = std::min(r.x + r.w, view.x + view.w);
+        const float y1 = std::min(r.y + r.h, view.y + view.h);
+        r = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+    }
+    return r;
+}
+
 SceneObject* Layout::HitTest(const Engine& engine, Vec2 point, Vec2 canvasSize) {
     std::vector<SceneObject*> order = DrawOrder(engine);
     for (auto it = order.rbegin(); it != order.rend(); ++it)
-        if (TakesTaps(**it) && RectOf(**it, canvasSize).Contains(point)) return *it;
+        if (TakesTaps(**it) && VisibleRectOf(**it, canvasSize).Contains(point)) return *it;
     return nullptr;
 }
 

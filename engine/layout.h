@@ -81,13 +81,19 @@ public:
     // The rect of an object in canvas coordinates.
     static CanvasRect RectOf(const SceneObject& o, Vec2 canvasSize = {kCanvasWidth, kCanvasHeight});
 
+    // The part of the object's rect that shows: a widget scrolled out of a
+    // scroll view (an ancestor with a ScrollView) is cut to the view.
+    static CanvasRect VisibleRectOf(const SceneObject& o,
+                                    Vec2 canvasSize = {kCanvasWidth, kCanvasHeight});
+
     // The shown screen roots in draw order.
     static std::vector<SceneObject*> Screens(const Engine& engine);
     // Every shown object with a RectLayout under a shown screen, back to front.
     static std::vector<SceneObject*> DrawOrder(const Engine& engine);
 
     // The topmost shown widget under the point that takes or blocks taps, or
-    // nullptr when the press falls on nothing.
+    // nullptr when the press falls on nothing. Only a widget's visible part
+    // (VisibleRectOf) takes presses.
     static SceneObject* HitTest(const Engine& engine, Vec2 point,
                                 Vec2 canvasSize = {kCanvasWidth, kCanvasHeight});
 

@@ -80,6 +80,12 @@ class ParticleEffect : public Component {
 public:
     std::string effect;
     float rate = 100.0f;
+    // Starts one burst of the effect from its beginning.
+    void Play() { ++plays_; }
+    int PlayCount() const { return plays_; }
+
+private:
+    int plays_ = 0;
 };
 
 }  // namespace engine

@@ -1,7 +1,9 @@
 #include "engine/ui.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "engine/layout.h"
 #include "engine/log.h"
 #include "engine/scene_object.h"
 
@@ -80,6 +82,15 @@ bool TextField::Type(const std::string& s) {
     return true;
 }
 
-void ScrollView::SetHorizontalPosition(float p) { position_ = std::clamp(p, 0.0f, 1.0f); }
+void ScrollView::SetHorizontalPosition(float p) {
+    position_ = std::isnan(p) ? 0.0f : std::clamp(p, 0.0f, 1.0f);
+    // The content hangs from the view's left edge and slides left by the
+    // scrolled share of the part that does not fit.
+    RectLayout* view = Object().Get<RectLayout>();
+    RectLayout* strip = content ? content->Get<RectLayout>() : nullptr;
+    if (!view || !strip) return;
+    const float overflow = std::max(0.0f, Layout::RectOf(*content).w - Layout::RectOf(Object()).w);
+    strip->offset.x = -position_ * overflow;
+}
 
 }  // namespace engine

@@ -71,6 +71,9 @@ public:
     Material material{};
     Color color{};
     std::string sprite;
+    // Share of the picture that is drawn, 0 (none) to 1 (all), filled from the
+    // left: progress and specification bars.
+    float fillAmount = 1.0f;
 };
 
 class Dropdown : public Component {
@@ -104,7 +107,9 @@ class ScrollView : public Component {
 public:
     bool horizontal = true;
     SceneObject* content = nullptr;
-    // 0 is the left end, 1 the right end.
+    // 0 is the left end, 1 the right end. The strip stops at its ends: a
+    // position outside 0..1 is clamped. When the content has a RectLayout
+    // wider than the view, it slides so that the position's part of it shows.
     float HorizontalPosition() const { return position_; }
     void SetHorizontalPosition(float p);
 

@@ -631,6 +631,8 @@ bool LevelHasCargo(int levelIndex) {
     }
 }
 
+// Prices follow the career's rewards: the first bought truck after about
+// four levels, the next after about eight, the last near the end.
 std::vector<TruckEntry> DefaultTrucks() {
     std::vector<TruckEntry> trucks;
     {
@@ -652,7 +654,7 @@ std::vector<TruckEntry> DefaultTrucks() {
     {
         TruckEntry t;
         t.name = "Ridgeline";
-        t.price = 20000;
+        t.price = 8000;
         t.spec.massKg = 10000;
         t.spec.enginePowerKw = 380;
         t.spec.maxEngineForceN = 18500;
@@ -669,7 +671,7 @@ std::vector<TruckEntry> DefaultTrucks() {
     {
         TruckEntry t;
         t.name = "Titan";
-        t.price = 45000;
+        t.price = 25000;
         t.spec.massKg = 11500;
         t.spec.enginePowerKw = 460;
         t.spec.maxEngineForceN = 23000;
@@ -689,7 +691,7 @@ std::vector<TruckEntry> DefaultTrucks() {
     {
         TruckEntry t;
         t.name = "Comet";
-        t.price = 70000;
+        t.price = 50000;
         t.spec.massKg = 8500;
         t.spec.enginePowerKw = 430;
         t.spec.maxEngineForceN = 21000;

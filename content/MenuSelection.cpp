@@ -1,9 +1,200 @@
 // The mode, career level, place and weather choices of the menu (panels 3,
-// 6, 7 and 8).
+// 6, 7 and 8). Each panel carries its own controller, so the controller's
+// start step runs the first time the panel is shown.
+#include <algorithm>
+#include <string>
+
 #include "content/MenuBuild.h"
+#include "engine/engine.h"
+#include "engine/layout.h"
+#include "engine/ui.h"
+#include "game/frontend/LevelSelectionController.h"
+#include "game/frontend/LocationController.h"
+#include "game/frontend/MainMenuControllerStack.h"
+#include "game/frontend/ModesController.h"
+#include "game/frontend/WeatherSelectionController.h"
+#include "kits/extras/PressHold.h"
 
 namespace content {
 
-void BuildSelectionPanels(MenuBuild& build) { (void)build; }
+namespace {
+
+using engine::SceneObject;
+
+constexpr engine::Color kCardColor{0.2f, 0.27f, 0.36f, 1.0f};
+constexpr engine::Color kMarkColor{0.25f, 0.85f, 0.35f, 1.0f};
+constexpr engine::Color kLockColor{0.05f, 0.05f, 0.07f, 0.75f};
+
+// The back arrow every selection panel has in its top-left corner.
+void BackButton(SceneObject* panel, engine::Component* target, const std::string& operation) {
+    MenuButton(panel, "BackButton", "BACK", {150, 80, 220, 90}, target, operation);
+}
+
+// A frame drawn over a card while it is the chosen one; decoration only.
+SceneObject* Mark(SceneObject* card, const std::string& name, Box b) {
+    engine::Picture* mark = MenuPicture(card, name, b, kMarkColor);
+    mark->sprite = "selected_frame";
+    mark->Object().Hide();
+    return &mark->Object();
+}
+
+// Panel 6: the career or the location mode.
+void BuildModePanel(MenuBuild& b) {
+    SceneObject* p = b.NewPanel(panel::kModeSelection, "ModeSelectionPanel", "SELECT MODE");
+    auto* modes = p->Add<ModesController>();
+    const struct {
+        const char* name;
+        const char* caption;
+        const char* line;
+        float x;
+    } kModes[] = {{"CareerButton", "CAREER", "Thirteen jobs, one after another", 640},
+                  {"LocationButton", "FREE DELIVERY", "Pick where to load and where to deliver", 1280}};
+    for (int m = 0; m < 2; ++m) {
+        engine::Button* card = MenuButton(p, kModes[m].name, kModes[m].caption,
+                                          {kModes[m].x, 540, 560, 420}, modes, "SelectMode", m);
+        card->Object().Get<engine::Picture>()->color = kCardColor;
+        MenuLabel(&card->Object(), "Line", kModes[m].line, {280, 330, 520, 60, 560, 420}, 28);
+        modes->modeSelectedSprites.push_back(
+            Mark(&card->Object(), "Selected", {280, 400, 560, 20, 560, 420}));
+    }
+    BackButton(p, modes, "BackClicked");
+}
+
+// Panel 3: a strip of one card per career level, wider than the screen,
+// scrolled with the two arrows beside it.
+void BuildLevelPanel(MenuBuild& b) {
+    SceneObject* p = b.NewPanel(panel::kLevelSelection, "LevelSelectionPanel", "SELECT LEVEL");
+    auto* levels = p->Add<LevelSelectionController>();
+    levels->Available = "level_available";
+    levels->buttonScrollSenstivity = 0.01f;
+
+    constexpr float kViewW = 1500, kViewH = 420, kCardW = 250, kCardH = 360, kStride = 280;
+    constexpr float kStripW = kLevelCount * kStride + (kStride - kCardW);
+    SceneObject* strip = b.engine.CreateObject("LevelStrip", p);
+    At(strip, {960, 500, kViewW, kViewH});
+    auto* scroll = strip->Add<engine::ScrollView>();
+    levels->levelsScrollRect = scroll;
+    SceneObject* content = b.engine.CreateObject("Content", strip);
+    auto* contentRect = content->Add<engine::RectLayout>();
+    contentRect->Place({0, 0.5f}, {kStripW, kViewH}, {}, {0, 0.5f});
+    contentRect->blocksTaps = false;
+    scroll->content = content;
+
+    for (int i = 0; i < kLevelCount; ++i) {
+        const std::string number = std::to_string(i + 1);
+        const float x = (kStride - kCardW) + static_cast<float>(i) * kStride + kCardW * 0.5f;
+        engine::Button* card = MenuButton(content, "Level" + number, "",
+                                          {x, kViewH * 0.5f, kCardW, kCardH, kStripW, kViewH},
+                                          levels, "SelectLevel", i);
+        card->Object().Get<engine::Picture>()->color = kCardColor;
+        card->Object().Get<engine::Picture>()->sprite = "level_card";
+        SceneObject* o = &card->Object();
+        levels->levelButtons.push_back(o);
+        levels->levelTexts.push_back(
+            &MenuLabel(o, "LevelText", "LEVEL " + number, {125, 180, 230, 80, kCardW, kCardH}, 40)
+                 ->Object());
+        engine::Picture* lock = MenuPicture(o, "Lock", {125, 180, kCardW, kCardH, kCardW, kCardH},
+                                            kLockColor);
+        lock->sprite = "lock";
+        MenuLabel(&lock->Object(), "LockText", "LOCKED", {125, 180, 230, 80, kCardW, kCardH}, 32);
+        levels->locks.push_back(&lock->Object());
+        levels->selected.push_back(Mark(o, "Selected", {125, 345, kCardW, 20, kCardW, kCardH}));
+    }
+
+    // The arrows scroll while held; a tap is a short hold.
+    const struct {
+        const char* name;
+        const char* caption;
+        float x;
+        const char* hold;
+        const char* leave;
+    } kArrows[] = {{"LeftArrow", "<", 105, "PressLeftHold", "PressLeftLeave"},
+                   {"RightArrow", ">", 1815, "PressRightHold", "PressRightLeave"}};
+    for (const auto& arrow : kArrows) {
+        engine::Button* button = MenuButton(p, arrow.name, arrow.caption, {arrow.x, 500, 150, 220});
+        auto* hold = button->Object().Add<kits::PressHold>();
+        hold->onPress.push_back({levels, arrow.hold, {}, false, {}});
+        hold->onRelease.push_back({levels, arrow.leave, {}, false, {}});
+        button->AddAction(hold, "Tap");
+    }
+
+    MenuButton(p, "PlayButton", "PLAY", {960, 890, 420, 130}, levels, "PlayClicked");
+    BackButton(p, b.stack, "RemoveLastPanelFormStack");
+}
+
+// Panel 7: the places of the location mode, from the shared place list. The
+// first pick is where the load waits, the second where it goes.
+void BuildLocationPanel(MenuBuild& b) {
+    SceneObject* p =
+        b.NewPanel(panel::kLocationSelection, "LocationSelectionPanel", "SELECT LOCATIONS");
+    auto* locations = p->Add<LocationController>();
+
+    const auto& places = b.data.places.places;
+    const int count = static_cast<int>(places.size());
+    const int rows = std::max(1, (count + 1) / 2);
+    const float step = std::min(120.0f, 700.0f / static_cast<float>(rows));
+    const float height = std::min(100.0f, step - 15.0f);
+    for (int i = 0; i < count; ++i) {
+        const float x = i % 2 == 0 ? 420.0f : 980.0f;
+        const float y = 240.0f + static_cast<float>(i / 2) * step;
+        engine::Button* button =
+            MenuButton(p, "Place" + std::to_string(i + 1), places[static_cast<size_t>(i)].name,
+                       {x, y, 520, height}, locations, "SelectLocation", i);
+        button->Object().Get<engine::Picture>()->color = kCardColor;
+        SceneObject* mark = Mark(&button->Object(), "Selected", {20, height * 0.5f, 24, height, 520, height});
+        locations->locationsSelectedImage.push_back(mark);
+        locations->locationData.locations.push_back(
+            {i, places[static_cast<size_t>(i)].name, mark});
+    }
+
+    engine::Picture* route = MenuPicture(p, "Route", {1530, 520, 560, 600}, kDialogColor);
+    SceneObject* r = &route->Object();
+    const Box in{280, 300, 560, 600, 560, 600};
+    MenuLabel(r, "FromLabel", "FROM", {in.x, 70, 500, 50, in.parentW, in.parentH}, 28);
+    locations->location1Text =
+        MenuLabel(r, "Location1Text", "", {in.x, 140, 520, 70, in.parentW, in.parentH}, 36);
+    MenuLabel(r, "ToLabel", "TO", {in.x, 250, 500, 50, in.parentW, in.parentH}, 28);
+    locations->location2Text =
+        MenuLabel(r, "Location2Text", "", {in.x, 320, 520, 70, in.parentW, in.parentH}, 36);
+    MenuButton(p, "ResetButton", "RESET", {1530, 940, 300, 90}, locations, "ResetLocations");
+    locations->playButton =
+        &MenuButton(p, "PlayButton", "PLAY", {1530, 720, 400, 130}, locations, "Play")->Object();
+    BackButton(p, b.stack, "RemoveLastPanelFormStack");
+}
+
+// Panel 8: the four weathers, by the driving scene's weather index.
+void BuildWeatherPanel(MenuBuild& b) {
+    SceneObject* p = b.NewPanel(panel::kWeatherSelection, "WeatherSelectionPanel", "SELECT WEATHER");
+    auto* weather = p->Add<WeatherSelectionController>();
+    const struct {
+        const char* name;
+        const char* caption;
+        const char* sprite;
+        engine::Color color;
+    } kWeathers[] = {{"DayRainButton", "DAY, RAIN", "weather_day_rain", {0.35f, 0.5f, 0.65f, 1}},
+                     {"NightRainButton", "NIGHT, RAIN", "weather_night_rain", {0.1f, 0.14f, 0.3f, 1}},
+                     {"ClearDayButton", "CLEAR DAY", "weather_day", {0.45f, 0.7f, 0.95f, 1}},
+                     {"ClearNightButton", "CLEAR NIGHT", "weather_night", {0.06f, 0.08f, 0.2f, 1}}};
+    for (int w = 0; w < 4; ++w) {
+        engine::Button* card =
+            MenuButton(p, kWeathers[w].name, kWeathers[w].caption,
+                       {330.0f + 420.0f * static_cast<float>(w), 540, 380, 480}, weather,
+                       "SelectWeather", w);
+        card->Object().Get<engine::Picture>()->color = kWeathers[w].color;
+        card->Object().Get<engine::Picture>()->sprite = kWeathers[w].sprite;
+        weather->weatherSelectedSprites.push_back(
+            Mark(&card->Object(), "Selected", {190, 460, 380, 20, 380, 480}));
+    }
+    BackButton(p, b.stack, "RemoveLastPanelFormStack");
+}
+
+}  // namespace
+
+void BuildSelectionPanels(MenuBuild& build) {
+    BuildLevelPanel(build);
+    BuildModePanel(build);
+    BuildLocationPanel(build);
+    BuildWeatherPanel(build);
+}
 
 }  // namespace content

@@ -44,8 +44,8 @@ SceneObject* TruckModel(engine::Engine& e, SceneObject* parent, const TruckEntry
     const kits::TruckSpec& spec = truck.spec;
     SceneObject* root = e.CreateObject("Truck" + std::to_string(index), parent);
     const float frameBottom = spec.wheelRadius + spec.groundClearance;
-    Part(e, root, "Frame", {0, frameBottom + spec.chassisSize.y * 0.5f, 0}, spec.chassisSize,
-         "box", {0.2f, 0.2f, 0.22f, 1});
+    Part(e, root, "Frame", {0, frameBottom + spec.chassisSize.y * 0.5f, 0}, spec.chassisSize, "box",
+         {0.2f, 0.2f, 0.22f, 1});
     const float cabZ = spec.chassisSize.z * 0.5f - spec.cabSize.z * 0.5f;
     const float cabY = frameBottom + spec.chassisSize.y + spec.cabSize.y * 0.5f;
     const size_t colours = std::size(kCabColors);
@@ -116,16 +116,16 @@ void BuildGarage(MenuBuild& b) {
 
     // One pick button per truck on the right, the truck list's order.
     const auto& trucks = b.data.trucks;
-    const float step = std::min(130.0f, 640.0f / static_cast<float>(std::max<size_t>(trucks.size(), 1)));
+    const float step =
+        std::min(130.0f, 640.0f / static_cast<float>(std::max<size_t>(trucks.size(), 1)));
     for (size_t i = 0; i < trucks.size(); ++i) {
         const TruckEntry& t = trucks[i];
         const int index = static_cast<int>(i);
         garage->players.push_back(TruckModel(e, stand, t, index));
         garage->playerPrices.push_back(t.price);
-        engine::Button* pick =
-            MenuButton(p, "TruckButton" + std::to_string(i + 1), t.name,
-                       {1700, 260 + step * static_cast<float>(i), 300, step - 20}, garage, "Players",
-                       index);
+        engine::Button* pick = MenuButton(
+            p, "TruckButton" + std::to_string(i + 1), t.name,
+            {1700, 260 + step * static_cast<float>(i), 300, step - 20}, garage, "Players", index);
         pick->Object().Get<engine::Picture>()->color = kDialogColor;
         PlayerSelectionController::CarSpecs s;
         s.truckName = t.name;
@@ -146,7 +146,8 @@ void BuildGarage(MenuBuild& b) {
     garage->buyButton =
         &MenuButton(p, "BuyButton", "BUY", {960, 940, 380, 130}, garage, "BuyPlayer")->Object();
     garage->playButton =
-        &MenuButton(p, "PlayButton", "PLAY", {960, 940, 380, 130}, garage, "SelectPlayer")->Object();
+        &MenuButton(p, "PlayButton", "PLAY", {960, 940, 380, 130}, garage, "SelectPlayer")
+             ->Object();
     MenuButton(p, "PrevButton", "<", {620, 940, 160, 130}, garage, "Prev");
     MenuButton(p, "NextButton", ">", {1300, 940, 160, 130}, garage, "Next");
     MenuButton(p, "BackButton", "BACK", {150, 80, 220, 90}, garage, "BackClicked");

@@ -47,8 +47,9 @@ void BuildModePanel(MenuBuild& b) {
         const char* caption;
         const char* line;
         float x;
-    } kModes[] = {{"CareerButton", "CAREER", "Thirteen jobs, one after another", 640},
-                  {"LocationButton", "FREE DELIVERY", "Pick where to load and where to deliver", 1280}};
+    } kModes[] = {
+        {"CareerButton", "CAREER", "Thirteen jobs, one after another", 640},
+        {"LocationButton", "FREE DELIVERY", "Pick where to load and where to deliver", 1280}};
     for (int m = 0; m < 2; ++m) {
         engine::Button* card = MenuButton(p, kModes[m].name, kModes[m].caption,
                                           {kModes[m].x, 540, 560, 420}, modes, "SelectMode", m);
@@ -93,8 +94,8 @@ void BuildLevelPanel(MenuBuild& b) {
         levels->levelTexts.push_back(
             &MenuLabel(o, "LevelText", "LEVEL " + number, {125, 180, 230, 80, kCardW, kCardH}, 40)
                  ->Object());
-        engine::Picture* lock = MenuPicture(o, "Lock", {125, 180, kCardW, kCardH, kCardW, kCardH},
-                                            kLockColor);
+        engine::Picture* lock =
+            MenuPicture(o, "Lock", {125, 180, kCardW, kCardH, kCardW, kCardH}, kLockColor);
         lock->sprite = "lock";
         MenuLabel(&lock->Object(), "LockText", "LOCKED", {125, 180, 230, 80, kCardW, kCardH}, 32);
         levels->locks.push_back(&lock->Object());
@@ -141,10 +142,10 @@ void BuildLocationPanel(MenuBuild& b) {
             MenuButton(p, "Place" + std::to_string(i + 1), places[static_cast<size_t>(i)].name,
                        {x, y, 520, height}, locations, "SelectLocation", i);
         button->Object().Get<engine::Picture>()->color = kCardColor;
-        SceneObject* mark = Mark(&button->Object(), "Selected", {20, height * 0.5f, 24, height, 520, height});
+        SceneObject* mark =
+            Mark(&button->Object(), "Selected", {20, height * 0.5f, 24, height, 520, height});
         locations->locationsSelectedImage.push_back(mark);
-        locations->locationData.locations.push_back(
-            {i, places[static_cast<size_t>(i)].name, mark});
+        locations->locationData.locations.push_back({i, places[static_cast<size_t>(i)].name, mark});
     }
 
     engine::Picture* route = MenuPicture(p, "Route", {1530, 520, 560, 600}, kDialogColor);
@@ -164,22 +165,23 @@ void BuildLocationPanel(MenuBuild& b) {
 
 // Panel 8: the four weathers, by the driving scene's weather index.
 void BuildWeatherPanel(MenuBuild& b) {
-    SceneObject* p = b.NewPanel(panel::kWeatherSelection, "WeatherSelectionPanel", "SELECT WEATHER");
+    SceneObject* p =
+        b.NewPanel(panel::kWeatherSelection, "WeatherSelectionPanel", "SELECT WEATHER");
     auto* weather = p->Add<WeatherSelectionController>();
     const struct {
         const char* name;
         const char* caption;
         const char* sprite;
         engine::Color color;
-    } kWeathers[] = {{"DayRainButton", "DAY, RAIN", "weather_day_rain", {0.35f, 0.5f, 0.65f, 1}},
-                     {"NightRainButton", "NIGHT, RAIN", "weather_night_rain", {0.1f, 0.14f, 0.3f, 1}},
-                     {"ClearDayButton", "CLEAR DAY", "weather_day", {0.45f, 0.7f, 0.95f, 1}},
-                     {"ClearNightButton", "CLEAR NIGHT", "weather_night", {0.06f, 0.08f, 0.2f, 1}}};
+    } kWeathers[] = {
+        {"DayRainButton", "DAY, RAIN", "weather_day_rain", {0.35f, 0.5f, 0.65f, 1}},
+        {"NightRainButton", "NIGHT, RAIN", "weather_night_rain", {0.1f, 0.14f, 0.3f, 1}},
+        {"ClearDayButton", "CLEAR DAY", "weather_day", {0.45f, 0.7f, 0.95f, 1}},
+        {"ClearNightButton", "CLEAR NIGHT", "weather_night", {0.06f, 0.08f, 0.2f, 1}}};
     for (int w = 0; w < 4; ++w) {
-        engine::Button* card =
-            MenuButton(p, kWeathers[w].name, kWeathers[w].caption,
-                       {330.0f + 420.0f * static_cast<float>(w), 540, 380, 480}, weather,
-                       "SelectWeather", w);
+        engine::Button* card = MenuButton(p, kWeathers[w].name, kWeathers[w].caption,
+                                          {330.0f + 420.0f * static_cast<float>(w), 540, 380, 480},
+                                          weather, "SelectWeather", w);
         card->Object().Get<engine::Picture>()->color = kWeathers[w].color;
         card->Object().Get<engine::Picture>()->sprite = kWeathers[w].sprite;
         weather->weatherSelectedSprites.push_back(

@@ -24,9 +24,7 @@ void SetLook(engine::SceneObject* button, const engine::Material& material) {
 
 PlayerSelectionController::~PlayerSelectionController() { ForgetInstance(_instance); }
 
-PlayerSelectionController* PlayerSelectionController::Instance() {
-    return FindInstance(_instance);
-}
+PlayerSelectionController* PlayerSelectionController::Instance() { return FindInstance(_instance); }
 
 void PlayerSelectionController::Start() {
     MyPrefsController::UnlockPlayer(0);

@@ -5,6 +5,7 @@
 #include <cassert>
 
 #include "engine/log.h"
+#include "engine/store.h"
 #include "engine/physics.h"
 
 namespace engine {
@@ -369,6 +370,9 @@ void Engine::RunFixedSteps() {
 
 void Engine::SetAppPaused(bool paused) {
     appPaused_ = paused;
+    // A game in the background may be ended without notice: its progress
+    // then sits in the main file alone.
+    if (paused) Store().Checkpoint();
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i];
         if (c && c->IsActive()) c->OnAppPause(paused);

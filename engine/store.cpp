@@ -1,16 +1,20 @@
 #include "engine/store.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <system_error>
 #include <tuple>
@@ -18,6 +22,7 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "engine/sqlite_wal.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -47,8 +52,6 @@ enum Kind : int { kKindInt = 0, kKindFloat = 1, kKindString = 2 };
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS prefs("
     "key BLOB PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID";
-constexpr const char* kSelectValue = "SELECT kind, value FROM prefs WHERE key = ?1";
-constexpr const char* kSelectExists = "SELECT 1 FROM prefs WHERE key = ?1";
 constexpr const char* kUpsert =
     "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
     "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
@@ -194,37 +197,45 @@ std::string UtcStamp() {
     return text;
 }
 
-// Moves a damaged file and its companions to a name that is not yet taken.
-// On failure `why` says what happened and the caller must not touch the file.
-std::optional<fs::path> MoveAside(const fs::path& file, std::string& why) {
+// A name beside `file` for damaged bytes that neither it nor any of its
+// companions' names are taken.
+std::optional<fs::path> FreeDamagedName(const fs::path& file) {
     const std::string stem = ".damaged-" + UtcStamp();
     for (int n = 0; n < 10000; ++n) {
         const fs::path target = WithSuffix(file, n == 0 ? stem : stem + "-" + std::to_string(n));
         bool free = !Taken(target);
         for (const char* suffix : kCompanionSuffixes)
             free = free && !Taken(WithSuffix(target, suffix));
-        if (!free) continue;
+        if (free) return target;
+    }
+    return std::nullopt;
+}
 
-        std::error_code ec;
-        fs::rename(file, target, ec);
+// Moves a damaged file and its companions to a name that is not yet taken.
+// On failure `why` says what happened and the caller must not touch the file.
+std::optional<fs::path> MoveAside(const fs::path& file, std::string& why) {
+    const std::optional<fs::path> target = FreeDamagedName(file);
+    if (!target) {
+        why = "damaged, and no free name to move it to";
+        return std::nullopt;
+    }
+    std::error_code ec;
+    fs::rename(file, *target, ec);
+    if (ec) {
+        why = "damaged, and moving it to " + target->string() + " failed: " + ec.message();
+        return std::nullopt;
+    }
+    for (const char* suffix : kCompanionSuffixes) {
+        const fs::path companion = WithSuffix(file, suffix);
+        if (!Taken(companion)) continue;
+        fs::rename(companion, WithSuffix(*target, suffix), ec);
         if (ec) {
-            why = "damaged, and moving it to " + target.string() + " failed: " + ec.message();
+            why = "damaged; moved it to " + target->string() + " but moving " +
+                  companion.string() + " failed: " + ec.message();
             return std::nullopt;
         }
-        for (const char* suffix : kCompanionSuffixes) {
-            const fs::path companion = WithSuffix(file, suffix);
-            if (!Taken(companion)) continue;
-            fs::rename(companion, WithSuffix(target, suffix), ec);
-            if (ec) {
-                why = "damaged; moved it to " + target.string() + " but moving " +
-                      companion.string() + " failed: " + ec.message();
-                return std::nullopt;
-            }
-        }
-        return target;
     }
-    why = "damaged, and no free name to move it to";
-    return std::nullopt;
+    return target;
 }
 
 // A new or renamed directory entry is only durable once its folder is synced.
@@ -234,6 +245,65 @@ void SyncFolder(const fs::path& folder) {
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
+}
+
+// Writes bytes to a new file and syncs it; false (with `why`) if it could not.
+bool WriteDurably(const fs::path& p, std::string_view bytes, std::string& why) {
+    const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        why = "cannot create " + p.string() + ": " + std::generic_category().message(errno);
+        return false;
+    }
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    const bool ok = done == bytes.size() && ::fsync(fd) == 0;
+    if (!ok) why = "cannot write " + p.string() + ": " + std::generic_category().message(errno);
+    ::close(fd);
+    return ok;
+}
+
+std::optional<std::string> ReadWhole(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return bytes;
+}
+
+// What a file's first bytes say before SQLite sees it: SQLite takes a file
+// shorter than its header for a new, empty database and would write over it.
+// Anything but an empty file or one that starts like a database is damaged.
+constexpr std::string_view kSqliteMagic{"SQLite format 3\0", 16};
+Inspection InspectFirstBytes(const fs::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {Verdict::kHealthy, {}};  // missing, or SQLite will say why not
+    char head[16] = {};
+    ssize_t got = 0;
+    while (got < static_cast<ssize_t>(sizeof head)) {
+        const ssize_t n = ::read(fd, head + got, sizeof head - static_cast<size_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += n;
+    }
+    struct stat st {};
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    ::close(fd);
+    if (!regular || got == 0) return {Verdict::kHealthy, {}};
+    if (std::string_view(head, static_cast<size_t>(got)) != kSqliteMagic)
+        return {Verdict::kDamaged, "it is not an SQLite database"};
+    return {Verdict::kHealthy, {}};
+}
+
+// A stored integer outside 32 bits (another tool wrote it) reads as the
+// nearest 32-bit value, so a balance stays at the top instead of reading 0.
+int32_t NearestInt32(sqlite3_int64 v) {
+    return static_cast<int32_t>(std::clamp<sqlite3_int64>(
+        v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 }  // namespace
@@ -285,17 +355,19 @@ void MemoryStore::Put(std::string_view key, Value value) {
 
 struct SqliteStore::Impl {
     sqlite3* db = nullptr;
-    Statement select;
-    Statement exists;
     Statement upsert;
+    // Every row as the getters read it, loaded at open and kept in step with
+    // each write that reached the file: a read costs no system call. A row
+    // that no getter can read (another tool's) is kept as monostate, so
+    // HasKey still sees it.
+    using Cached = std::variant<std::monostate, int32_t, float, std::string>;
+    std::map<std::string, Cached, std::less<>> rows;
     // Set when the file cannot be used; every call then goes here instead.
     std::unique_ptr<MemoryStore> memory;
 
     ~Impl() { Close(); }
 
     void Close() {
-        select.reset();
-        exists.reset();
         upsert.reset();
         if (db != nullptr) sqlite3_close_v2(db);
         db = nullptr;
@@ -338,11 +410,58 @@ struct SqliteStore::Impl {
             }
         }
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-        return Prepare(kSelectValue, select, why) && Prepare(kSelectExists, exists, why) &&
-               Prepare(kUpsert, upsert, why);
+        return Prepare(kUpsert, upsert, why);
     }
 
-    bool Open(const fs::path& file, std::optional<fs::path>& movedAside, std::string& why) {
+    // Decodes one row the way each getter reads it.
+    static Cached Decode(sqlite3_stmt* s, const std::string& key) {
+        const int kind = sqlite3_column_int(s, 1);
+        const int type = sqlite3_column_type(s, 2);
+        if (kind == kKindInt && type == SQLITE_INTEGER) {
+            const sqlite3_int64 v = sqlite3_column_int64(s, 2);
+            const int32_t nearest = NearestInt32(v);
+            if (nearest != v)
+                Log("store: " + key + " holds " + std::to_string(v) +
+                    ", outside the 32-bit range; it reads as " + std::to_string(nearest));
+            return nearest;
+        }
+        if (kind == kKindFloat && type == SQLITE_FLOAT) {
+            const double v = sqlite3_column_double(s, 2);
+            // Every float is exactly a double, so this gives back the bits
+            // written. A finite double beyond the float range would be
+            // undefined to convert: it reads as the nearest float.
+            if (std::isfinite(v) && std::fabs(v) > std::numeric_limits<float>::max()) {
+                Log("store: " + key + " holds " + std::to_string(v) +
+                    ", outside the 32-bit float range; it reads as the nearest float");
+                return std::copysign(std::numeric_limits<float>::max(), static_cast<float>(v));
+            }
+            return static_cast<float>(v);
+        }
+        if (kind == kKindFloat && type == SQLITE_INTEGER) {
+            // A NaN, kept as its bit pattern (see SetFloat).
+            const sqlite3_int64 bits = sqlite3_column_int64(s, 2);
+            if (bits >= 0 && bits <= std::numeric_limits<uint32_t>::max())
+                return std::bit_cast<float>(static_cast<uint32_t>(bits));
+            return std::monostate{};
+        }
+        if (kind == kKindString && (type == SQLITE_BLOB || type == SQLITE_TEXT))
+            return ColumnBytes(s, 2);
+        return std::monostate{};
+    }
+
+    bool Load(std::string& why) {
+        rows.clear();
+        const int rc = RunFixed(db, "SELECT key, kind, value FROM prefs", [&](sqlite3_stmt* s) {
+            std::string key = ColumnBytes(s, 0);
+            Cached value = Decode(s, key);
+            rows.insert_or_assign(std::move(key), std::move(value));
+        });
+        if (rc != SQLITE_OK) why = ErrorText(db, rc);
+        return rc == SQLITE_OK;
+    }
+
+    bool Open(const fs::path& file, std::optional<fs::path>& movedAside,
+              std::optional<fs::path>& walKeptAside, std::string& why) {
         const fs::path folder = file.parent_path();
         std::error_code ec;
         if (!folder.empty()) {
@@ -353,10 +472,20 @@ struct SqliteStore::Impl {
             }
         }
         bool newEntry = !Taken(file);
+        std::error_code sizeError;
+        const bool noDataYet = newEntry || fs::file_size(file, sizeError) == 0;
+        // A -wal found here is copied aside before SQLite reads it: SQLite
+        // drops frames it cannot replay without a word and the next write
+        // would overwrite them.
+        HeldWal held;
+        if (!held.Hold(file, why)) return false;
         // At most one move: the file opened after a move is brand new.
         for (int attempt = 0; attempt < 2; ++attempt) {
-            if (!Connect(file, why)) return false;
-            const Inspection inspection = Inspect(db);
+            Inspection inspection = InspectFirstBytes(file);
+            if (inspection.verdict == Verdict::kHealthy) {
+                if (!Connect(file, why)) return false;
+                inspection = Inspect(db);
+            }
             if (inspection.verdict == Verdict::kUnusable) {
                 why = inspection.reason;
                 return false;
@@ -372,48 +501,122 @@ struct SqliteStore::Impl {
                 Log("store: " + file.string() + " is damaged (" + inspection.reason +
                     "); moved it to " + target->string() + " and starting with empty progress");
                 movedAside = std::move(target);
+                // Its -wal went along with it; the held copy has served.
+                held.Drop();
                 newEntry = true;
                 continue;
             }
-            if (!SetUp(why)) return false;
-            if (newEntry) SyncFolder(folder);
+            if (!SetUp(why) || !Load(why)) return false;
+            walKeptAside = held.Settle(file, noDataYet);
+            if (newEntry || walKeptAside) SyncFolder(folder);
             return true;
         }
         return false;
     }
 
-    // Looks the key up with a prepared statement and hands the row, if any, to onRow.
-    template <class OnRow>
-    void Find(sqlite3_stmt* s, std::string_view key, OnRow&& onRow) {
-        ResetOnExit reset(s);
-        int rc = BindBytes(s, 1, key);
-        if (rc == SQLITE_OK) rc = sqlite3_step(s);
-        if (rc == SQLITE_ROW) {
-            onRow(s);
-            return;
+    // The copy of a -wal found at open, until the open has succeeded.
+    class HeldWal {
+    public:
+        HeldWal() = default;
+        HeldWal(const HeldWal&) = delete;
+        HeldWal& operator=(const HeldWal&) = delete;
+        ~HeldWal() { Drop(); }
+
+        bool Hold(const fs::path& file, std::string& why) {
+            const fs::path wal = WithSuffix(file, "-wal");
+            std::error_code ec;
+            if (!fs::is_regular_file(wal, ec) || fs::file_size(wal, ec) == 0 || ec) return true;
+            std::optional<std::string> bytes = ReadWhole(wal);
+            if (!bytes) {
+                why = "cannot read " + wal.string();
+                return false;
+            }
+            copy_ = WithSuffix(file, ".wal-at-open");
+            if (!WriteDurably(*copy_, *bytes, why)) {
+                copy_.reset();
+                return false;
+            }
+            wal_ = wal;
+            reading_ = ReadWal(*bytes);
+            return true;
         }
-        if (rc != SQLITE_DONE)
-            Log("store: could not read " + std::string(key) + ": " + ErrorText(db, rc));
+
+        // Removes the copy: the -wal it was taken from is still where it was,
+        // or travelled with its damaged file.
+        void Drop() {
+            if (!copy_) return;
+            std::error_code ec;
+            fs::remove(*copy_, ec);
+            copy_.reset();
+        }
+
+        // After a successful open: keeps the copy under a damaged-file name
+        // when SQLite did not replay all of it, and says so.
+        std::optional<fs::path> Settle(const fs::path& file, bool mainHadNoData) {
+            if (!copy_) return std::nullopt;
+            // Beside a missing or empty file SQLite deletes a -wal unread.
+            if (mainHadNoData) reading_ = {false, "there was no database for it"};
+            if (reading_.allReplayed) {
+                Drop();
+                return std::nullopt;
+            }
+            const std::optional<fs::path> target = FreeDamagedName(file);
+            const fs::path kept = target ? WithSuffix(*target, "-wal") : fs::path();
+            std::error_code ec;
+            if (target) fs::rename(*copy_, kept, ec);
+            if (!target || ec) {
+                // The copy stays under its own name; nothing is deleted.
+                Log("store: " + wal_.string() + " is damaged (" + reading_.problem +
+                    ") and could not be renamed; its copy is " + copy_->string());
+                const fs::path left = *copy_;
+                copy_.reset();
+                return left;
+            }
+            copy_.reset();
+            Log("store: " + wal_.string() + " is damaged (" + reading_.problem +
+                "); not all of it could be replayed, kept a copy as " + kept.string());
+            return kept;
+        }
+
+    private:
+        std::optional<fs::path> copy_;
+        fs::path wal_;
+        WalReading reading_;
+    };
+
+    const Cached* Row(std::string_view key) const {
+        const auto it = rows.find(key);
+        return it == rows.end() ? nullptr : &it->second;
     }
 
+    // Writes through to the file; the cached row changes only once the write
+    // is durable, so a read never shows what a failed write did not store.
     template <class BindValue>
-    void Put(std::string_view key, Kind kind, BindValue&& bindValue) {
+    void Put(std::string_view key, Kind kind, Cached value, BindValue&& bindValue) {
         sqlite3_stmt* s = upsert.get();
         ResetOnExit reset(s);
         int rc = BindBytes(s, 1, key);
         if (rc == SQLITE_OK) rc = sqlite3_bind_int(s, 2, kind);
         if (rc == SQLITE_OK) rc = bindValue(s, 3);
         if (rc == SQLITE_OK) rc = sqlite3_step(s);
-        if (rc != SQLITE_DONE)
+        if (rc != SQLITE_DONE) {
             Log("store: could not save " + std::string(key) + ": " + ErrorText(db, rc));
+            return;
+        }
+        const auto it = rows.find(key);
+        if (it == rows.end())
+            rows.emplace(std::string(key), std::move(value));
+        else
+            it->second = std::move(value);
     }
 };
 
 SqliteStore::SqliteStore(std::filesystem::path file)
     : file_(std::move(file)), impl_(std::make_unique<Impl>()) {
     std::string why;
-    if (!impl_->Open(file_, movedAside_, why)) {
+    if (!impl_->Open(file_, movedAside_, walKeptAside_, why)) {
         impl_->Close();
+        impl_->rows.clear();
         impl_->memory = std::make_unique<MemoryStore>();
         Log("store: cannot use " + file_.string() + " (" + why +
             "); progress is kept in memory for this run and will not be saved");
@@ -424,52 +627,28 @@ SqliteStore::~SqliteStore() { UninstallIfCurrent(this); }
 
 int32_t SqliteStore::GetInt(std::string_view key, int32_t defaultValue) {
     if (impl_->memory) return impl_->memory->GetInt(key, defaultValue);
-    int32_t out = defaultValue;
-    impl_->Find(impl_->select.get(), key, [&](sqlite3_stmt* s) {
-        if (sqlite3_column_int(s, 0) != kKindInt || sqlite3_column_type(s, 1) != SQLITE_INTEGER)
-            return;
-        const sqlite3_int64 v = sqlite3_column_int64(s, 1);
-        if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max())
-            out = static_cast<int32_t>(v);
-    });
-    return out;
+    const Impl::Cached* row = impl_->Row(key);
+    const auto* v = row ? std::get_if<int32_t>(row) : nullptr;
+    return v ? *v : defaultValue;
 }
 
 float SqliteStore::GetFloat(std::string_view key, float defaultValue) {
     if (impl_->memory) return impl_->memory->GetFloat(key, defaultValue);
-    float out = defaultValue;
-    impl_->Find(impl_->select.get(), key, [&](sqlite3_stmt* s) {
-        if (sqlite3_column_int(s, 0) != kKindFloat) return;
-        const int type = sqlite3_column_type(s, 1);
-        if (type == SQLITE_FLOAT) {
-            // Every float is exactly a double, so this gives back the bits written.
-            out = static_cast<float>(sqlite3_column_double(s, 1));
-        } else if (type == SQLITE_INTEGER) {
-            // A NaN, kept as its bit pattern (see SetFloat).
-            const sqlite3_int64 bits = sqlite3_column_int64(s, 1);
-            if (bits >= 0 && bits <= std::numeric_limits<uint32_t>::max())
-                out = std::bit_cast<float>(static_cast<uint32_t>(bits));
-        }
-    });
-    return out;
+    const Impl::Cached* row = impl_->Row(key);
+    const auto* v = row ? std::get_if<float>(row) : nullptr;
+    return v ? *v : defaultValue;
 }
 
 std::string SqliteStore::GetString(std::string_view key, std::string_view defaultValue) {
     if (impl_->memory) return impl_->memory->GetString(key, defaultValue);
-    std::string out(defaultValue);
-    impl_->Find(impl_->select.get(), key, [&](sqlite3_stmt* s) {
-        const int type = sqlite3_column_type(s, 1);
-        if (sqlite3_column_int(s, 0) == kKindString && (type == SQLITE_BLOB || type == SQLITE_TEXT))
-            out = ColumnBytes(s, 1);
-    });
-    return out;
+    const Impl::Cached* row = impl_->Row(key);
+    const auto* v = row ? std::get_if<std::string>(row) : nullptr;
+    return v ? *v : std::string(defaultValue);
 }
 
 bool SqliteStore::HasKey(std::string_view key) {
     if (impl_->memory) return impl_->memory->HasKey(key);
-    bool found = false;
-    impl_->Find(impl_->exists.get(), key, [&](sqlite3_stmt*) { found = true; });
-    return found;
+    return impl_->Row(key) != nullptr;
 }
 
 void SqliteStore::SetInt(std::string_view key, int32_t value) {
@@ -477,7 +656,7 @@ void SqliteStore::SetInt(std::string_view key, int32_t value) {
         impl_->memory->SetInt(key, value);
         return;
     }
-    impl_->Put(key, kKindInt,
+    impl_->Put(key, kKindInt, value,
                [&](sqlite3_stmt* s, int i) { return sqlite3_bind_int(s, i, value); });
 }
 
@@ -486,7 +665,7 @@ void SqliteStore::SetFloat(std::string_view key, float value) {
         impl_->memory->SetFloat(key, value);
         return;
     }
-    impl_->Put(key, kKindFloat, [&](sqlite3_stmt* s, int i) {
+    impl_->Put(key, kKindFloat, value, [&](sqlite3_stmt* s, int i) {
         // SQLite turns a NaN REAL into NULL, so a NaN is kept as its bits.
         if (std::isnan(value)) return sqlite3_bind_int64(s, i, std::bit_cast<uint32_t>(value));
         return sqlite3_bind_double(s, i, value);
@@ -498,7 +677,19 @@ void SqliteStore::SetString(std::string_view key, std::string_view value) {
         impl_->memory->SetString(key, value);
         return;
     }
-    impl_->Put(key, kKindString, [&](sqlite3_stmt* s, int i) { return BindBytes(s, i, value); });
+    impl_->Put(key, kKindString, std::string(value),
+               [&](sqlite3_stmt* s, int i) { return BindBytes(s, i, value); });
+}
+
+void SqliteStore::Checkpoint() {
+    if (impl_->memory || impl_->db == nullptr) return;
+    // TRUNCATE leaves the -wal empty, so nothing rides on it while the game
+    // is away; every write since is already in the main file.
+    const int rc =
+        sqlite3_wal_checkpoint_v2(impl_->db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        Log("store: could not fold the -wal into " + file_.string() + ": " +
+            ErrorText(impl_->db, rc));
 }
 
 // ---------------------------------------------------------------------------

@@ -29,6 +29,10 @@ public:
     virtual void SetInt(std::string_view key, int32_t value) = 0;
     virtual void SetFloat(std::string_view key, float value) = 0;
     virtual void SetString(std::string_view key, std::string_view value) = 0;
+    // Folds pending writes into the main file, so nothing of the store hangs on
+    // a side file while the game is in the background or gone. A no-op where
+    // there is no such file.
+    virtual void Checkpoint() {}
 };
 
 // Store kept in memory only; for tests and for running without a data folder.
@@ -53,9 +57,12 @@ private:
     std::map<std::string, Value, std::less<>> values_;
 };
 
-// The real store: one SQLite file. Every write is durable when the call
-// returns. A damaged file is moved aside (its new name is logged) and the
-// store starts empty; nothing is silently overwritten.
+// The real store: one SQLite file, read once at open into memory, so that a
+// read makes no system call; every write goes through to the file and is
+// durable when the call returns. A damaged file is moved aside (its new name
+// is logged) and the store starts empty; a -wal that cannot be replayed in
+// full is kept as a copy; nothing is silently overwritten. One store per
+// file: writes another process makes to it while open are not seen.
 class SqliteStore final : public KeyValueStore {
 public:
     // Opens (or creates) the file; never throws. If the file cannot be used at
@@ -72,15 +79,19 @@ public:
     void SetInt(std::string_view key, int32_t value) override;
     void SetFloat(std::string_view key, float value) override;
     void SetString(std::string_view key, std::string_view value) override;
+    void Checkpoint() override;
 
     const std::filesystem::path& File() const { return file_; }
     // Where a damaged file was moved to when this store opened, if it was.
     const std::optional<std::filesystem::path>& MovedAside() const { return movedAside_; }
+    // Where a copy of a damaged -wal was kept when this store opened, if it was.
+    const std::optional<std::filesystem::path>& WalKeptAside() const { return walKeptAside_; }
 
 private:
     struct Impl;
     std::filesystem::path file_;
     std::optional<std::filesystem::path> movedAside_;
+    std::optional<std::filesystem::path> walKeptAside_;
     std::unique_ptr<Impl> impl_;
 };
 

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine.h"
 #include "engine/log.h"
 
 namespace {
@@ -285,6 +286,10 @@ const std::vector<DamageCase> kDamageCases = {
      [](const fs::path& f, const fs::path& scratch) {
          WriteBytes(f, HealthyDatabaseBytes(scratch / "healthy.db").substr(0, 150));
      }},
+    // Too short to be a database: SQLite would take these as a new, empty one.
+    {"one byte", [](const fs::path& f, const fs::path&) { WriteBytes(f, "x"); }},
+    {"the magic string cut short",
+     [](const fs::path& f, const fs::path&) { WriteBytes(f, "SQLite format"); }},
     {"table of the wrong shape",
      [](const fs::path& f, const fs::path&) {
          RawSql(f, "CREATE TABLE prefs(key TEXT, value TEXT); INSERT INTO prefs VALUES('a', 'b');");
@@ -365,6 +370,219 @@ TEST(SqliteStoreDamage, EmptyFileIsANewStoreNotDamage) {
     EXPECT_FALSE(store.MovedAside());
     store.SetInt("a", 1);
     EXPECT_EQ(store.GetInt("a"), 1);
+}
+
+// ---------------------------------------------------------------------------
+// A damaged -wal beside a healthy file
+
+// Leaves progress.db with a -wal that holds acknowledged writes, as a killed
+// game does: a child writes and ends without closing the store.
+void WriteAndDieWithoutClosing(const fs::path& file, int first, int count) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        {
+            auto* store = new SqliteStore(file);  // never closed, on purpose
+            for (int i = first; i < first + count; ++i)
+                store->SetString("wal" + std::to_string(i), std::string(300, 'w'));
+            store->SetInt("TotalCoins", first + count);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+std::vector<fs::path> DamagedWalCopies(const fs::path& folder) {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("progress.db.damaged-", 0) == 0 && name.ends_with("-wal"))
+            out.push_back(e.path());
+    }
+    return out;
+}
+
+struct WalCase {
+    const char* name;
+    // Changes the -wal's bytes; null leaves it as the killed game left it.
+    std::function<void(std::string& wal)> damage;
+    bool keptAside;
+};
+
+const std::vector<WalCase> kWalCases = {
+    {"intact", nullptr, false},
+    {"garbage header", [](std::string& w) { w.replace(0, 32, RandomBytes(32, 3)); }, true},
+    {"flipped bits in a frame",
+     [](std::string& w) {
+         w[w.size() / 3] = static_cast<char>(w[w.size() / 3] ^ 0x10);
+         w[w.size() / 3 + 1] = static_cast<char>(w[w.size() / 3 + 1] ^ 0x01);
+     },
+     true},
+    {"cut in half", [](std::string& w) { w.resize(w.size() / 2); }, true},
+    {"last frame cut short", [](std::string& w) { w.resize(w.size() - 100); }, true},
+};
+
+TEST(SqliteStoreWal, DamagedWalIsKeptAsideWithALogLineAndAnIntactOneIsReplayed) {
+    for (const WalCase& c : kWalCases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const fs::path file = folder.path() / "progress.db";
+        {
+            SqliteStore store(file);
+            store.SetInt("TotalCoins", 5);
+        }
+        WriteAndDieWithoutClosing(file, 0, 40);
+        if (::testing::Test::HasFatalFailure()) return;
+        const fs::path walPath = WithSuffix(file, "-wal");
+        std::string wal = ReadBytes(walPath);
+        ASSERT_GT(wal.size(), 40u * 300u);
+        if (c.damage) {
+            c.damage(wal);
+            WriteBytes(walPath, wal);
+        }
+
+        engine::LogCapture log;
+        {
+            SqliteStore store(file);
+            EXPECT_FALSE(store.MovedAside());  // the main file is healthy
+            const auto copies = DamagedWalCopies(folder.path());
+            if (c.keptAside) {
+                ASSERT_EQ(copies.size(), 1u);
+                EXPECT_EQ(ReadBytes(copies[0]), wal);
+                ASSERT_TRUE(store.WalKeptAside());
+                EXPECT_EQ(*store.WalKeptAside(), copies[0]);
+                EXPECT_TRUE(SomeLineHasBoth(log, walPath.string(), copies[0].string()));
+            } else {
+                EXPECT_TRUE(copies.empty());
+                EXPECT_FALSE(store.WalKeptAside());
+                EXPECT_EQ(store.GetInt("TotalCoins"), 40);
+                for (int i = 0; i < 40; ++i) EXPECT_TRUE(store.HasKey("wal" + std::to_string(i)));
+            }
+            store.SetInt("after", 1);
+        }
+        // Nothing of the open is left behind but the kept copy.
+        size_t files = 0;
+        for (const auto& e : fs::directory_iterator(folder.path())) {
+            (void)e;
+            ++files;
+        }
+        EXPECT_EQ(files, c.keptAside ? 2u : 1u);
+        SqliteStore again(file);
+        EXPECT_EQ(again.GetInt("after"), 1);
+        EXPECT_FALSE(again.WalKeptAside());
+    }
+}
+
+TEST(SqliteStoreWal, FramesLeftFromBeforeARestartAreNoDamage) {
+    TempFolder folder;
+    const fs::path file = folder.path() / "progress.db";
+    // Past SQLite's automatic checkpoint the -wal starts over from its top,
+    // leaving older frames of an earlier round behind the new ones.
+    WriteAndDieWithoutClosing(file, 0, 1300);
+    if (::testing::Test::HasFatalFailure()) return;
+    SqliteStore store(file);
+    EXPECT_FALSE(store.WalKeptAside());
+    EXPECT_TRUE(DamagedWalCopies(folder.path()).empty());
+    EXPECT_EQ(store.GetInt("TotalCoins"), 1300);
+}
+
+TEST(SqliteStoreWal, WalBesideAMissingOrEmptyFileIsKeptAside) {
+    for (bool emptyMain : {false, true}) {
+        SCOPED_TRACE(emptyMain ? "empty file" : "no file");
+        TempFolder folder;
+        const fs::path file = folder.path() / "progress.db";
+        WriteAndDieWithoutClosing(file, 0, 10);
+        if (::testing::Test::HasFatalFailure()) return;
+        const std::string wal = ReadBytes(WithSuffix(file, "-wal"));
+        if (emptyMain)
+            WriteBytes(file, "");
+        else
+            fs::remove(file);
+        SqliteStore store(file);
+        ASSERT_TRUE(store.WalKeptAside());
+        EXPECT_EQ(ReadBytes(*store.WalKeptAside()), wal);
+    }
+}
+
+TEST(SqliteStoreWal, CheckpointAndCloseLeaveNoWal) {
+    TempFolder folder;
+    const fs::path file = folder.path() / "progress.db";
+    const fs::path wal = WithSuffix(file, "-wal");
+    {
+        SqliteStore store(file);
+        store.SetInt("TotalCoins", 7);
+        ASSERT_GT(fs::file_size(wal), 0u);
+        store.Checkpoint();
+        EXPECT_EQ(fs::file_size(wal), 0u);
+        store.SetInt("TotalCoins", 8);
+        // The game going to the background empties it too.
+        engine::InstallStore(&store);
+        {
+            engine::Engine e;
+            e.SetAppPaused(true);
+        }
+        engine::InstallStore(nullptr);
+        EXPECT_EQ(fs::file_size(wal), 0u);
+        store.SetInt("TotalCoins", 9);
+    }
+    EXPECT_TRUE(!fs::exists(wal) || fs::file_size(wal) == 0u);
+    SqliteStore again(file);
+    EXPECT_EQ(again.GetInt("TotalCoins"), 9);
+}
+
+// ---------------------------------------------------------------------------
+// Values another tool wrote
+
+TEST(SqliteStoreForeignValues, OutOfRangeNumbersReadAsTheNearestAndAreNotLost) {
+    struct Case {
+        const char* sqlValue;
+        int32_t reads;
+    };
+    const std::vector<Case> cases = {
+        {"9223372036854775807", std::numeric_limits<int32_t>::max()},
+        {"-9223372036854775808", std::numeric_limits<int32_t>::min()},
+        {"4294967299", std::numeric_limits<int32_t>::max()},
+        {"-2147483649", std::numeric_limits<int32_t>::min()},
+        {"2147483647", std::numeric_limits<int32_t>::max()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sqlValue);
+        TempFolder folder;
+        const fs::path file = folder.path() / "progress.db";
+        { SqliteStore create(file); }
+        RawSql(file, ("INSERT INTO prefs VALUES(CAST('TotalCoins' AS BLOB), 0, " +
+                      std::string(c.sqlValue) + ")")
+                         .c_str());
+        {
+            engine::LogCapture log;
+            SqliteStore store(file);
+            const int32_t read = store.GetInt("TotalCoins");
+            EXPECT_EQ(read, c.reads);
+            const bool outside = std::string(c.sqlValue) != "2147483647";
+            EXPECT_EQ(SomeLineHasBoth(log, "TotalCoins", "32-bit"), outside);
+            // A full wallet takes no more coins: the next save keeps what was read.
+            store.SetInt("TotalCoins", read);
+        }
+        SqliteStore reopened(file);
+        EXPECT_EQ(reopened.GetInt("TotalCoins"), c.reads);
+    }
+}
+
+TEST(SqliteStoreForeignValues, DoublesOutsideTheFloatRangeReadAsTheNearestFloat) {
+    TempFolder folder;
+    const fs::path file = folder.path() / "progress.db";
+    { SqliteStore create(file); }
+    RawSql(file,
+           "INSERT INTO prefs VALUES(CAST('big' AS BLOB), 1, 1e300);"
+           "INSERT INTO prefs VALUES(CAST('small' AS BLOB), 1, -1e39);"
+           "INSERT INTO prefs VALUES(CAST('text' AS BLOB), 0, 'seven');");
+    SqliteStore store(file);
+    EXPECT_EQ(store.GetFloat("big"), FLT_MAX);
+    EXPECT_EQ(store.GetFloat("small"), -FLT_MAX);
+    EXPECT_EQ(store.GetInt("text", 4), 4);
+    EXPECT_TRUE(store.HasKey("text"));
 }
 
 // ---------------------------------------------------------------------------

@@ -18,6 +18,7 @@ namespace app {
 int Main(int argc, char** argv) {
     CLI::App cli{"truckgame: a heavy-truck driving game. Runs headless; a console drives it."};
     std::string dataDir;
+    std::string contentDir;
     std::string script;
     std::string scene = content::kSplashScene;
     std::string platformName = "linux";
@@ -27,6 +28,10 @@ int Main(int argc, char** argv) {
     bool memoryStore = false;
     cli.add_option("--data-dir", dataDir,
                    "Folder of the player's progress (default: $XDG_DATA_HOME/truckgame)");
+    cli.add_option("--content-dir", contentDir,
+                   "Folder of the game's data files (levels, places, trucks, world); default: "
+                   "$TRUCK_CONTENT_DIR, else the copy the game was built with")
+        ->check(CLI::ExistingDirectory);
     cli.add_option("--seed", seed, "Seed of the game's random numbers")->capture_default_str();
     cli.add_option("--script", script, "Console script to run; '-' reads standard input");
     cli.add_option("--seconds", seconds, "Without a script: how many seconds of game time to run")
@@ -46,6 +51,8 @@ int Main(int argc, char** argv) {
     CLI11_PARSE(cli, argc, argv);
 
     engine::SetLogEcho(verbose);
+    // Set for this run only: tests call Main more than once in one process.
+    content::SetDataFolder(contentDir);
     engine::EngineOptions options;
     options.seed = seed;
     if (!engine::ParsePlatform(platformName, options.platform)) {

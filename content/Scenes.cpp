@@ -1,6 +1,7 @@
 #include "content/Scenes.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "content/DrivingScene.h"
 #include "content/MenuScene.h"
@@ -8,7 +9,17 @@
 
 namespace content {
 
+namespace {
+std::filesystem::path& ChosenFolder() {
+    static std::filesystem::path chosen;
+    return chosen;
+}
+}  // namespace
+
+void SetDataFolder(std::filesystem::path folder) { ChosenFolder() = std::move(folder); }
+
 std::filesystem::path DataFolder() {
+    if (!ChosenFolder().empty()) return ChosenFolder();
     if (const char* env = std::getenv("TRUCK_CONTENT_DIR"); env && *env) return env;
     return TRUCK_CONTENT_DIR;
 }

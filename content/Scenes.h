@@ -9,8 +9,12 @@ class Engine;
 
 namespace content {
 
-// Where the data files are: TRUCK_CONTENT_DIR if set, else the build's source copy.
+// Where the data files are: the folder set by SetDataFolder (truckgame's
+// --content-dir), else the environment variable TRUCK_CONTENT_DIR if set,
+// else the build's source copy.
 std::filesystem::path DataFolder();
+// An empty path goes back to the default.
+void SetDataFolder(std::filesystem::path folder);
 
 // Registers every scene builder of the game with the engine.
 void RegisterScenes(engine::Engine& engine);

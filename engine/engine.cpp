@@ -5,8 +5,8 @@
 #include <cassert>
 
 #include "engine/log.h"
-#include "engine/store.h"
 #include "engine/physics.h"
+#include "engine/store.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
 #include "engine/store.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -230,8 +230,8 @@ std::optional<fs::path> MoveAside(const fs::path& file, std::string& why) {
         if (!Taken(companion)) continue;
         fs::rename(companion, WithSuffix(*target, suffix), ec);
         if (ec) {
-            why = "damaged; moved it to " + target->string() + " but moving " +
-                  companion.string() + " failed: " + ec.message();
+            why = "damaged; moved it to " + target->string() + " but moving " + companion.string() +
+                  " failed: " + ec.message();
             return std::nullopt;
         }
     }
@@ -302,8 +302,8 @@ Inspection InspectFirstBytes(const fs::path& file) {
 // A stored integer outside 32 bits (another tool wrote it) reads as the
 // nearest 32-bit value, so a balance stays at the top instead of reading 0.
 int32_t NearestInt32(sqlite3_int64 v) {
-    return static_cast<int32_t>(std::clamp<sqlite3_int64>(
-        v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(std::clamp<sqlite3_int64>(v, std::numeric_limits<int32_t>::min(),
+                                                          std::numeric_limits<int32_t>::max()));
 }
 
 }  // namespace

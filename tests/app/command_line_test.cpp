@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/App.h"
+#include "content/Scenes.h"
 #include "engine/store.h"
 
 namespace fs = std::filesystem;
@@ -50,4 +51,20 @@ TEST_F(CommandLineTest, RunLengthSeedAndBadOptions) {
     EXPECT_EQ(RunMain({"--memory-store", "--platform", "toaster"}), 2);
     EXPECT_EQ(RunMain({"--memory-store", "--script", (dir / "missing.txt").string()}), 2);
     EXPECT_NE(RunMain({"--no-such-option"}), 0);
+}
+
+TEST_F(CommandLineTest, ContentDirChoosesTheDataFilesAndMustExist) {
+    // An empty content folder: every data file is missing, so the game logs
+    // that path and plays on its built-in data.
+    const fs::path content = dir / "content";
+    fs::create_directories(content);
+    const std::string script = Script("content.txt", "load GamePlay\nframes 2\nexpect log " +
+                                                         (content / "levels.json").string() + "\n");
+    EXPECT_EQ(RunMain({"--memory-store", "--content-dir", content.string(), "--script", script}),
+              0);
+    EXPECT_EQ(content::DataFolder(), content);
+    // The next run without the option is back on the default folder.
+    EXPECT_EQ(RunMain({"--memory-store", "--seconds", "0.1"}), 0);
+    EXPECT_NE(content::DataFolder(), content);
+    EXPECT_NE(RunMain({"--memory-store", "--content-dir", (dir / "nowhere").string()}), 0);
 }

@@ -10,6 +10,7 @@
 #include "content/HudLayout.h"
 #include "content/SceneParts.h"
 #include "content/Scenes.h"
+#include "content/SoundCues.h"
 #include "content/StoredSettings.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -134,6 +135,8 @@ SceneObject* BuildTruck(Engine& e, const TruckEntry& entry, kits::DashboardButto
     };
     engine::SoundSource* engineSound = sound("EngineSound", "truck_engine", true, 4);
     engine::SoundSource* hornSound = sound("HornSound", "truck_horn", false, 1.2f);
+    std::vector<engine::SoundSource*> package =
+        AddTruckSoundPackage(e, *root, *sounds, engineSound);
 
     // Outside shell and cab interior, switched by TORVIK.
     const float cabTop = frameTop + s.cabSize.y;
@@ -154,6 +157,7 @@ SceneObject* BuildTruck(Engine& e, const TruckEntry& entry, kits::DashboardButto
     auto* behaviour = root->Add<VehicleController>();
     behaviour->lights = {headL, headR, tail};
     behaviour->truckSounds = {engineSound, hornSound};
+    behaviour->truckSounds.insert(behaviour->truckSounds.end(), package.begin(), package.end());
     root->Add<TriggerEventsController>();
     auto* torvik = root->Add<TORVIK>();
     torvik->mode = 0;
@@ -1100,6 +1104,7 @@ void BuildDrivingScene(Engine& engine) {
     Engine::BuildScope build(engine);
     DrivingSceneBuilder(engine).Build();
     LayOutDrivingScreens(engine);
+    AddDrivingSceneSounds(engine);
 }
 
 }  // namespace content

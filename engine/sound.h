@@ -15,6 +15,9 @@ public:
     bool loop = false;
     bool playOnStart = false;
     float clipLength = 1.0f;  // seconds; a non-looping source stops after it
+    // Playback rate of a loop (1 = as made); the truck's engine note rises
+    // with the revs through it.
+    float pitch = 1.0f;
 
     // Plays from the start (also resumes a paused source from the start).
     void Play();

@@ -1,0 +1,28 @@
+// content: the sound sources the driving scene's logic leaves to its look and
+// feel: the truck's own package (gearbox, air brakes, reversing beeper, the
+// engine note following the revs), the rain on the roof, the fail jingle and
+// the race countdown's beeps.
+#pragma once
+
+#include <vector>
+
+namespace engine {
+class Engine;
+class SceneObject;
+class SoundSource;
+}  // namespace engine
+
+namespace content {
+
+// Adds the truck's sound package under `sounds` (its Sounds child) around the
+// engine note; returns the sources it made, which the truck's pause and
+// resume then hold with the rest.
+std::vector<engine::SoundSource*> AddTruckSoundPackage(engine::Engine& e,
+                                                       engine::SceneObject& truck,
+                                                       engine::SceneObject& sounds,
+                                                       engine::SoundSource* engineNote);
+
+// Adds the scene's cue sources by object path (see docs/driving-scene.md).
+void AddDrivingSceneSounds(engine::Engine& e);
+
+}  // namespace content

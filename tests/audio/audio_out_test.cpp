@@ -1,0 +1,184 @@
+// What the player hears from a drive: the truck's sound package follows the
+// controller, the pause holds it, and through SDL's disk audio driver the
+// mixed output is silent with the engine off and carries the engine note once
+// it runs, while the music slider at 0 silences the music.
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <thread>
+
+#include "engine/sound.h"
+#include "kits/vehicle/TruckSounds.h"
+#include "tests/content/content_fixture.h"
+#include "window/audio/AudioOut.h"
+
+using contenttest::SceneTest;
+using engine::SoundSource;
+
+namespace {
+
+struct DriveSoundTest : SceneTest {
+    // Level 1 on a clear day, the objective read and closed, engine off.
+    void Ready(float musicVolume) {
+        store.SetInt("CurrentWeather", 2);
+        store.SetFloat("MusicVolume", musicVolume);
+        LoadLevel(0);
+        engine.RunGameSeconds(7);
+        ASSERT_TRUE(Tap("ObjectivesPanel/OKButton"));
+        engine.RunFrames(2);
+    }
+    SoundSource* Source(const char* name) {
+        engine::SceneObject* o =
+            Truck() ? Truck()->FindChild(std::string("Sounds/") + name) : nullptr;
+        return o ? o->Get<SoundSource>() : nullptr;
+    }
+};
+
+TEST_F(DriveSoundTest, EngineNoteFollowsTheRevsAndThePauseHoldsTheTruck) {
+    Ready(1);
+    SoundSource* note = Source("EngineSound");
+    SoundSource* reverse = Source("ReverseSound");
+    SoundSource* gear = Source("GearSound");
+    ASSERT_TRUE(note && reverse && gear);
+    EXPECT_FALSE(note->IsPlaying()) << "the engine is off";
+
+    TruckControl()->StartEngine();
+    engine.RunGameSeconds(1);
+    ASSERT_TRUE(note->IsPlaying());
+    EXPECT_NEAR(note->pitch, 1.0f, 0.05f) << "idle";
+    const float idleVolume = note->volume;
+
+    kits::DriveInput full;
+    full.throttle = 1;
+    Feed(full);
+    engine.RunGameSeconds(4);
+    EXPECT_GT(note->pitch, 1.3f);
+    EXPECT_GT(note->volume, idleVolume * 1.5f);
+    EXPECT_GT(gear->PlayCount(), 0) << "the box shifted up on the way";
+
+    // Stopping on the brakes vents the air brakes.
+    SoundSource* air = Source("AirBrakeSound");
+    kits::DriveInput stop;
+    stop.brake = 1;
+    Feed(stop);
+    engine.RunGameSeconds(6);
+    EXPECT_EQ(air->PlayCount(), 1);
+    Feed({});
+
+    TruckControl()->ToggleGear();
+    engine.RunFrames(2);
+    EXPECT_TRUE(reverse->IsPlaying());
+
+    ASSERT_TRUE(Tap("HUD/PauseButton"));
+    engine.RunFrames(2);
+    EXPECT_TRUE(note->IsPaused());
+    EXPECT_TRUE(reverse->IsPaused());
+    ASSERT_TRUE(Tap("PausePanel/ResumeButton"));
+    engine.RunFrames(2);
+    EXPECT_TRUE(note->IsPlaying());
+
+    TruckControl()->ToggleGear();
+    TruckControl()->KillEngine();
+    engine.RunFrames(2);
+    EXPECT_FALSE(note->IsPlaying());
+    EXPECT_FALSE(reverse->IsPlaying());
+}
+
+// --- through the disk driver ---------------------------------------------------
+
+double PowerAt(const std::vector<int16_t>& s, size_t from, size_t to, double hz) {
+    const double w = 2.0 * std::numbers::pi * hz / window::audio::kSampleRate;
+    const double k = 2.0 * std::cos(w);
+    double a = 0, b = 0;
+    for (size_t i = from; i < to; ++i) {
+        const double c = s[i] + k * a - b;
+        b = a;
+        a = c;
+    }
+    return a * a + b * b - k * a * b;
+}
+
+struct DiskAudioTest : DriveSoundTest {
+    std::filesystem::path file =
+        std::filesystem::temp_directory_path() /
+        ("truck_audio_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+         std::to_string(reinterpret_cast<uintptr_t>(this)) + ".raw");
+    window::AudioOut audio;
+
+    DiskAudioTest() {
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    }
+    ~DiskAudioTest() override {
+        audio.Close();
+        std::error_code ec;
+        if (!std::getenv("KEEP_AUDIO")) std::filesystem::remove(file, ec);
+    }
+    // Frames at the pace of the clock, as a window runs them.
+    void RealTime(double seconds) {
+        using Clock = std::chrono::steady_clock;
+        const auto step = std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double>(engine.FrameTime()));
+        const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                            std::chrono::duration<double>(seconds));
+        for (auto next = Clock::now(); Clock::now() < end;) {
+            engine.Frame();
+            audio.Update(engine);
+            next += step;
+            std::this_thread::sleep_until(next);
+        }
+    }
+    // The left channel of what the driver wrote (the clips are mono).
+    std::vector<int16_t> Written() {
+        std::ifstream in(file, std::ios::binary);
+        std::vector<int16_t> left;
+        int16_t frame[2];
+        while (in.read(reinterpret_cast<char*>(frame), sizeof frame)) left.push_back(frame[0]);
+        return left;
+    }
+};
+
+TEST_F(DiskAudioTest, SilentWithTheEngineOffThenTheEngineNote) {
+    Ready(1);
+    ASSERT_TRUE(audio.Open());
+    RealTime(0.5);  // the drive's music
+    Find("PausePanel/MusicSlider")->Get<engine::Slider>()->SetValue(0);
+    RealTime(0.6);  // nothing: music at 0, engine off, clear sky
+    TruckControl()->StartEngine();
+    RealTime(0.8);  // the engine idling
+    const float pitch = Source("EngineSound")->pitch;
+    audio.Close();
+
+    const std::vector<int16_t> s = Written();
+    const size_t rate = window::audio::kSampleRate;
+    ASSERT_GT(s.size(), rate) << "the driver wrote too little";
+    // The longest run of exact silence once the first sound came (the driver
+    // may write silence before the first mix), and what lies on either side.
+    size_t first = 0;
+    while (first < s.size() && s[first] == 0) ++first;
+    size_t best = 0, bestEnd = 0, run = 0;
+    for (size_t i = first; i < s.size(); ++i) {
+        run = s[i] == 0 ? run + 1 : 0;
+        if (run > best) best = run, bestEnd = i + 1;
+    }
+    EXPECT_GT(best, rate * 3 / 10) << "no silence with the music off and the engine off";
+    const size_t silenceStart = bestEnd - best;
+    size_t musicSamples = 0;
+    for (size_t i = first; i < silenceStart; ++i) musicSamples += s[i] != 0;
+    EXPECT_GT(musicSamples, rate / 5) << "the music did not play before the slider went down";
+
+    // The tail is the engine alone, on its note.
+    ASSERT_GT(s.size(), bestEnd + rate / 2) << "nothing after the engine started";
+    const size_t from = s.size() - rate * 4 / 10, to = s.size() - rate / 20;
+    double energy = 0;
+    for (size_t i = from; i < to; ++i) energy += double(s[i]) * s[i];
+    EXPECT_GT(std::sqrt(energy / double(to - from)), 500.0) << "the engine note is too quiet";
+    const double hz = window::audio::kEngineNoteHz * pitch;
+    const double note = PowerAt(s, from, to, hz);
+    for (double off : {0.7, 1.25, 1.6}) EXPECT_GT(note, 10 * PowerAt(s, from, to, hz * off));
+}
+
+}  // namespace

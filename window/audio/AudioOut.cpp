@@ -1,0 +1,199 @@
+#include "window/audio/AudioOut.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/scene_object.h"
+#include "engine/sound.h"
+#include "engine/store.h"
+
+namespace window {
+
+AudioOut::AudioOut() : AudioOut(Options{}) {}
+AudioOut::AudioOut(Options options) : options_(std::move(options)) {}
+AudioOut::~AudioOut() { Close(); }
+
+bool AudioOut::Open() {
+    if (open_) return true;
+    if (!SDL_WasInit(SDL_INIT_AUDIO)) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            engine::Log(std::string("audio: no sound (") + SDL_GetError() + ")");
+            return false;
+        }
+        startedAudio_ = true;
+    }
+    // No format changes allowed: SDL converts to the device, so the clips are
+    // made once in this one format.
+    if (Mix_OpenAudioDevice(audio::kSampleRate, AUDIO_S16SYS, 2, options_.bufferFrames, nullptr,
+                            0) != 0) {
+        engine::Log(std::string("audio: no sound (") + Mix_GetError() + ")");
+        if (startedAudio_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        startedAudio_ = false;
+        return false;
+    }
+    Mix_AllocateChannels(kChannels);
+    owned_.fill(false);
+    open_ = true;
+    for (const std::string& name : audio::ClipNames()) ClipFor(name);
+    engine::Log("audio: open, " + std::to_string(clips_.size()) + " clips made");
+    return true;
+}
+
+void AudioOut::Close() {
+    if (!open_) return;
+    Mix_HaltChannel(-1);
+    for (int c = 0; c < kChannels; ++c) Mix_UnregisterAllEffects(c);
+    voices_.clear();
+    owned_.fill(false);
+    for (auto& [name, loaded] : clips_)
+        if (loaded->chunk) Mix_FreeChunk(loaded->chunk);
+    clips_.clear();
+    Mix_CloseAudio();
+    if (startedAudio_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    startedAudio_ = false;
+    open_ = false;
+}
+
+AudioOut::Loaded* AudioOut::ClipFor(const std::string& name) {
+    if (auto it = clips_.find(name); it != clips_.end()) return it->second.get();
+    audio::Clip clip = audio::Synthesize(name);
+    if (clip.samples.empty()) {
+        if (std::find(missing_.begin(), missing_.end(), name) == missing_.end()) {
+            missing_.push_back(name);
+            engine::Log("audio: no clip named '" + name + "'");
+        }
+        return nullptr;
+    }
+    auto loaded = std::make_unique<Loaded>();
+    loaded->clip = std::move(clip);
+    loaded->stereo.reserve(loaded->clip.samples.size() * 2);
+    for (int16_t s : loaded->clip.samples) {
+        loaded->stereo.push_back(s);
+        loaded->stereo.push_back(s);
+    }
+    loaded->chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(loaded->stereo.data()),
+                                      static_cast<Uint32>(loaded->stereo.size() * sizeof(int16_t)));
+    if (!loaded->chunk) return nullptr;
+    return (clips_[name] = std::move(loaded)).get();
+}
+
+int AudioOut::FreeChannel() const {
+    for (int c = 0; c < kChannels; ++c)
+        if (!owned_[static_cast<size_t>(c)] && !Mix_Playing(c)) return c;
+    return -1;
+}
+
+// Runs on the mixer's thread, before the channel's volume: the loop is read
+// at the source's rate instead of its own, wrapping at the clip's end.
+void AudioOut::ResampleEffect(int, void* stream, int length, void* data) {
+    auto* r = static_cast<Resampler*>(data);
+    if (!r->mono || r->mono->empty()) return;
+    const std::vector<int16_t>& mono = *r->mono;
+    const double n = static_cast<double>(mono.size());
+    const double rate = std::clamp(static_cast<double>(r->rate.load()), 0.1, 4.0);
+    auto* out = static_cast<int16_t*>(stream);
+    const int frames = length / static_cast<int>(2 * sizeof(int16_t));
+    double pos = r->position;
+    for (int i = 0; i < frames; ++i) {
+        const size_t a = static_cast<size_t>(pos);
+        const size_t b = a + 1 < mono.size() ? a + 1 : 0;
+        const double f = pos - static_cast<double>(a);
+        const auto v = static_cast<int16_t>(mono[a] * (1.0 - f) + mono[b] * f);
+        out[2 * i] = out[2 * i + 1] = v;
+        pos += rate;
+        while (pos >= n) pos -= n;
+    }
+    r->position = pos;
+}
+
+void AudioOut::Start(const engine::SoundSource& s, Voice& v, Loaded& clip) {
+    Release(v);
+    const int c = FreeChannel();
+    if (c < 0) return;  // every channel busy: this sound is dropped
+    auto& r = resamplers_[static_cast<size_t>(c)];
+    Mix_UnregisterAllEffects(c);
+    if (s.loop) {
+        // Loops may change pitch while they play (the engine note follows the
+        // revs); one-shots play as made.
+        r.mono = &clip.clip.samples;
+        r.position = 0;
+        r.rate = s.pitch;
+        Mix_RegisterEffect(c, ResampleEffect, nullptr, &r);
+    }
+    if (Mix_PlayChannel(c, clip.chunk, s.loop ? -1 : 0) < 0) {
+        Mix_UnregisterAllEffects(c);
+        return;
+    }
+    owned_[static_cast<size_t>(c)] = true;
+    v.channel = c;
+}
+
+void AudioOut::Release(Voice& v) {
+    if (v.channel < 0) return;
+    Mix_HaltChannel(v.channel);
+    Mix_UnregisterAllEffects(v.channel);
+    owned_[static_cast<size_t>(v.channel)] = false;
+    v.channel = -1;
+}
+
+void AudioOut::Update(engine::Engine& engine) {
+    if (!open_) return;
+    engine::KeyValueStore& store = engine::Store();
+    const float music = std::clamp(store.GetFloat(options_.musicVolumeKey, 1.0f), 0.0f, 1.0f);
+    const float sounds = std::clamp(store.GetFloat(options_.soundsVolumeKey, 1.0f), 0.0f, 1.0f);
+
+    for (auto& [key, v] : voices_) v.seen = false;
+    for (engine::SoundSource* s : engine.FindComponents<engine::SoundSource>(true)) {
+        Voice& v = voices_[s->Id()];
+        v.seen = true;
+        // A one-shot the mixer has finished frees its channel; it sounds again
+        // only when the logic plays it again.
+        if (v.channel >= 0 && !Mix_Playing(v.channel)) {
+            owned_[static_cast<size_t>(v.channel)] = false;
+            Mix_UnregisterAllEffects(v.channel);
+            v.channel = -1;
+        }
+        const bool sounding = s->IsPlaying() || s->IsPaused();
+        if (!sounding) {
+            Release(v);
+            v.playCount = s->PlayCount();
+            continue;
+        }
+        if (v.playCount != s->PlayCount()) {
+            v.playCount = s->PlayCount();
+            if (Loaded* clip = ClipFor(s->clip)) Start(*s, v, *clip);
+        }
+        if (v.channel < 0) continue;
+        const float bus = audio::IsMusic(s->clip) ? music : sounds;
+        const float gain = std::clamp(s->volume, 0.0f, 1.0f) * bus;
+        Mix_Volume(v.channel, static_cast<int>(std::lround(gain * MIX_MAX_VOLUME)));
+        resamplers_[static_cast<size_t>(v.channel)].rate = s->pitch;
+        if (s->IsPaused())
+            Mix_Pause(v.channel);
+        else if (Mix_Paused(v.channel))
+            Mix_Resume(v.channel);
+    }
+    // Sources that are gone (their scene unloaded) fall silent with them.
+    for (auto it = voices_.begin(); it != voices_.end();) {
+        if (it->second.seen) {
+            ++it;
+            continue;
+        }
+        Release(it->second);
+        it = voices_.erase(it);
+    }
+}
+
+int AudioOut::BusyChannels() const {
+    if (!open_) return 0;
+    int n = 0;
+    for (int c = 0; c < kChannels; ++c) n += Mix_Playing(c) ? 1 : 0;
+    return n;
+}
+
+}  // namespace window

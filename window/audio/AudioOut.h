@@ -1,0 +1,92 @@
+// window/audio: plays the scene's sound sources through SDL2_mixer. The game
+// only keeps each source's state (playing, paused, volume, pitch); once a
+// frame Update() mirrors that state onto mixer channels, so whatever pauses
+// or silences a source in the logic does the same to what the player hears.
+//
+// Use: Open() once when the window opens (false, logged, when the machine has
+// no audio device: the game runs silent), Update(engine) once per frame after
+// the frame's steps, Close() before SDL quits.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "window/audio/ClipSynth.h"
+
+struct Mix_Chunk;
+
+namespace engine {
+class Engine;
+class SoundSource;
+}  // namespace engine
+
+namespace window {
+
+class AudioOut {
+public:
+    struct Options {
+        // The store's volume settings, 0..1 (what the settings and pause
+        // sliders write).
+        std::string musicVolumeKey = "MusicVolume";
+        std::string soundsVolumeKey = "SoundsVolume";
+        int bufferFrames = 1024;
+    };
+
+    AudioOut();
+    explicit AudioOut(Options options);
+    ~AudioOut();
+    AudioOut(const AudioOut&) = delete;
+    AudioOut& operator=(const AudioOut&) = delete;
+
+    bool Open();
+    void Update(engine::Engine& engine);
+    void Close();
+    bool IsOpen() const { return open_; }
+
+    // Channels sounding now (playing or paused), for tests.
+    int BusyChannels() const;
+
+    static constexpr int kChannels = 32;
+
+private:
+    struct Loaded {
+        audio::Clip clip;
+        std::vector<int16_t> stereo;
+        Mix_Chunk* chunk = nullptr;
+    };
+    // What the mixer thread reads to play a loop at a changed rate.
+    struct Resampler {
+        const std::vector<int16_t>* mono = nullptr;
+        double position = 0;
+        std::atomic<float> rate{1.0f};
+    };
+    struct Voice {
+        int channel = -1;
+        int playCount = 0;
+        bool seen = false;
+    };
+
+    Loaded* ClipFor(const std::string& name);
+    int FreeChannel() const;
+    void Start(const engine::SoundSource& s, Voice& v, Loaded& clip);
+    void Release(Voice& v);
+    static void ResampleEffect(int channel, void* stream, int length, void* data);
+
+    Options options_;
+    bool open_ = false;
+    bool startedAudio_ = false;
+    std::map<std::string, std::unique_ptr<Loaded>> clips_;
+    std::vector<std::string> missing_;
+    // Keyed by the source component's id, so a source made after another was
+    // destroyed at the same address is a new voice.
+    std::map<uint64_t, Voice> voices_;
+    std::array<bool, kChannels> owned_{};
+    std::array<Resampler, kChannels> resamplers_;
+};
+
+}  // namespace window

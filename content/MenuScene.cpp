@@ -110,9 +110,9 @@ private:
                    "AddPanelToStackAndLoad", panel::kAchievements);
         MenuButton(p, "InfoButton", "INFO", {right, 680, 340, 110}, stack_,
                    "AddPanelToStackAndLoad", panel::kInfo);
-        MenuButton(p, "PrivacyButton", "PRIVACY", {560, 960, 300, 90}, stack_, "Privacy");
-        MenuButton(p, "RateUsButton", "RATE US", {960, 960, 300, 90}, stack_, "RateUs");
-        MenuButton(p, "MoreButton", "MORE GAMES", {1360, 960, 300, 90}, stack_, "More");
+        MenuButton(p, "PrivacyButton", "PRIVACY", {420, 960, 300, 90}, stack_, "Privacy");
+        MenuButton(p, "RateUsButton", "RATE US", {780, 960, 300, 90}, stack_, "RateUs");
+        MenuButton(p, "MoreButton", "MORE GAMES", {1140, 960, 300, 90}, stack_, "More");
         MenuButton(p, "ExitButton", "EXIT", {right, 960, 340, 90}, stack_, "ExitClicked");
     }
 

@@ -1,0 +1,296 @@
+// The front end as built from the shipped data: the splash leads to the menu,
+// every panel and popup is laid out so each button can be pressed where it is
+// drawn, the profile takes any text, and the loading screen leads to the drive.
+#include <string>
+#include <vector>
+
+#include "content/MenuBuild.h"
+#include "content/MenuScene.h"
+#include "content_fixture.h"
+#include "engine/layout.h"
+#include "engine/sound.h"
+#include "game/frontend/MainMenuControllerStack.h"
+#include "game/frontend/MenuSoundController.h"
+#include "game/frontend/RewardedVideo.h"
+#include "kits/vehicle/TruckController.h"
+
+using contenttest::SceneTest;
+using engine::Layout;
+using engine::SceneObject;
+
+namespace {
+
+struct MenuSceneTest : SceneTest {
+    void LoadMenu() {
+        engine.LoadSceneNow("MainMenu");
+        engine.Frame();
+    }
+    MainMenuControllerStack& Stack() { return *MainMenuControllerStack::Instance(); }
+    int Top() { return Stack().IndexOf(Stack().TopPanel()); }
+    // A tap as a player makes it: at the button's centre, through the hit-test.
+    bool Press(const std::string& path) {
+        SceneObject* o = engine.Find(path);
+        if (!o || !o->ActiveInHierarchy() || !Layout::IsLaidOut(*o)) return false;
+        engine::Vec2 at = Layout::RectOf(*o).Center();
+        return Layout::PressAt(engine, at) == o;
+    }
+};
+
+// Takes presses for itself (a backdrop picture only swallows them).
+bool Interactable(const SceneObject& o) {
+    return Layout::TakesTaps(o) &&
+           (o.Get<engine::Button>() || o.Get<engine::Slider>() || o.Get<engine::TextField>() ||
+            o.Get<engine::Dropdown>() || o.Get<engine::ScrollView>());
+}
+
+bool IsAncestor(const SceneObject* a, const SceneObject* b) {
+    for (const SceneObject* p = b->Parent(); p; p = p->Parent())
+        if (p == a) return true;
+    return false;
+}
+
+SceneObject* ScreenOf(SceneObject* o) {
+    for (SceneObject* p = o; p; p = p->Parent())
+        if (p->Get<engine::Screen>()) return p;
+    return nullptr;
+}
+
+// What a player could not press in the current state: a shown button whose
+// centre hits another widget, or two interactable widgets of one screen
+// sharing area (a widget inside another, like a list in its scroll view, is
+// meant to).
+// Only the buttons under `scope` (all, when null) are checked for reach.
+std::vector<std::string> LayoutFaults(engine::Engine& engine, const std::string& state,
+                                      SceneObject* scope = nullptr) {
+    std::vector<std::string> faults;
+    std::vector<SceneObject*> widgets;
+    for (SceneObject* o : Layout::DrawOrder(engine))
+        if (Interactable(*o)) widgets.push_back(o);
+    for (SceneObject* w : widgets) {
+        if (!w->Get<engine::Button>() || (scope && !IsAncestor(scope, w))) continue;
+        SceneObject* hit = Layout::HitTest(engine, Layout::RectOf(*w).Center());
+        if (hit != w)
+            faults.push_back(state + ": " + w->Path() + " is covered by " +
+                             (hit ? hit->Path() : std::string("nothing")));
+    }
+    for (size_t i = 0; i < widgets.size(); ++i)
+        for (size_t j = i + 1; j < widgets.size(); ++j) {
+            SceneObject* a = widgets[i];
+            SceneObject* b = widgets[j];
+            if (ScreenOf(a) != ScreenOf(b) || IsAncestor(a, b) || IsAncestor(b, a)) continue;
+            if (Layout::RectOf(*a).Overlaps(Layout::RectOf(*b)))
+                faults.push_back(state + ": " + a->Path() + " overlaps " + b->Path());
+        }
+    return faults;
+}
+
+}  // namespace
+
+TEST_F(MenuSceneTest, TheSplashLeadsToTheMenuAndTheMenuStartsOnItsMainPanel) {
+    engine.LoadSceneNow(content::kSplashScene);
+    engine.RunGameSeconds(5.5);
+    EXPECT_EQ(engine.SceneName(), content::kSplashScene);
+    EXPECT_GT(Find("Splash/LoadingBar")->Get<engine::Slider>()->Value(), 0.7f);
+    engine.RunGameSeconds(0.6);
+    engine.Frame();
+    EXPECT_EQ(engine.SceneName(), "MainMenu");
+    EXPECT_EQ(store.GetInt("TotalCoins", -1), 0);
+    EXPECT_TRUE(Shown("MenuCanvas/MainMenuPanel"));
+    EXPECT_TRUE(Shown("MenuPopups/DailyReward"));
+    EXPECT_TRUE(Shown("MenuWorld/MenuCamera"));
+    EXPECT_FALSE(Shown("MenuWorld/GarageCamera"));
+    EXPECT_EQ(Top(), 0);
+    // The table's panels, and the ones only buttons open, are all there.
+    for (int i = 0; i < content::panel::kCount; ++i) {
+        if (i != 3 && i != 4 && i != 6 && i != 7 && i != 8) {
+            EXPECT_NE(Stack().panels[static_cast<size_t>(i)], nullptr) << "panel " << i;
+        }
+    }
+}
+
+class MenuReach : public MenuSceneTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MenuReach, EveryButtonOfEveryPanelAndPopupCanBePressedWhereItIsDrawn) {
+    if (GetParam()) {
+        // A player well on the way: the first milestone, coins, a profile.
+        store.SetInt("UnlockedLevels", 3);
+        store.SetInt("TotalCoins", 5000);
+        store.SetString("Name", "Driver");
+        store.SetInt("checkprofile", 6);
+        store.SetInt("Reward", 1);
+        for (int level = 0; level < 5; ++level)
+            store.SetInt("Mode0Level" + std::to_string(level) + "Unlocked", 1);
+    }
+    LoadMenu();
+    std::vector<std::string> faults;
+    SceneObject* popups = Find("MenuPopups");
+    for (SceneObject* popup : popups->Children()) popup->Hide();
+    MainMenuControllerStack& stack = Stack();
+    int walked = 0;
+    for (size_t i = 0; i < stack.panels.size(); ++i) {
+        if (!stack.panels[i]) continue;
+        // Shown as the game does: pushed on top of the main menu.
+        while (stack.panelsStack.size() > 1) stack.RemoveLastPanelFormStack();
+        if (i != 0) stack.AddPanelToStackAndLoad(static_cast<int>(i));
+        engine.Frame();
+        ASSERT_EQ(Top(), static_cast<int>(i));
+        std::vector<std::string> f = LayoutFaults(engine, stack.panels[i]->name);
+        faults.insert(faults.end(), f.begin(), f.end());
+        ++walked;
+    }
+    EXPECT_GE(walked, 8);
+    while (stack.panelsStack.size() > 1) stack.RemoveLastPanelFormStack();
+    // Each popup over the main menu: its own buttons work, the menu's are blocked.
+    for (SceneObject* popup : popups->Children()) {
+        popup->Show();
+        engine.Frame();
+        std::vector<std::string> f = LayoutFaults(engine, popup->name, popup);
+        faults.insert(faults.end(), f.begin(), f.end());
+        SceneObject* under = Find("MenuCanvas/MainMenuPanel/PlayButton");
+        EXPECT_NE(Layout::HitTest(engine, Layout::RectOf(*under).Center()), under) << popup->name;
+        popup->Hide();
+    }
+    for (const std::string& f : faults) ADD_FAILURE() << f;
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, MenuReach, ::testing::Values(false, true),
+                         [](const auto& p) { return p.param ? "WithProgress" : "Fresh"; });
+
+struct BadText {
+    const char* name;
+    std::string text;
+};
+class ProfileText : public MenuSceneTest, public ::testing::WithParamInterface<BadText> {};
+
+TEST_P(ProfileText, IsSavedAndShownAsTypedAcrossAReload) {
+    const std::string& typed = GetParam().text;
+    LoadMenu();
+    Find("MenuPopups/DailyReward")->Hide();
+    ASSERT_TRUE(Press("MenuCanvas/MainMenuPanel/PlayButton"));
+    EXPECT_EQ(Top(), content::panel::kProfileRequired);
+    ASSERT_TRUE(Press("MenuCanvas/ProfileRequiredPanel/CreateProfileButton"));
+    const std::string form = "MenuCanvas/ProfilePanel/EditProfilePanel/";
+    ASSERT_TRUE(Find(form + "NameField")->Get<engine::TextField>()->Type(typed));
+    ASSERT_TRUE(Find(form + "AgeField")->Get<engine::TextField>()->Type(typed));
+    ASSERT_TRUE(Press(form + "SaveButton"));
+    EXPECT_EQ(store.GetString("Name"), typed);
+    EXPECT_EQ(store.GetString("Age"), typed);
+    EXPECT_EQ(Find("MenuPopups/ViewProfilePanel/Box/ShowName")->Get<engine::Label>()->text, typed);
+
+    LoadMenu();
+    EXPECT_EQ(Find("MenuPopups/ViewProfilePanel/Box/ShowName")->Get<engine::Label>()->text, typed);
+    EXPECT_EQ(Find("MenuPopups/ViewProfilePanel/Box/ShowAge")->Get<engine::Label>()->text, typed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ProfileText,
+    ::testing::Values(BadText{"Empty", ""}, BadText{"Quotes", "Robert'); DROP TABLE kv;--"},
+                      BadText{"RightToLeft", "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D"},
+                      BadText{"Emoji", "\xF0\x9F\x9A\x9A\xF0\x9F\x92\xA8"},
+                      BadText{"Combining", "e\xCC\x81\xCC\x81\xCC\x81"},
+                      BadText{"ControlAndNul", std::string("a\0b\n\tc", 6)},
+                      BadText{"BrokenUtf8", "\xC3\x28\xFF"},
+                      BadText{"Megabyte", std::string(1 << 20, 'k')}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(MenuSceneTest, TheProfileOpensTheGarageAndClosingItReturnsToTheMenu) {
+    LoadMenu();
+    Find("MenuPopups/DailyReward")->Hide();
+    ASSERT_TRUE(Press("MenuCanvas/MainMenuPanel/PlayButton"));
+    ASSERT_TRUE(Press("MenuCanvas/ProfileRequiredPanel/CreateProfileButton"));
+    const std::string form = "MenuCanvas/ProfilePanel/EditProfilePanel/";
+    Find(form + "NameField")->Get<engine::TextField>()->Type("Al");
+    ASSERT_TRUE(Press(form + "SaveButton"));
+    // Too short: saved, but the form stays open and the garage stays shut.
+    EXPECT_TRUE(Shown(form + "SaveButton"));
+    EXPECT_FALSE(Shown("MenuPopups/ViewProfilePanel"));
+    Find(form + "NameField")->Get<engine::TextField>()->Type("Al B");
+    ASSERT_TRUE(Press(form + "SaveButton"));
+    EXPECT_TRUE(Shown("MenuPopups/ViewProfilePanel"));
+    ASSERT_TRUE(Press("MenuPopups/ViewProfilePanel/Box/CloseButton"));
+    EXPECT_EQ(Top(), 0);
+    ASSERT_TRUE(Press("MenuCanvas/MainMenuPanel/PlayButton"));
+    EXPECT_TRUE(Shown("MenuWorld/GarageCamera"));
+    EXPECT_FALSE(Shown("MenuCanvas/MainMenuPanel"));
+}
+
+TEST_F(MenuSceneTest, SettingsHoldAcrossRunsAndStrayStoredValuesAreHarmless) {
+    kits::VehicleSettings::Instance().mobileController = kits::MobileControlMode::Joystick;
+    store.SetInt("CurrentControls", 2);
+    store.SetFloat("MusicVolume", 0.25f);
+    LoadMenu();
+    EXPECT_EQ(kits::VehicleSettings::Instance().mobileController, kits::MobileControlMode::Tilt);
+    EXPECT_FLOAT_EQ(
+        Find("MenuCanvas/SettingsPanel/MusicVolumeSlider")->Get<engine::Slider>()->Value(), 0.25f);
+    EXPECT_FLOAT_EQ(Find("MenuSystem/MenuMusic")->Get<engine::SoundSource>()->volume, 0.25f);
+    EXPECT_TRUE(Find("MenuSystem/MenuMusic")->Get<engine::SoundSource>()->IsPlaying());
+
+    // The driving scene starts with the same scheme and volumes.
+    kits::VehicleSettings::Instance().mobileController = kits::MobileControlMode::Joystick;
+    store.SetFloat("SoundsVolume", 0.4f);
+    LoadLevel(0);
+    EXPECT_EQ(kits::VehicleSettings::Instance().mobileController, kits::MobileControlMode::Tilt);
+    EXPECT_FLOAT_EQ(Find("GameplaySoundController/Music")->Get<engine::SoundSource>()->volume,
+                    0.25f);
+    EXPECT_FLOAT_EQ(Find("GameplaySoundController/Click")->Get<engine::SoundSource>()->volume,
+                    0.4f);
+
+    store.SetInt("CurrentControls", -7);
+    store.SetFloat("MusicVolume", 40.0f);
+    store.SetFloat("SoundsVolume", -1.0f);
+    LoadMenu();
+    engine.RunFrames(3);
+    EXPECT_EQ(Top(), 0);
+    EXPECT_FLOAT_EQ(
+        Find("MenuCanvas/SettingsPanel/MusicVolumeSlider")->Get<engine::Slider>()->Value(), 1.0f);
+}
+
+TEST_F(MenuSceneTest, FreeCoinsComeWithAWatchedVideoAndAchievementsPayOnce) {
+    store.SetInt("Reward", 1);
+    store.SetInt("UnlockedLevels", 3);
+    LoadMenu();
+    ASSERT_TRUE(Press("MenuCanvas/MainMenuPanel/FreeCoinsButton"));
+    EXPECT_TRUE(Shown("MenuPopups/RewardedVideo"));
+    ASSERT_TRUE(Press("MenuPopups/RewardedVideo/Box/SkipButton"));
+    EXPECT_EQ(store.GetInt("TotalCoins"), 0);
+    ASSERT_TRUE(Press("MenuCanvas/MainMenuPanel/FreeCoinsButton"));
+    ASSERT_TRUE(Press("MenuPopups/RewardedVideo/Box/WatchedButton"));
+    EXPECT_FALSE(Shown("MenuPopups/RewardedVideo"));
+    EXPECT_EQ(Find("MenuCanvas/CoinsBar/CoinsText")->Get<engine::Label>()->text, "100");
+
+    ASSERT_TRUE(Press("MenuCanvas/MainMenuPanel/AchievementsButton"));
+    engine.Frame();
+    const std::string row = "MenuCanvas/AchievementsPanel/Achievement1/";
+    ASSERT_TRUE(Press(row + "ClaimButton"));
+    EXPECT_TRUE(Shown(row + "Claimed"));
+    ASSERT_TRUE(Press(row + "ClaimButton"));
+    EXPECT_EQ(store.GetInt("TotalCoins"), 150);
+    LoadMenu();
+    ASSERT_TRUE(Press("MenuCanvas/MainMenuPanel/AchievementsButton"));
+    engine.Frame();
+    EXPECT_TRUE(Shown(row + "Claimed"));
+    ASSERT_TRUE(Press(row + "ClaimButton"));
+    EXPECT_EQ(store.GetInt("TotalCoins"), 150);
+}
+
+TEST_F(MenuSceneTest, ExitAsksFirstAndNoReturnsToThePanelBelow) {
+    store.SetInt("Reward", 1);
+    LoadMenu();
+    ASSERT_TRUE(Press("MenuCanvas/MainMenuPanel/ExitButton"));
+    EXPECT_EQ(Top(), content::panel::kExit);
+    ASSERT_TRUE(Press("MenuCanvas/ExitPanel/NoButton"));
+    EXPECT_EQ(Top(), 0);
+    EXPECT_FALSE(engine.GetPlatform().QuitRequested());
+    ASSERT_TRUE(Press("MenuCanvas/MainMenuPanel/ExitButton"));
+    ASSERT_TRUE(Press("MenuCanvas/ExitPanel/YesButton"));
+    EXPECT_TRUE(engine.GetPlatform().QuitRequested());
+}
+
+TEST_F(MenuSceneTest, TheLoadingScreenLeadsToTheDrive) {
+    engine.LoadSceneNow("Loading");
+    engine.RunGameSeconds(5.5);
+    EXPECT_EQ(engine.SceneName(), "Loading");
+    EXPECT_FLOAT_EQ(Find("Loading/LoadingBar")->Get<engine::Slider>()->Value(), 1.0f);
+    engine.RunGameSeconds(0.7);
+    EXPECT_EQ(engine.SceneName(), "GamePlay");
+}

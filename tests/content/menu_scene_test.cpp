@@ -55,10 +55,30 @@ SceneObject* ScreenOf(SceneObject* o) {
     return nullptr;
 }
 
+engine::ScrollView* ScrollViewOf(SceneObject* o) {
+    for (SceneObject* p = o->Parent(); p; p = p->Parent())
+        if (auto* v = p->Get<engine::ScrollView>()) return v;
+    return nullptr;
+}
+
+bool SameRect(const engine::CanvasRect& a, const engine::CanvasRect& b) {
+    auto near = [](float x, float y) { return x - y < 0.5f && y - x < 0.5f; };
+    return near(a.x, b.x) && near(a.y, b.y) && near(a.w, b.w) && near(a.h, b.h);
+}
+
+// Scrolls the button's list until the whole button shows; false if it never does.
+bool ScrollIntoView(engine::ScrollView& view, const SceneObject& button) {
+    for (int step = 0; step <= 100; ++step) {
+        view.SetHorizontalPosition(static_cast<float>(step) / 100.0f);
+        if (SameRect(Layout::VisibleRectOf(button), Layout::RectOf(button))) return true;
+    }
+    return false;
+}
+
 // What a player could not press in the current state: a shown button whose
-// centre hits another widget, or two interactable widgets of one screen
-// sharing area (a widget inside another, like a list in its scroll view, is
-// meant to).
+// centre hits another widget (a button in a scrolling list once the list
+// shows it whole), or two interactable widgets of one screen sharing visible
+// area (a widget inside another, like a list in its scroll view, is meant to).
 // Only the buttons under `scope` (all, when null) are checked for reach.
 std::vector<std::string> LayoutFaults(engine::Engine& engine, const std::string& state,
                                       SceneObject* scope = nullptr) {
@@ -68,17 +88,25 @@ std::vector<std::string> LayoutFaults(engine::Engine& engine, const std::string&
         if (Interactable(*o)) widgets.push_back(o);
     for (SceneObject* w : widgets) {
         if (!w->Get<engine::Button>() || (scope && !IsAncestor(scope, w))) continue;
+        engine::ScrollView* view = ScrollViewOf(w);
+        const float before = view ? view->HorizontalPosition() : 0.0f;
+        if (view && !ScrollIntoView(*view, *w)) {
+            faults.push_back(state + ": " + w->Path() + " never scrolls fully into view");
+            view->SetHorizontalPosition(before);
+            continue;
+        }
         SceneObject* hit = Layout::HitTest(engine, Layout::RectOf(*w).Center());
         if (hit != w)
             faults.push_back(state + ": " + w->Path() + " is covered by " +
                              (hit ? hit->Path() : std::string("nothing")));
+        if (view) view->SetHorizontalPosition(before);
     }
     for (size_t i = 0; i < widgets.size(); ++i)
         for (size_t j = i + 1; j < widgets.size(); ++j) {
             SceneObject* a = widgets[i];
             SceneObject* b = widgets[j];
             if (ScreenOf(a) != ScreenOf(b) || IsAncestor(a, b) || IsAncestor(b, a)) continue;
-            if (Layout::RectOf(*a).Overlaps(Layout::RectOf(*b)))
+            if (Layout::VisibleRectOf(*a).Overlaps(Layout::VisibleRectOf(*b)))
                 faults.push_back(state + ": " + a->Path() + " overlaps " + b->Path());
         }
     return faults;

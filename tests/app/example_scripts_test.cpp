@@ -1,4 +1,4 @@
-// The example scripts of docs/examples, played on the real driving scene
+// The example scripts of docs/examples, played on the real scenes
 // exactly as `truckgame --script` plays them.
 #include <gtest/gtest.h>
 
@@ -17,8 +17,8 @@ ScriptRun PlayExample(const std::string& script) {
 
 }  // namespace
 
-TEST(ExampleScripts, CareerLevelsOneAndTwoAndALocationDriveReachTheCompletePanel) {
-    for (const char* script : {"level1.txt", "level2.txt", "location.txt"}) {
+TEST(ExampleScripts, CareerLevelsOneAndTwoALocationDriveAndTheMenuPlayThrough) {
+    for (const char* script : {"level1.txt", "level2.txt", "location.txt", "menu.txt"}) {
         SCOPED_TRACE(script);
         ScriptRun run = PlayExample(script);
         EXPECT_TRUE(run.ok) << run.output;

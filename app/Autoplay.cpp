@@ -7,6 +7,9 @@
 
 #include "app/AutopilotDriver.h"
 #include "app/Console.h"
+#include "app/MenuAutoplay.h"
+#include "content/GameData.h"
+#include "content/Scenes.h"
 #include "engine/engine.h"
 #include "engine/numbers.h"
 #include "engine/ui.h"
@@ -21,6 +24,9 @@ namespace {
 constexpr int kCareerLevels = 13;
 // The panels are looked at every few frames, about as often as a player glances.
 constexpr int kFramesPerLook = 6;
+// The location drive that ends a career run through the menus.
+constexpr int kMenuRunFrom = 2;
+constexpr int kMenuRunTo = 4;
 
 using Clock = std::chrono::steady_clock;
 
@@ -125,8 +131,14 @@ int RunAutoplay(engine::Engine& engine, const std::vector<std::string>& words, s
     Console console(engine, consoleOutput);
     const auto wall = Clock::now();
     std::vector<DriveResult> results;
+    // Started on the splash or the menu, the run goes through the menus with
+    // taps; started in the driving scene, it sets the store and loads levels.
+    const bool viaMenus = engine.SceneName() == "Splash" || engine.SceneName() == "MainMenu";
+    AutoplayOptions options;
+    if (viaMenus) options.begin = BeginThroughMenus;
     if (words.size() == 1 && words[0] == "career") {
-        results = AutoplayCareer(console);
+        results = viaMenus ? AutoplayCareerThroughMenus(console, kMenuRunFrom, kMenuRunTo)
+                           : AutoplayCareer(console);
     } else if (words.size() == 3 && words[0] == "location") {
         int from = 0, to = 0;
         if (!engine::ParseInt32(words[1], from) || !engine::ParseInt32(words[2], to) || from < 0 ||
@@ -135,12 +147,20 @@ int RunAutoplay(engine::Engine& engine, const std::vector<std::string>& words, s
             return 2;
         }
         GameplayModeController* m = GameplayModeController::Instance();
-        int places = m ? static_cast<int>(m->locations.size()) : 0;
+        // Outside the driving scene the place list is the data file's.
+        int places =
+            m ? static_cast<int>(m->locations.size())
+              : static_cast<int>(
+                    content::LoadPlaces(content::DataFolder() / "places.json").places.size());
         if (from >= places || to >= places) {
             out << "autoplay: there are " << places << " places (0 to " << places - 1 << ")\n";
             return 2;
         }
-        results.push_back(AutoplayDrive(console, 1, 0, from, to));
+        if (viaMenus && from == to) {
+            out << "autoplay: the place list takes two different places\n";
+            return 2;
+        }
+        results.push_back(AutoplayDrive(console, 1, 0, from, to, options));
     } else {
         out << "autoplay: use 'career' or 'location A B'\n";
         return 2;

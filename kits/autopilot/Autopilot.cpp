@@ -17,6 +17,7 @@ constexpr float kTwoPi = 2.0f * kPi;
 // Route points farther apart than this are filled in, so that a corner of a
 // coarse route reads as the tight bend it is.
 constexpr float kSampleSpacing = 2.0f;
+constexpr float kCurvatureSpread = 3.0f;
 // How far past the nearest point the search for the rig's place may run.
 constexpr float kSearchWindow = 40.0f;
 // The turn before a trailer: lined up this far in front of the coupling
@@ -64,13 +65,22 @@ std::vector<PathPoint> MakePath(const std::vector<Vec3>& points) {
         path[i].position = pts[i];
         path[i].distance = s;
     }
-    // Curvature through each point and its neighbours (the circle through
-    // three points: 2 sin(turn) / chord), signed + for a right-hand bend.
+    // Curvature through each point and the points a few metres either side
+    // (the circle through three points: 2 sin(turn) / chord), signed + for a
+    // right-hand bend. The spread keeps filled-in straight pieces between
+    // coarse samples of an arc from reading as kinks.
+    size_t back = 0, ahead = 0;
     for (size_t i = 1; i + 1 < path.size(); ++i) {
-        Vec3 a = Flat(path[i].position - path[i - 1].position);
-        Vec3 b = Flat(path[i + 1].position - path[i].position);
+        while (back + 1 < i && path[i].distance - path[back + 1].distance >= kCurvatureSpread)
+            ++back;
+        if (ahead <= i) ahead = i + 1;
+        while (ahead + 1 < path.size() &&
+               path[ahead].distance - path[i].distance < kCurvatureSpread)
+            ++ahead;
+        Vec3 a = Flat(path[i].position - path[back].position);
+        Vec3 b = Flat(path[ahead].position - path[i].position);
         float la = a.Length(), lb = b.Length();
-        Vec3 chord = Flat(path[i + 1].position - path[i - 1].position);
+        Vec3 chord = Flat(path[ahead].position - path[back].position);
         float lc = chord.Length();
         if (la < 1e-4f || lb < 1e-4f || lc < 1e-4f) continue;
         float cross = a.z * b.x - a.x * b.z;  // + when b turns right of a
@@ -351,7 +361,8 @@ bool Autopilot::Follow(TruckController& truck, float dt, bool reverse, float cap
             integral_ = 0;
             return true;
         }
-        target = std::max(target, std::min(tuning.crawl, std::sqrt(remaining)));
+        target = std::max(target, std::min({tuning.crawl, std::sqrt(remaining), path_.front().speed,
+                                            tuning.cruise}));
     } else if (at >= last.distance) {
         target = std::max(target, path_[path_.size() - 2].speed);
     }

@@ -1,12 +1,16 @@
 #include "app/App.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
 
 #include "app/Autoplay.h"
+#include "adsdk/adsdk.h"
 #include "app/Console.h"
+#include "content/AdsSetup.h"
 #include "content/MenuScene.h"
 #include "content/Scenes.h"
 #include "engine/engine.h"
@@ -26,6 +30,9 @@ int Main(int argc, char** argv) {
     double seconds = 10.0;
     bool verbose = false;
     bool memoryStore = false;
+    std::string adsConfig = content::DefaultAdsConfigUrl();
+    std::string adsSettings;
+    double adsTimeout = 4.0;
     cli.add_option("--data-dir", dataDir,
                    "Folder of the player's progress (default: $XDG_DATA_HOME/truckgame)");
     cli.add_option("--content-dir", contentDir,
@@ -48,6 +55,15 @@ int Main(int argc, char** argv) {
                    "The autopilot plays: 'career' (every level in turn) or 'location A B'")
         ->expected(1, 3)
         ->excludes("--script");
+    cli.add_option("--ads-config", adsConfig,
+                   "Address of the ad configuration document (http, https or file)")
+        ->capture_default_str();
+    cli.add_option("--ads-settings", adsSettings,
+                   "JSON file of the simulated ad networks' settings (docs/ads.md)");
+    cli.add_option("--ads-timeout", adsTimeout,
+                   "Seconds the configuration fetch may take before the game goes on without it")
+        ->capture_default_str()
+        ->check(CLI::Range(0.1, 60.0));
     CLI11_PARSE(cli, argc, argv);
 
     engine::SetLogEcho(verbose);
@@ -70,13 +86,38 @@ int Main(int argc, char** argv) {
     }
     engine::InstallStore(store.get());
 
+    // The simulated ad networks, as the settings file describes them. Headless,
+    // nobody is there to close a full-screen ad: it closes after a while.
+    adsdk::SimulatorSettings adNetworks;
+    adNetworks.autoClose = options.headless ? 6.0 : 0.0;
+    if (!adsSettings.empty()) {
+        std::ifstream in(adsSettings);
+        if (!in) {
+            std::cerr << "cannot read ad settings '" << adsSettings << "'\n";
+            return 2;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        std::vector<std::string> problems;
+        adNetworks = adsdk::ParseSettings(text.str(), problems, adNetworks);
+        for (const std::string& p : problems) std::cerr << p << "\n";
+    }
+    adsdk::ResetAll(adNetworks);
+
     engine::Engine engine(options);
     content::RegisterScenes(engine);
     if (!engine.HasScene(scene)) {
         std::cerr << "unknown scene '" << scene << "'\n";
         return 2;
     }
+    // The ad managers outlive every scene; the configuration fetch and the
+    // consent request act once, when the first scene starts.
+    content::CreateAdManagers(engine);
     engine.LoadSceneNow(scene);
+    engine::HttpOptions fetch;
+    fetch.totalTimeoutMs = static_cast<long>(adsTimeout * 1000);
+    fetch.connectTimeoutMs = std::min(fetch.totalTimeoutMs, 2000L);
+    content::AddAdsStart(engine, adsConfig, fetch);
 
     if (!autoplay.empty()) {
         int status = RunAutoplay(engine, autoplay, std::cout);

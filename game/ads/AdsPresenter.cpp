@@ -1,0 +1,155 @@
+#include "game/ads/AdsPresenter.h"
+
+#include <cmath>
+#include <string>
+
+#include "adsdk/admob.h"
+#include "engine/engine.h"
+#include "engine/layout.h"
+#include "engine/scene_object.h"
+
+namespace {
+
+adsdk::Simulator& Sim() { return adsdk::Simulator::Get(); }
+
+engine::Vec2 AnchorPoint(adsdk::Anchor a) {
+    switch (a) {
+        case adsdk::Anchor::TopLeft: return {0.0f, 0.0f};
+        case adsdk::Anchor::TopCenter: return {0.5f, 0.0f};
+        case adsdk::Anchor::TopRight: return {1.0f, 0.0f};
+        case adsdk::Anchor::BottomLeft: return {0.0f, 1.0f};
+        case adsdk::Anchor::BottomCenter: return {0.5f, 1.0f};
+        case adsdk::Anchor::BottomRight: return {1.0f, 1.0f};
+    }
+    return {0.5f, 1.0f};
+}
+
+const char* NetworkTitle(adsdk::Network n) {
+    return n == adsdk::Network::UnityAds ? "Unity Ads" : "AdMob";
+}
+
+engine::Label* AddLabel(engine::Engine& e, engine::SceneObject* parent, const char* name,
+                        engine::Vec2 anchor, engine::Vec2 size, int fontSize) {
+    engine::SceneObject* o = e.CreateObject(name, parent);
+    auto* rect = o->Add<engine::RectLayout>();
+    rect->Place(anchor, size, {}, anchor);
+    rect->blocksTaps = false;
+    auto* label = o->Add<engine::Label>();
+    label->fontSize = fontSize;
+    label->color = engine::Color{1, 1, 1, 1};
+    return label;
+}
+
+}  // namespace
+
+AdsPresenter::~AdsPresenter() = default;
+
+void AdsPresenter::Update() {
+    // Unscaled: a paused game (time scale 0) still hears from the networks.
+    Sim().Advance(GetEngine().UnscaledDeltaTime());
+}
+
+void AdsPresenter::LateUpdate() {
+    SyncFullScreen();
+    SyncBanners();
+}
+
+void AdsPresenter::OnAppPause(bool paused) {
+    adsdk::admob::AppStateEventNotifier::Notify(paused ? adsdk::admob::AppState::Background
+                                                       : adsdk::admob::AppState::Foreground);
+}
+
+void AdsPresenter::CloseAd() { Sim().CloseFullScreen(false); }
+
+void AdsPresenter::RegisterOperations(engine::OperationTable& t) {
+    t.Add("CloseAd", &AdsPresenter::CloseAd);
+}
+
+engine::SceneObject* AdsPresenter::BuildFullScreen() {
+    engine::Engine& e = GetEngine();
+    engine::SceneObject* root = e.CreateObject("AdFullScreen");
+    root->SurviveSceneChanges();
+    root->Add<engine::Screen>()->sortOrder = kFullScreenSortOrder;
+    root->Add<engine::RectLayout>()->Fill();  // takes every tap meant for what lies under it
+    root->Add<engine::Picture>()->color = engine::Color{0.05f, 0.05f, 0.08f, 0.97f};
+    title_ = AddLabel(e, root, "Title", {0.5f, 0.5f}, {1400, 200}, 64);
+    countdown_ = AddLabel(e, root, "Countdown", {0.0f, 0.0f}, {600, 120}, 40);
+    engine::SceneObject* close = e.CreateObject("CloseButton", root);
+    close->Add<engine::RectLayout>()->Place({1.0f, 0.0f}, {140, 140}, {-20, 20}, {1.0f, 0.0f});
+    close_ = close->Add<engine::Button>();
+    close_->AddAction(this, "CloseAd");
+    engine::SceneObject* x = e.CreateObject("Text", close);
+    x->Add<engine::RectLayout>()->Fill();
+    x->Get<engine::RectLayout>()->blocksTaps = false;
+    auto* xl = x->Add<engine::Label>();
+    xl->text = "X";
+    xl->fontSize = 64;
+    root->Hide();
+    return root;
+}
+
+void AdsPresenter::SyncFullScreen() {
+    std::optional<adsdk::FullScreenState> shown = Sim().Showing();
+    engine::SceneObject* root = fullScreen_.Get();
+    if (!shown) {
+        if (root && root->Shown()) root->Hide();
+        return;
+    }
+    if (!root) {
+        root = BuildFullScreen();
+        fullScreen_ = root;
+    }
+    title_->text = std::string(NetworkTitle(shown->network)) + " " +
+                   adsdk::FormatName(shown->format) + " ad";
+    const double closeIn = shown->closeAfter - shown->shownFor;
+    const double rewardIn = shown->videoSeconds - shown->shownFor;
+    if (closeIn > 0)
+        countdown_->text = "Close in " + std::to_string(static_cast<int>(std::ceil(closeIn)));
+    else if (rewardIn > 0)
+        countdown_->text = "Reward in " + std::to_string(static_cast<int>(std::ceil(rewardIn)));
+    else
+        countdown_->text = "";
+    close_->interactable = closeIn <= 0;
+    close_->Object().SetShown(closeIn <= 0);
+    if (!root->Shown()) root->Show();
+}
+
+engine::SceneObject* AdsPresenter::BuildBanner(const adsdk::BannerState& b) {
+    engine::Engine& e = GetEngine();
+    engine::SceneObject* root = e.CreateObject(
+        b.format == adsdk::Format::BigBanner ? "AdBigBanner" : "AdBanner");
+    root->SurviveSceneChanges();
+    root->Add<engine::Screen>()->sortOrder = kBannerSortOrder;
+    auto* rect = root->Add<engine::RectLayout>();
+    const engine::Vec2 anchor = AnchorPoint(b.anchor);
+    rect->Place(anchor, {b.width * kCanvasPerDp, b.height * kCanvasPerDp}, {}, anchor);
+    // The simulated creative has nothing behind it to open: a tap on a banner
+    // goes to the screen under it.
+    rect->blocksTaps = false;
+    root->Add<engine::Picture>()->color = engine::Color{0.95f, 0.85f, 0.2f, 1.0f};
+    engine::SceneObject* text = e.CreateObject("Text", root);
+    text->Add<engine::RectLayout>()->Fill();
+    text->Get<engine::RectLayout>()->blocksTaps = false;
+    auto* label = text->Add<engine::Label>();
+    label->text = "Ad " + std::to_string(b.width) + "x" + std::to_string(b.height);
+    label->fontSize = b.format == adsdk::Format::BigBanner ? 48 : 32;
+    label->color = engine::Color{0.1f, 0.1f, 0.1f, 1.0f};
+    return root;
+}
+
+void AdsPresenter::SyncBanners() {
+    for (const adsdk::BannerState& b : Sim().Banners()) {
+        engine::SceneObject* o = nullptr;
+        if (auto it = banners_.find(b.view); it != banners_.end()) o = it->second.Get();
+        if (b.destroyed) {
+            if (o) GetEngine().Destroy(o);
+            banners_.erase(b.view);
+            continue;
+        }
+        if (!o) {
+            o = BuildBanner(b);
+            banners_[b.view] = o;
+        }
+        o->SetShown(b.visible);
+    }
+}

@@ -1,0 +1,48 @@
+// game/ads: what a player sees of the ad libraries, and what the libraries
+// hear of the platform. Each frame it advances the networks' clock, mirrors
+// the banner views and the full-screen ad on screen as widgets, and passes
+// the app's moves to the background and back to the AdMob library.
+//
+// Banners sit at their anchor and size on the layout canvas, above the
+// screen they belong to. Their sizes are the networks' device-independent
+// pixels at kCanvasPerDp canvas pixels each, the canvas seen as a
+// 960x540 dp phone held sideways. A full-screen ad covers the canvas with its
+// close control and a countdown until it can be closed, and takes every tap.
+#pragma once
+
+#include <cstdint>
+#include <map>
+
+#include "adsdk/simulator.h"
+#include "engine/component.h"
+#include "engine/ui.h"
+
+class AdsPresenter : public engine::Component {
+    ENGINE_COMPONENT(AdsPresenter)
+public:
+    static constexpr float kCanvasPerDp = 2.0f;
+    static constexpr int kBannerSortOrder = 900;
+    static constexpr int kFullScreenSortOrder = 1000;
+
+    ~AdsPresenter() override;
+    // The close control: closes the shown ad once its countdown is over.
+    void CloseAd();
+    void RegisterOperations(engine::OperationTable& t) override;
+
+protected:
+    void Update() override;
+    void LateUpdate() override;
+    void OnAppPause(bool paused) override;
+
+private:
+    void SyncFullScreen();
+    void SyncBanners();
+    engine::SceneObject* BuildFullScreen();
+    engine::SceneObject* BuildBanner(const adsdk::BannerState& b);
+
+    engine::Ref<engine::SceneObject> fullScreen_;
+    engine::Label* title_ = nullptr;
+    engine::Label* countdown_ = nullptr;
+    engine::Button* close_ = nullptr;
+    std::map<uint64_t, engine::Ref<engine::SceneObject>> banners_;
+};

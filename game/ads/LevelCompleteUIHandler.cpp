@@ -1,0 +1,7 @@
+#include "game/ads/LevelCompleteUIHandler.h"
+
+#include "game/ads/MainGameManager.h"
+
+void LevelCompleteUIHandler::OnEnable() {
+    if (MainGameManager* m = Placements()) m->CompletePanelAds();
+}

@@ -1,0 +1,7 @@
+#include "game/ads/ModeSelectionUIHandler.h"
+
+#include "game/ads/MainGameManager.h"
+
+void ModeSelectionUIHandler::OnEnable() {
+    if (MainGameManager* m = Placements()) m->ModeSelectionStart();
+}

@@ -18,6 +18,9 @@
 #include "engine/render.h"
 #include "engine/sound.h"
 #include "engine/ui.h"
+#include "game/ads/LevelCompleteUIHandler.h"
+#include "game/ads/LevelFailUIHandler.h"
+#include "game/ads/PausePanelUIHandler.h"
 #include "game/driving/CameraRotator.h"
 #include "game/driving/CargoItemController.h"
 #include "game/driving/CutscenesController.h"
@@ -497,6 +500,7 @@ private:
         typeSound_ = Sound(objectivesPanel_, "TypeSound", "typewriter", true, 1.0f);
 
         pausePanel_ = Root("PausePanel", false);
+        pausePanel_->Add<PausePanelUIHandler>();
         Picture(pausePanel_, "panel", {0, 0, 0, 0.8f});
         Text(pausePanel_, "Title", "PAUSED", 40, {0, 120, 0});
         resumeButton_ = MakeButton(pausePanel_, "ResumeButton", "RESUME", {0, 40, 0});
@@ -515,6 +519,7 @@ private:
                {0, -150, 0});
 
         completePanel_ = Root("CompletePanel", false);
+        completePanel_->Add<LevelCompleteUIHandler>();
         Picture(completePanel_, "panel_complete", {0, 0, 0, 0.8f});
         Text(completePanel_, "Title", "LEVEL COMPLETE", 44, {0, 140, 0});
         rewardText_ = Text(completePanel_, "RewardText", "0", 32, {0, 60, 0});
@@ -524,6 +529,7 @@ private:
         completeHome_ = MakeButton(completePanel_, "HomeButton", "HOME", {-140, -100, 0});
 
         failPanel_ = Root("FailPanel", false);
+        failPanel_->Add<LevelFailUIHandler>();
         Picture(failPanel_, "panel_fail", {0, 0, 0, 0.8f});
         Text(failPanel_, "Title", "LEVEL FAILED", 44, {0, 140, 0});
         failReason_ = Child(failPanel_, "Reason", {0, 60, 0}, false);

@@ -11,6 +11,10 @@
 #include "engine/render.h"
 #include "engine/sound.h"
 #include "engine/ui.h"
+#include "game/ads/ExitPanelUIHandler.h"
+#include "game/ads/MediationRewardedVideo.h"
+#include "game/ads/MonetizationManager.h"
+#include "game/ads/SettingPanelUIHandler.h"
 #include "game/frontend/Achivements.h"
 #include "game/frontend/ExitController.h"
 #include "game/frontend/MainMenuControllerStack.h"
@@ -94,6 +98,9 @@ private:
         system_->Add<ShopController>()->freeCoinsonRewarded = 100;
         // Until the ads serve rewarded videos, the console finishes this one.
         system_->Add<StandInRewardedVideo>();
+        // With the ad networks running, the mediation serves the video instead.
+        if (MonetizationVelkora::MonetizationManager::instance)
+            system_->Add<MediationRewardedVideo>();
     }
 
     void BuildMainMenuPanel(MenuBuild& b) {
@@ -123,6 +130,7 @@ private:
 
     void BuildSettingsPanel(MenuBuild& b) {
         SceneObject* p = b.NewPanel(panel::kSettings, "SettingsPanel", "SETTINGS");
+        p->Add<SettingPanelUIHandler>();
         BackButton(p);
         auto* settings = system_->Add<SettingsController>();
 
@@ -269,6 +277,7 @@ private:
 
     void BuildExitPanel(MenuBuild& b) {
         SceneObject* p = b.NewPanel(panel::kExit, "ExitPanel", "EXIT");
+        p->Add<ExitPanelUIHandler>();
         MenuLabel(p, "Question", "Do you really want to quit?", {960, 420, 1200, 100}, 48);
         // Cancel returns to the panel the player came from.
         MenuButton(p, "NoButton", "NO", {760, 620, 320, 130}, stack_, "RemoveLastPanelFormStack");

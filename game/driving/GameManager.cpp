@@ -1,3 +1,4 @@
+#include "game/ads/MainGameManager.h"
 #include "game/driving/GameManager.h"
 
 #include <cstdint>
@@ -51,7 +52,7 @@ void GameManager::OnCreate() {
 void GameManager::Start() {
     InventoryController* inventory = InventoryController::Instance();
     Player = inventory ? inventory->spawnedVehicle : nullptr;
-    // The drive's ad placement goes here.
+    if (MainGameManager* ads = Placements()) ads->GamPlayStart();
 }
 
 void GameManager::Update() {

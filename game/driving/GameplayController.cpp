@@ -1,3 +1,4 @@
+#include "game/ads/MainGameManager.h"
 #include "game/driving/GameplayController.h"
 
 #include <cmath>
@@ -155,7 +156,7 @@ void GameplayController::LevelLoadHome() {
     e.SetTimeScale(1);
     e.LoadScene("MainMenu");
     if (click) click->PlayClick();
-    // The home ad placement goes here.
+    if (MainGameManager* ads = Placements()) ads->ShowInterstitial();
 }
 
 void GameplayController::LevelRestart() {

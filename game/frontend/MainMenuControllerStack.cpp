@@ -1,3 +1,4 @@
+#include "game/ads/MainGameManager.h"
 #include "game/frontend/MainMenuControllerStack.h"
 
 #include "engine/log.h"
@@ -48,6 +49,8 @@ void MainMenuControllerStack::Start() {
     EnableCamera(EnumClass::CameraType::MenuCamera);
     // 7.
     AddPanelToStackAndLoad(0);
+    // 8. The menu's ads.
+    if (MainGameManager* ads = Placements()) ads->MainMenuStart();
 }
 
 void MainMenuControllerStack::AddPanelToStackAndLoad(int panelIndex) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/engine.h"
+#include "game/ads/MainGameManager.h"
 
 namespace {
 // The bar at elapsed time `elapsed` of a fill from `from` to `to`.
@@ -17,7 +18,9 @@ void SetBar(engine::Slider* bar, float v) {
 
 void SplashController::Start() { StartRoutine(Lerp()); }
 
-void SplashController::ShowNecessary() {}
+void SplashController::ShowNecessary() {
+    if (MainGameManager* ads = Placements()) ads->FirstLoadingStart();
+}
 
 engine::Routine SplashController::Lerp() {
     co_await engine::Wait(3);
@@ -35,7 +38,7 @@ engine::Routine SplashController::Lerp() {
 
 void LoadingHandler::Start() {
     StartRoutine(LoadYourAsyncScene());
-    // The loading screen's ad placement follows here.
+    if (MainGameManager* ads = Placements()) ads->LoadingStart();
 }
 
 engine::Routine LoadingHandler::LoadYourAsyncScene() {

@@ -28,11 +28,16 @@ std::string KeywordText(const AdRequest& r) {
 
 const char* OrientationName(ScreenOrientation o) {
     switch (o) {
-        case ScreenOrientation::Unknown: return "unknown";
-        case ScreenOrientation::Portrait: return "portrait";
-        case ScreenOrientation::PortraitUpsideDown: return "portrait-upside-down";
-        case ScreenOrientation::LandscapeLeft: return "landscape-left";
-        case ScreenOrientation::LandscapeRight: return "landscape-right";
+        case ScreenOrientation::Unknown:
+            return "unknown";
+        case ScreenOrientation::Portrait:
+            return "portrait";
+        case ScreenOrientation::PortraitUpsideDown:
+            return "portrait-upside-down";
+        case ScreenOrientation::LandscapeLeft:
+            return "landscape-left";
+        case ScreenOrientation::LandscapeRight:
+            return "landscape-right";
     }
     return "?";
 }
@@ -182,8 +187,7 @@ void AppOpenAd::Load(const std::string& adUnitId, ScreenOrientation orientation,
                      const AdRequest& request, LoadCallback onLoaded) {
     LoadHelper::Load<AppOpenAd>(
         Format::AppOpen, adUnitId,
-        KeywordText(request) + " orientation=" + OrientationName(orientation),
-        std::move(onLoaded));
+        KeywordText(request) + " orientation=" + OrientationName(orientation), std::move(onLoaded));
 }
 void AppOpenAd::Show() { ShowWith(nullptr); }
 
@@ -192,19 +196,24 @@ void AppOpenAd::Show() { ShowWith(nullptr); }
 namespace {
 Anchor AnchorOf(AdPosition p) {
     switch (p) {
-        case AdPosition::Top: return Anchor::TopCenter;
-        case AdPosition::Bottom: return Anchor::BottomCenter;
-        case AdPosition::TopLeft: return Anchor::TopLeft;
-        case AdPosition::TopRight: return Anchor::TopRight;
-        case AdPosition::BottomLeft: return Anchor::BottomLeft;
-        case AdPosition::BottomRight: return Anchor::BottomRight;
+        case AdPosition::Top:
+            return Anchor::TopCenter;
+        case AdPosition::Bottom:
+            return Anchor::BottomCenter;
+        case AdPosition::TopLeft:
+            return Anchor::TopLeft;
+        case AdPosition::TopRight:
+            return Anchor::TopRight;
+        case AdPosition::BottomLeft:
+            return Anchor::BottomLeft;
+        case AdPosition::BottomRight:
+            return Anchor::BottomRight;
     }
     return Anchor::BottomCenter;
 }
 }  // namespace
 
-BannerView::BannerView(const std::string& adUnitId, AdSize size, AdPosition position,
-                       Format format)
+BannerView::BannerView(const std::string& adUnitId, AdSize size, AdPosition position, Format format)
     : shared_(std::make_shared<Shared>()), adUnit_(adUnitId) {
     view_ = Sim().CreateBannerView(format, adUnitId, size.width, size.height, AnchorOf(position));
     Sim().SetBannerVisible(view_, true);

@@ -41,7 +41,13 @@ private:
     std::vector<std::string> keywords_;
 };
 
-enum class ScreenOrientation { Unknown, Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight };
+enum class ScreenOrientation {
+    Unknown,
+    Portrait,
+    PortraitUpsideDown,
+    LandscapeLeft,
+    LandscapeRight
+};
 
 struct AdValue {
     int64_t valueMicros = 0;
@@ -97,11 +103,13 @@ private:
 
 class InterstitialAd : public FullScreenAd {
 public:
-    using LoadCallback = std::function<void(std::shared_ptr<InterstitialAd>, std::optional<AdError>)>;
+    using LoadCallback =
+        std::function<void(std::shared_ptr<InterstitialAd>, std::optional<AdError>)>;
     static void Load(const std::string& adUnitId, const AdRequest& request, LoadCallback onLoaded);
     void Show();
 
-    explicit InterstitialAd(std::string adUnit) : FullScreenAd(Format::Interstitial, std::move(adUnit)) {}
+    explicit InterstitialAd(std::string adUnit)
+        : FullScreenAd(Format::Interstitial, std::move(adUnit)) {}
 };
 
 class RewardedAd : public FullScreenAd {
@@ -145,7 +153,8 @@ struct BannerViewEvents {
 // game hides it until it wants it.
 class BannerView {
 public:
-    BannerView(const std::string& adUnitId, AdSize size, AdPosition position, Format format = Format::Banner);
+    BannerView(const std::string& adUnitId, AdSize size, AdPosition position,
+               Format format = Format::Banner);
     ~BannerView();
     BannerView(const BannerView&) = delete;
     BannerView& operator=(const BannerView&) = delete;

@@ -8,32 +8,46 @@ namespace adsdk {
 
 const char* NetworkName(Network n) {
     switch (n) {
-        case Network::AdMob: return "admob";
-        case Network::UnityAds: return "unity";
-        case Network::Consent: return "consent";
+        case Network::AdMob:
+            return "admob";
+        case Network::UnityAds:
+            return "unity";
+        case Network::Consent:
+            return "consent";
     }
     return "?";
 }
 
 const char* FormatName(Format f) {
     switch (f) {
-        case Format::Interstitial: return "interstitial";
-        case Format::Rewarded: return "rewarded";
-        case Format::AppOpen: return "app-open";
-        case Format::Banner: return "banner";
-        case Format::BigBanner: return "big-banner";
+        case Format::Interstitial:
+            return "interstitial";
+        case Format::Rewarded:
+            return "rewarded";
+        case Format::AppOpen:
+            return "app-open";
+        case Format::Banner:
+            return "banner";
+        case Format::BigBanner:
+            return "big-banner";
     }
     return "?";
 }
 
 const char* AnchorName(Anchor a) {
     switch (a) {
-        case Anchor::TopLeft: return "top-left";
-        case Anchor::TopCenter: return "top-centre";
-        case Anchor::TopRight: return "top-right";
-        case Anchor::BottomLeft: return "bottom-left";
-        case Anchor::BottomCenter: return "bottom-centre";
-        case Anchor::BottomRight: return "bottom-right";
+        case Anchor::TopLeft:
+            return "top-left";
+        case Anchor::TopCenter:
+            return "top-centre";
+        case Anchor::TopRight:
+            return "top-right";
+        case Anchor::BottomLeft:
+            return "bottom-left";
+        case Anchor::BottomCenter:
+            return "bottom-centre";
+        case Anchor::BottomRight:
+            return "bottom-right";
     }
     return "?";
 }
@@ -44,10 +58,10 @@ namespace {
 struct Option {
     const char* name;
     bool isBool;
-    bool SimulatorSettings::* flag = nullptr;
-    double SimulatorSettings::* number = nullptr;
-    bool NetworkSettings::* netFlag = nullptr;
-    double NetworkSettings::* netNumber = nullptr;
+    bool SimulatorSettings::*flag = nullptr;
+    double SimulatorSettings::*number = nullptr;
+    bool NetworkSettings::*netFlag = nullptr;
+    double NetworkSettings::*netNumber = nullptr;
     double min = 0.0;
     double max = 0.0;
 };
@@ -99,14 +113,18 @@ bool Apply(const Option& o, const std::string& value, SimulatorSettings& s, Netw
     if (o.isBool) {
         bool b = false;
         if (!ParseBool(value, b)) return false;
-        if (net) net->*o.netFlag = b;
-        else s.*o.flag = b;
+        if (net)
+            net->*o.netFlag = b;
+        else
+            s.*o.flag = b;
         return true;
     }
     double d = 0;
     if (!ParseNumber(value, o.min, o.max, d)) return false;
-    if (net) net->*o.netNumber = d;
-    else s.*o.number = d;
+    if (net)
+        net->*o.netNumber = d;
+    else
+        s.*o.number = d;
     return true;
 }
 
@@ -166,7 +184,9 @@ Simulator& Simulator::Get() {
     return instance;
 }
 
-Simulator::Simulator() : rng_(1) { worker_ = std::thread([this] { WorkerLoop(); }); }
+Simulator::Simulator() : rng_(1) {
+    worker_ = std::thread([this] { WorkerLoop(); });
+}
 
 Simulator::~Simulator() {
     {
@@ -308,7 +328,8 @@ std::optional<FullScreenState> Simulator::Showing() const {
 void Simulator::CloseLocked(std::unique_lock<std::mutex>& /*lock*/) {
     CloseInfo info;
     info.watchedToEnd = showing_->shownFor + 1e-9 >= showing_->videoSeconds;
-    requests_.push_back(RequestRecord{showing_->network, "closed " + std::string(FormatName(showing_->format)),
+    requests_.push_back(RequestRecord{showing_->network,
+                                      "closed " + std::string(FormatName(showing_->format)),
                                       showing_->id, info.watchedToEnd ? "watched" : "skipped"});
     showing_.reset();
     if (auto cb = std::move(onClose_)) {
@@ -372,9 +393,9 @@ std::vector<RequestRecord> Simulator::Requests() const {
 
 size_t Simulator::CountRequests(Network n, const std::string& what) const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return static_cast<size_t>(std::count_if(requests_.begin(), requests_.end(), [&](const auto& r) {
-        return r.network == n && r.what == what;
-    }));
+    return static_cast<size_t>(
+        std::count_if(requests_.begin(), requests_.end(),
+                      [&](const auto& r) { return r.network == n && r.what == what; }));
 }
 
 int Simulator::ConsentStatus() const {

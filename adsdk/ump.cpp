@@ -59,8 +59,8 @@ void ConsentInformation::Update(const ConsentRequestParameters& request,
         }
         int status = Sim().ConsentStatus();
         if (status != static_cast<int>(ConsentStatus::Obtained))
-            Sim().SetConsentStatus(static_cast<int>(set.consentRequired ? ConsentStatus::Required
-                                                                        : ConsentStatus::NotRequired));
+            Sim().SetConsentStatus(static_cast<int>(
+                set.consentRequired ? ConsentStatus::Required : ConsentStatus::NotRequired));
         if (cb) cb(std::nullopt);
     });
 }

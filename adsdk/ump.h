@@ -41,7 +41,8 @@ public:
 
 class ConsentForm {
 public:
-    using LoadCallback = std::function<void(std::shared_ptr<ConsentForm>, std::optional<FormError>)>;
+    using LoadCallback =
+        std::function<void(std::shared_ptr<ConsentForm>, std::optional<FormError>)>;
     static void Load(LoadCallback onLoaded);
     // The player answers the form; the status is "obtained" afterwards.
     void Show(std::function<void(std::optional<FormError>)> onClosed);

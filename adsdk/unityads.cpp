@@ -1,15 +1,18 @@
 #include "adsdk/unityads.h"
 
+#include <map>
 #include <mutex>
-#include <set>
 
 namespace adsdk::unityads {
 
 const char* CompletionName(ShowCompletionState s) {
     switch (s) {
-        case ShowCompletionState::Skipped: return "skipped";
-        case ShowCompletionState::Completed: return "completed";
-        case ShowCompletionState::Unknown: return "unknown";
+        case ShowCompletionState::Skipped:
+            return "skipped";
+        case ShowCompletionState::Completed:
+            return "completed";
+        case ShowCompletionState::Unknown:
+            return "unknown";
     }
     return "?";
 }
@@ -24,7 +27,11 @@ struct LibraryState {
     bool testMode = false;
     // Calls into listeners hold this, so Forget waits for a call under way.
     std::recursive_mutex callMutex;
-    std::set<const void*> forgotten;
+    // Listeners the library may call, each with the number it got when it
+    // was first handed over: an answer for a forgotten listener is dropped
+    // even when a new object has come to live at its address.
+    std::map<const void*, uint64_t> live;
+    uint64_t nextEpoch = 1;
 };
 
 LibraryState& State() {
@@ -32,15 +39,26 @@ LibraryState& State() {
     return s;
 }
 
-// Calls `fn` on the listener unless it has been forgotten.
+// The epoch of a listener handed to the library, registering it the first time.
+uint64_t Register(const void* listener) {
+    if (!listener) return 0;
+    LibraryState& s = State();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    auto [it, added] = s.live.try_emplace(listener, s.nextEpoch);
+    if (added) ++s.nextEpoch;
+    return it->second;
+}
+
+// Calls `fn` on the listener unless it has been forgotten since `epoch`.
 template <class L, class F>
-void CallListener(L* listener, F fn) {
+void CallListener(L* listener, uint64_t epoch, F fn) {
     if (!listener) return;
     LibraryState& s = State();
     std::lock_guard<std::recursive_mutex> call(s.callMutex);
     {
         std::lock_guard<std::mutex> lock(s.mutex);
-        if (s.forgotten.count(listener)) return;
+        auto it = s.live.find(listener);
+        if (it == s.live.end() || it->second != epoch) return;
     }
     fn(*listener);
 }
@@ -54,7 +72,7 @@ void ResetState() {
     std::lock_guard<std::mutex> lock(s.mutex);
     s.initialized = false;
     s.testMode = false;
-    s.forgotten.clear();
+    s.live.clear();
 }
 }  // namespace detail
 
@@ -64,14 +82,13 @@ void Advertisement::Initialize(const std::string& gameId, bool testMode,
         LibraryState& s = State();
         std::lock_guard<std::mutex> lock(s.mutex);
         s.testMode = testMode;
-        // A listener may be a new object at the address of a forgotten one.
-        s.forgotten.erase(listener);
     }
+    const uint64_t epoch = Register(listener);
     Sim().Record(Network::UnityAds, "initialize", gameId, testMode ? "test mode" : "live");
     NetworkSettings net = Sim().SettingsOf(Network::UnityAds);
-    Sim().Schedule(net.initLatency, [listener, gameId, fails = net.initFails] {
+    Sim().Schedule(net.initLatency, [listener, epoch, gameId, fails = net.initFails] {
         if (fails || gameId.empty()) {
-            CallListener(listener, [](IInitializationListener& l) {
+            CallListener(listener, epoch, [](IInitializationListener& l) {
                 l.OnInitializationFailed(InitializationError::InvalidArgument,
                                          "Initialisation failed.");
             });
@@ -82,7 +99,8 @@ void Advertisement::Initialize(const std::string& gameId, bool testMode,
             std::lock_guard<std::mutex> lock(s.mutex);
             s.initialized = true;
         }
-        CallListener(listener, [](IInitializationListener& l) { l.OnInitializationComplete(); });
+        CallListener(listener, epoch,
+                     [](IInitializationListener& l) { l.OnInitializationComplete(); });
     });
 }
 
@@ -94,28 +112,31 @@ bool Advertisement::IsInitialized() {
 
 void Advertisement::Load(const std::string& placementId, ILoadListener* listener) {
     Sim().Record(Network::UnityAds, "load", placementId);
+    const uint64_t epoch = Register(listener);
     NetworkSettings net = Sim().SettingsOf(Network::UnityAds);
-    Sim().Schedule(net.loadLatency, [listener, placementId] {
+    Sim().Schedule(net.loadLatency, [listener, epoch, placementId] {
         if (!IsInitialized()) {
-            CallListener(listener, [&](ILoadListener& l) {
+            CallListener(listener, epoch, [&](ILoadListener& l) {
                 l.OnUnityAdsFailedToLoad(placementId, LoadError::Initialize, "Not initialised.");
             });
         } else if (placementId.empty() || !Sim().Fills(Network::UnityAds)) {
-            CallListener(listener, [&](ILoadListener& l) {
+            CallListener(listener, epoch, [&](ILoadListener& l) {
                 l.OnUnityAdsFailedToLoad(placementId, LoadError::NoFill, "No fill.");
             });
         } else {
-            CallListener(listener, [&](ILoadListener& l) { l.OnUnityAdsAdLoaded(placementId); });
+            CallListener(listener, epoch,
+                         [&](ILoadListener& l) { l.OnUnityAdsAdLoaded(placementId); });
         }
     });
 }
 
 void Advertisement::Show(const std::string& placementId, IShowListener* listener) {
     Sim().Record(Network::UnityAds, "show", placementId);
+    const uint64_t epoch = Register(listener);
     const bool fails = !IsInitialized() || Sim().SettingsOf(Network::UnityAds).showFails;
     if (fails) {
-        Sim().Schedule(0, [listener, placementId] {
-            CallListener(listener, [&](IShowListener& l) {
+        Sim().Schedule(0, [listener, epoch, placementId] {
+            CallListener(listener, epoch, [&](IShowListener& l) {
                 l.OnUnityAdsShowFailure(placementId, ShowError::NotReady, "The ad is not ready.");
             });
         });
@@ -125,15 +146,16 @@ void Advertisement::Show(const std::string& placementId, IShowListener* listener
     // name mentions "ewarded" plays as a video that can be skipped.
     const bool video = placementId.find("ewarded") != std::string::npos;
     Sim().BeginFullScreen(Network::UnityAds, video ? Format::Rewarded : Format::Interstitial,
-                          placementId, [listener, placementId](CloseInfo info) {
+                          placementId, [listener, epoch, placementId](CloseInfo info) {
                               auto state = info.watchedToEnd ? ShowCompletionState::Completed
                                                              : ShowCompletionState::Skipped;
-                              CallListener(listener, [&](IShowListener& l) {
+                              CallListener(listener, epoch, [&](IShowListener& l) {
                                   l.OnUnityAdsShowComplete(placementId, state);
                               });
                           });
-    Sim().Schedule(0, [listener, placementId] {
-        CallListener(listener, [&](IShowListener& l) { l.OnUnityAdsShowStart(placementId); });
+    Sim().Schedule(0, [listener, epoch, placementId] {
+        CallListener(listener, epoch,
+                     [&](IShowListener& l) { l.OnUnityAdsShowStart(placementId); });
     });
 }
 
@@ -141,7 +163,7 @@ void Advertisement::Forget(const void* listener) {
     LibraryState& s = State();
     std::lock_guard<std::recursive_mutex> call(s.callMutex);
     std::lock_guard<std::mutex> lock(s.mutex);
-    s.forgotten.insert(listener);
+    s.live.erase(listener);
 }
 
 }  // namespace adsdk::unityads

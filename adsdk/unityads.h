@@ -11,7 +11,15 @@ namespace adsdk::unityads {
 
 enum class InitializationError { Internal, InvalidArgument, AdBlockerDetected };
 enum class LoadError { Initialize, Internal, InvalidArgument, NoFill, Timeout };
-enum class ShowError { NotInitialized, NotReady, VideoPlayerError, InvalidArgument, NoConnection, AlreadyShowing, Internal };
+enum class ShowError {
+    NotInitialized,
+    NotReady,
+    VideoPlayerError,
+    InvalidArgument,
+    NoConnection,
+    AlreadyShowing,
+    Internal
+};
 enum class ShowCompletionState { Skipped, Completed, Unknown };
 
 const char* CompletionName(ShowCompletionState s);
@@ -43,8 +51,9 @@ public:
 };
 
 // Listeners are held by address. An object that goes away while answers may
-// still be on their way must call Forget first: it waits for a call into it
-// that is under way and drops the ones to come.
+// still be on their way must call Forget with each listener it handed over
+// first: it waits for a call into it that is under way and drops the ones to
+// come.
 class Advertisement {
 public:
     static void Initialize(const std::string& gameId, bool testMode,

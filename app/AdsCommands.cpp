@@ -130,17 +130,18 @@ bool ShowAds(Console& c, const CommandLine& a, bool print) {
         "\"WHAT\" N");
 }
 
-const CommandRegistration adCommand{{
-    "ad", "close | set NAME VALUE | clock HOURS",
-    "closes the shown full-screen ad at once; changes a setting of the simulated ad networks "
-    "(docs/ads.md); moves the ads' local time forward",
-    "Ads", AdCommand}};
+const CommandRegistration adCommand{
+    {"ad", "close | set NAME VALUE | clock HOURS",
+     "closes the shown full-screen ad at once; changes a setting of the simulated ad networks "
+     "(docs/ads.md); moves the ads' local time forward",
+     "Ads", AdCommand}};
 
-const SubjectRegistration adsSubject{{
-    "ads", "| showing NETWORK FORMAT | showing none | banner banner|big-banner STATE | count "
-    "NETWORK \"WHAT\" N",
-    "the ad state: configuration, networks, the shown ad, banners and every request made",
-    ShowAds}};
+const SubjectRegistration adsSubject{
+    {"ads",
+     "| showing NETWORK FORMAT | showing none | banner banner|big-banner STATE | count "
+     "NETWORK \"WHAT\" N",
+     "the ad state: configuration, networks, the shown ad, banners and every request made",
+     ShowAds}};
 
 }  // namespace
 

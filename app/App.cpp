@@ -7,8 +7,8 @@
 #include <memory>
 #include <sstream>
 
-#include "app/Autoplay.h"
 #include "adsdk/adsdk.h"
+#include "app/Autoplay.h"
 #include "app/Console.h"
 #include "content/AdsSetup.h"
 #include "content/MenuScene.h"

@@ -21,7 +21,8 @@ constexpr const char* kKeyword = "unity-admob";
 
 adsdk::admob::ScreenOrientation LibraryOrientation(::ScreenOrientation o) {
     switch (o) {
-        case ::ScreenOrientation::Portrait: return adsdk::admob::ScreenOrientation::Portrait;
+        case ::ScreenOrientation::Portrait:
+            return adsdk::admob::ScreenOrientation::Portrait;
         case ::ScreenOrientation::PortraitUpsideDown:
             return adsdk::admob::ScreenOrientation::PortraitUpsideDown;
         case ::ScreenOrientation::LandscapeLeft:
@@ -30,7 +31,8 @@ adsdk::admob::ScreenOrientation LibraryOrientation(::ScreenOrientation o) {
             return adsdk::admob::ScreenOrientation::LandscapeRight;
         // The library has no value for auto-rotation: it takes the current one.
         case ::ScreenOrientation::AutoRotation:
-        case ::ScreenOrientation::Unknown: return adsdk::admob::ScreenOrientation::Unknown;
+        case ::ScreenOrientation::Unknown:
+            return adsdk::admob::ScreenOrientation::Unknown;
     }
     return adsdk::admob::ScreenOrientation::Unknown;
 }
@@ -91,18 +93,18 @@ void AdmobMonetization::LoadInterstitial() {
     AdRequest request;
     request.AddKeyword(kKeyword);
     auto relay = relay_;
-    InterstitialAd::Load(InterstitialAdID, request,
-                         [this, relay](std::shared_ptr<InterstitialAd> ad, std::optional<AdError> error) {
-                             relay->Post([this, ad, error] {
-                                 if (!ad || error) return;
-                                 // A load that finishes after a newer one was asked for
-                                 // still replaces the held ad; the old one is destroyed.
-                                 if (interstitialAd && interstitialAd != ad) interstitialAd->Destroy();
-                                 interstitialAd = ad;
-                                 interstitialAd->SetEvents(
-                                     ReloadOnClose(&AdmobMonetization::LoadInterstitial));
-                             });
-                         });
+    InterstitialAd::Load(
+        InterstitialAdID, request,
+        [this, relay](std::shared_ptr<InterstitialAd> ad, std::optional<AdError> error) {
+            relay->Post([this, ad, error] {
+                if (!ad || error) return;
+                // A load that finishes after a newer one was asked for
+                // still replaces the held ad; the old one is destroyed.
+                if (interstitialAd && interstitialAd != ad) interstitialAd->Destroy();
+                interstitialAd = ad;
+                interstitialAd->SetEvents(ReloadOnClose(&AdmobMonetization::LoadInterstitial));
+            });
+        });
 }
 
 bool AdmobMonetization::IsInterstitialLoaded() {
@@ -149,13 +151,26 @@ void AdmobMonetization::ShowRewarded() {
 void AdmobMonetization::AssignBannerPosition(int PositionIndex) {
     BannerPositionIndex = PositionIndex;
     switch (PositionIndex) {
-        case 0: BannerAdPositions = ScreenPosition::TopLeft; break;
-        case 1: BannerAdPositions = ScreenPosition::Top; break;
-        case 2: BannerAdPositions = ScreenPosition::TopRight; break;
-        case 3: BannerAdPositions = ScreenPosition::BottomLeft; break;
-        case 4: BannerAdPositions = ScreenPosition::Bottom; break;
-        case 5: BannerAdPositions = ScreenPosition::BottomRight; break;
-        default: break;  // an unknown index keeps the anchor
+        case 0:
+            BannerAdPositions = ScreenPosition::TopLeft;
+            break;
+        case 1:
+            BannerAdPositions = ScreenPosition::Top;
+            break;
+        case 2:
+            BannerAdPositions = ScreenPosition::TopRight;
+            break;
+        case 3:
+            BannerAdPositions = ScreenPosition::BottomLeft;
+            break;
+        case 4:
+            BannerAdPositions = ScreenPosition::Bottom;
+            break;
+        case 5:
+            BannerAdPositions = ScreenPosition::BottomRight;
+            break;
+        default:
+            break;  // an unknown index keeps the anchor
     }
     LoadBanner();
 }
@@ -194,20 +209,29 @@ void AdmobMonetization::HideBanner() {
 void AdmobMonetization::AssignBigBannerPosition(int PositionIndex) {
     BigBannerPositionIndex = PositionIndex;
     switch (PositionIndex) {
-        case 0: BigBannerAdPositions = ScreenPosition::TopLeft; break;
-        case 1: BigBannerAdPositions = ScreenPosition::TopRight; break;
-        case 2: BigBannerAdPositions = ScreenPosition::BottomLeft; break;
-        case 3: BigBannerAdPositions = ScreenPosition::BottomRight; break;
-        default: break;
+        case 0:
+            BigBannerAdPositions = ScreenPosition::TopLeft;
+            break;
+        case 1:
+            BigBannerAdPositions = ScreenPosition::TopRight;
+            break;
+        case 2:
+            BigBannerAdPositions = ScreenPosition::BottomLeft;
+            break;
+        case 3:
+            BigBannerAdPositions = ScreenPosition::BottomRight;
+            break;
+        default:
+            break;
     }
     LoadBigBanner();
 }
 
 void AdmobMonetization::LoadBigBanner() {
     if (bigbannerAd) return;
-    bigbannerAd = std::make_unique<BannerView>(BigBannerAdId,
-                                               AdSize{BigBannerWidth, BigBannerHeight},
-                                               BigBannerAdPositions, adsdk::Format::BigBanner);
+    bigbannerAd =
+        std::make_unique<BannerView>(BigBannerAdId, AdSize{BigBannerWidth, BigBannerHeight},
+                                     BigBannerAdPositions, adsdk::Format::BigBanner);
     AdRequest request;
     request.AddKeyword(kKeyword);
     bigbannerAd->LoadAd(request);

@@ -46,9 +46,8 @@ public:
     std::function<AdsClock::TimePoint()> clock = AdsClock::Now;
 
     explicit AdmobMonetization(std::string AppOpenId);
-    AdmobMonetization(std::string IntId, std::string RewId, std::string BanId,
-                      std::string BigBanId, int BanW, int BanH, int BigBanW, int BigBanH,
-                      int Number);
+    AdmobMonetization(std::string IntId, std::string RewId, std::string BanId, std::string BigBanId,
+                      int BanW, int BanH, int BigBanW, int BigBanH, int Number);
     ~AdmobMonetization() override;
 
     void LoadInterstitial() override;

@@ -28,7 +28,9 @@ void AdsData::OnBannerLoadSuccess(int comingIndex) {
     RecordSuccess(CurrentBannerPriorities, comingIndex, MinNumberBannerList);
 }
 
-void AdsData::OnBannerLoadFail(int comingIndex) { RecordFailure(CurrentBannerPriorities, comingIndex); }
+void AdsData::OnBannerLoadFail(int comingIndex) {
+    RecordFailure(CurrentBannerPriorities, comingIndex);
+}
 
 void AdsData::OnBigBannerLoadSuccess(int comingIndex) {
     RecordSuccess(CurrentBigBannerPriorities, comingIndex, MinNumberBigBannerList);

@@ -14,12 +14,18 @@ adsdk::Simulator& Sim() { return adsdk::Simulator::Get(); }
 
 engine::Vec2 AnchorPoint(adsdk::Anchor a) {
     switch (a) {
-        case adsdk::Anchor::TopLeft: return {0.0f, 0.0f};
-        case adsdk::Anchor::TopCenter: return {0.5f, 0.0f};
-        case adsdk::Anchor::TopRight: return {1.0f, 0.0f};
-        case adsdk::Anchor::BottomLeft: return {0.0f, 1.0f};
-        case adsdk::Anchor::BottomCenter: return {0.5f, 1.0f};
-        case adsdk::Anchor::BottomRight: return {1.0f, 1.0f};
+        case adsdk::Anchor::TopLeft:
+            return {0.0f, 0.0f};
+        case adsdk::Anchor::TopCenter:
+            return {0.5f, 0.0f};
+        case adsdk::Anchor::TopRight:
+            return {1.0f, 0.0f};
+        case adsdk::Anchor::BottomLeft:
+            return {0.0f, 1.0f};
+        case adsdk::Anchor::BottomCenter:
+            return {0.5f, 1.0f};
+        case adsdk::Anchor::BottomRight:
+            return {1.0f, 1.0f};
     }
     return {0.5f, 1.0f};
 }
@@ -99,8 +105,8 @@ void AdsPresenter::SyncFullScreen() {
         root = BuildFullScreen();
         fullScreen_ = root;
     }
-    title_->text = std::string(NetworkTitle(shown->network)) + " " +
-                   adsdk::FormatName(shown->format) + " ad";
+    title_->text =
+        std::string(NetworkTitle(shown->network)) + " " + adsdk::FormatName(shown->format) + " ad";
     const double closeIn = shown->closeAfter - shown->shownFor;
     const double rewardIn = shown->videoSeconds - shown->shownFor;
     if (closeIn > 0)
@@ -116,8 +122,8 @@ void AdsPresenter::SyncFullScreen() {
 
 engine::SceneObject* AdsPresenter::BuildBanner(const adsdk::BannerState& b) {
     engine::Engine& e = GetEngine();
-    engine::SceneObject* root = e.CreateObject(
-        b.format == adsdk::Format::BigBanner ? "AdBigBanner" : "AdBanner");
+    engine::SceneObject* root =
+        e.CreateObject(b.format == adsdk::Format::BigBanner ? "AdBigBanner" : "AdBanner");
     root->SurviveSceneChanges();
     root->Add<engine::Screen>()->sortOrder = kBannerSortOrder;
     auto* rect = root->Add<engine::RectLayout>();

@@ -16,7 +16,8 @@ public:
     // The queue of the running engine; without one every answer is dropped.
     static std::shared_ptr<MainThreadRelay> ForCurrentEngine() {
         engine::Engine* e = engine::Engine::CurrentOrNull();
-        return std::shared_ptr<MainThreadRelay>(new MainThreadRelay(e ? &e->MainThread() : nullptr));
+        return std::shared_ptr<MainThreadRelay>(
+            new MainThreadRelay(e ? &e->MainThread() : nullptr));
     }
 
     // Any thread.

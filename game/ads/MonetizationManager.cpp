@@ -33,7 +33,8 @@ void MonetizationManager::OnDestroy() {
 }
 
 void MonetizationManager::Unsubscribe() {
-    if (appStateSubscription_) adsdk::admob::AppStateEventNotifier::Unsubscribe(appStateSubscription_);
+    if (appStateSubscription_)
+        adsdk::admob::AppStateEventNotifier::Unsubscribe(appStateSubscription_);
     appStateSubscription_ = 0;
 }
 

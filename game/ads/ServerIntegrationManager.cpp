@@ -9,10 +9,10 @@
 using ServerDataAds = ServerIntegrationManager::ServerDataAds;
 
 bool ServerDataAds::SetByName(const std::string& key, std::optional<std::string> value) {
-#define SERVER_DATA_ADS_SET(name) \
-    if (key == #name) {           \
+#define SERVER_DATA_ADS_SET(name)     \
+    if (key == #name) {               \
         set_##name(std::move(value)); \
-        return true;              \
+        return true;                  \
     }
     SERVER_DATA_ADS_KEYS(SERVER_DATA_ADS_SET)
 #undef SERVER_DATA_ADS_SET

@@ -13,21 +13,20 @@
 #include "engine/http.h"
 
 // The 68 keys of the configuration document, in their declared order.
-#define SERVER_DATA_ADS_KEYS(X)                                                                  \
-    X(isTesting)                                                                                 \
-    X(PI1) X(PI2) X(PI3) X(PI4) X(PI5) X(PI6) X(PI7)                                             \
-    X(PB1) X(PB2) X(PB3) X(PB4) X(PB5) X(PB6)                                                    \
-    X(PR1) X(PR2) X(PR3) X(PR4) X(PR5) X(PR6) X(PR7)                                             \
-    X(PBB1) X(PBB2) X(PBB3) X(PBB4) X(PBB5) X(PBB6)                                              \
-    X(PlayBtnInt) X(LevelBtnInt) X(CompleteInt) X(FailInt) X(PauseBtnInt) X(HomeBtnInt)          \
-    X(ExitBtnInt)                                                                                \
-    X(RewardedVideo) X(AppOpen)                                                                  \
-    X(FirstSceneB) X(MainMenuB) X(SettingB) X(InfoB) X(ExitB) X(StoreB) X(LoadingB)              \
-    X(LevelSelectionB) X(ModeSelectionB) X(CharacterSelectionB) X(GarageSelectionB) X(GamePlayB) \
-    X(PauseB) X(CompleteB) X(FailB) X(WatchVideoB) X(OtherSceneB)                                \
-    X(FirstSceneBB) X(SettingBB) X(InfoBB) X(ExitBB) X(StoreBB) X(LoadingBB) X(LevelSelectionBB) \
-    X(ModeSelectionBB) X(CharacterSelectionBB) X(GarageSelectionBB) X(PauseBB) X(CompleteBB)     \
-    X(FailBB) X(WatchVideoBB) X(OtherSceneBB)
+#define SERVER_DATA_ADS_KEYS(X)                                                                    \
+    X(isTesting)                                                                                   \
+    X(PI1)                                                                                         \
+    X(PI2) X(PI3) X(PI4) X(PI5) X(PI6) X(PI7) X(PB1) X(PB2) X(PB3) X(PB4) X(PB5) X(PB6) X(PR1)     \
+        X(PR2) X(PR3) X(PR4) X(PR5) X(PR6) X(PR7) X(PBB1) X(PBB2) X(PBB3) X(PBB4) X(PBB5) X(PBB6)  \
+            X(PlayBtnInt) X(LevelBtnInt) X(CompleteInt) X(FailInt) X(PauseBtnInt) X(HomeBtnInt)    \
+                X(ExitBtnInt) X(RewardedVideo) X(AppOpen) X(FirstSceneB) X(MainMenuB) X(SettingB)  \
+                    X(InfoB) X(ExitB) X(StoreB) X(LoadingB) X(LevelSelectionB) X(ModeSelectionB)   \
+                        X(CharacterSelectionB) X(GarageSelectionB) X(GamePlayB) X(PauseB)          \
+                            X(CompleteB) X(FailB) X(WatchVideoB) X(OtherSceneB) X(FirstSceneBB)    \
+                                X(SettingBB) X(InfoBB) X(ExitBB) X(StoreBB) X(LoadingBB)           \
+                                    X(LevelSelectionBB) X(ModeSelectionBB) X(CharacterSelectionBB) \
+                                        X(GarageSelectionBB) X(PauseBB) X(CompleteBB) X(FailBB)    \
+                                            X(WatchVideoBB) X(OtherSceneBB)
 
 class ServerIntegrationManager : public engine::Component {
     ENGINE_COMPONENT(ServerIntegrationManager)
@@ -35,8 +34,8 @@ public:
     // A record of string properties, each absent until the document names it.
     class ServerDataAds {
     public:
-#define SERVER_DATA_ADS_PROPERTY(name)                                                   \
-    const std::optional<std::string>& name() const { return name##_; }                  \
+#define SERVER_DATA_ADS_PROPERTY(name)                                 \
+    const std::optional<std::string>& name() const { return name##_; } \
     void set_##name(std::optional<std::string> v) { name##_ = std::move(v); }
         SERVER_DATA_ADS_KEYS(SERVER_DATA_ADS_PROPERTY)
 #undef SERVER_DATA_ADS_PROPERTY

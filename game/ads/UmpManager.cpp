@@ -44,9 +44,10 @@ void UmpManager::OnConsentInfoUpdated(std::optional<FormError> error) {
 // 3.
 void UmpManager::LoadConsentForm() {
     auto relay = Relay();
-    ConsentForm::Load([this, relay](std::shared_ptr<ConsentForm> form, std::optional<FormError> error) {
-        relay->Post([this, form, error] { OnLoadConsentForm(form, error); });
-    });
+    ConsentForm::Load(
+        [this, relay](std::shared_ptr<ConsentForm> form, std::optional<FormError> error) {
+            relay->Post([this, form, error] { OnLoadConsentForm(form, error); });
+        });
 }
 
 // 4.

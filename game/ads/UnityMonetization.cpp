@@ -16,7 +16,9 @@ UnityMonetization::UnityMonetization(std::string UnityId, std::string IntID, std
 
 UnityMonetization::~UnityMonetization() {
     // Waits for a callback that is running on the worker; none comes after.
-    Advertisement::Forget(this);
+    Advertisement::Forget(static_cast<adsdk::unityads::IInitializationListener*>(this));
+    Advertisement::Forget(static_cast<adsdk::unityads::ILoadListener*>(this));
+    Advertisement::Forget(static_cast<adsdk::unityads::IShowListener*>(this));
     relay_->Close();
 }
 
@@ -29,7 +31,8 @@ void UnityMonetization::ShowRewarded() { Advertisement::Show(RewardedPlacementId
 
 void UnityMonetization::OnInitializationComplete() {
     relay_->Post([] {
-        if (auto* m = MonetizationVelkora::MonetizationManager::instance) m->OnUnityAdsInitialized();
+        if (auto* m = MonetizationVelkora::MonetizationManager::instance)
+            m->OnUnityAdsInitialized();
     });
 }
 

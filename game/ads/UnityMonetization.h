@@ -48,8 +48,7 @@ public:
     void OnInitializationFailed(adsdk::unityads::InitializationError error,
                                 const std::string& message) override;
     void OnUnityAdsAdLoaded(const std::string& placementId) override;
-    void OnUnityAdsFailedToLoad(const std::string& placementId,
-                                adsdk::unityads::LoadError error,
+    void OnUnityAdsFailedToLoad(const std::string& placementId, adsdk::unityads::LoadError error,
                                 const std::string& message) override;
     void OnUnityAdsShowFailure(const std::string& placementId, adsdk::unityads::ShowError error,
                                const std::string& message) override;

@@ -1,4 +1,3 @@
-#include "game/ads/MainGameManager.h"
 #include "game/driving/GameManager.h"
 
 #include <cstdint>
@@ -7,6 +6,7 @@
 
 #include "engine/log.h"
 #include "engine/store.h"
+#include "game/ads/MainGameManager.h"
 #include "game/common/Singleton.h"
 #include "game/common/TextUnits.h"
 #include "game/driving/GameEndController.h"

@@ -1,4 +1,3 @@
-#include "game/ads/MainGameManager.h"
 #include "game/driving/GameplayController.h"
 
 #include <cmath>
@@ -7,6 +6,7 @@
 #include <string>
 
 #include "engine/physics.h"
+#include "game/ads/MainGameManager.h"
 #include "game/common/Checked.h"
 #include "game/common/Singleton.h"
 #include "game/driving/GameEndController.h"

@@ -1,8 +1,8 @@
-#include "game/ads/MainGameManager.h"
 #include "game/frontend/MainMenuControllerStack.h"
 
 #include "engine/log.h"
 #include "engine/store.h"
+#include "game/ads/MainGameManager.h"
 #include "game/common/Singleton.h"
 #include "game/common/TextUnits.h"
 #include "game/frontend/MenuSoundController.h"

@@ -1,0 +1,115 @@
+// A career level played to its end with the ads on, as `truckgame` runs it:
+// the configuration names Unity Ads first, so completing the level shows the
+// big banner and an interstitial from the Unity Ads network, and AdMob is
+// not asked for one.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "adsdk/adsdk.h"
+#include "app/Console.h"
+#include "content/AdsSetup.h"
+#include "content/Scenes.h"
+#include "engine/engine.h"
+#include "engine/store.h"
+#include "game/ads/AdsClock.h"
+
+namespace {
+
+struct AdsRun {
+    bool ok = false;
+    std::string output;
+};
+
+AdsRun PlayWithAds(const std::string& configJson, const std::string& script) {
+    const std::filesystem::path doc = std::filesystem::temp_directory_path() /
+                                      ("ads-config-" + std::to_string(::getpid()) + ".json");
+    std::ofstream(doc) << configJson;
+    adsdk::SimulatorSettings networks;
+    networks.autoClose = 6.0;
+    adsdk::ResetAll(networks);
+    AdsClock::ResetOffset();
+    engine::MemoryStore store;
+    engine::InstallStore(&store);
+    AdsRun result;
+    {
+        engine::Engine engine;
+        content::RegisterScenes(engine);
+        content::CreateAdManagers(engine);
+        engine.LoadSceneNow("GamePlay");
+        content::AddAdsStart(engine, "file://" + doc.string());
+        std::ostringstream out;
+        app::Console console(engine, out);
+        std::istringstream in(script);
+        result.ok = console.Run(in);
+        result.output = out.str();
+    }
+    engine::InstallStore(nullptr);
+    adsdk::ResetAll();
+    std::filesystem::remove(doc);
+    return result;
+}
+
+}  // namespace
+
+TEST(AdsScript, UnityFirstServesTheCompletePanelsInterstitial) {
+    AdsRun run = PlayWithAds(R"({"PI1": "Unity", "PI2": "UltraHigh"})", R"(
+set CurrentMode int 0
+set CurrentLevel int 0
+set TotalCoins int 0
+load GamePlay
+frames 2
+seconds 6
+expect ads banner banner hidden
+expect ads banner big-banner hidden
+tap ObjectivesPanel/OKButton
+tap RCCCanvas/StartEngineButton
+drive 1 0 14
+seconds 3
+expect shown CompletePanel
+expect ads showing unity interstitial
+expect ads banner big-banner shown
+expect ads banner banner hidden
+expect ads count unity "show" 1
+expect ads count admob "show interstitial" 0
+seconds 6.5
+expect ads showing none
+tap CompletePanel/NextButton
+frames 2
+expect text HUD/LevelText LEVEL 2
+expect ads banner big-banner hidden
+)");
+    EXPECT_TRUE(run.ok) << run.output;
+}
+
+TEST(AdsScript, AFullScreenAdTakesTheTapsUntilItCloses) {
+    AdsRun run = PlayWithAds("{}", R"(
+load GamePlay
+frames 2
+seconds 6
+tap ObjectivesPanel/OKButton
+tap HUD/PauseButton
+expect ads showing admob interstitial
+frames 1
+tap PausePanel/ResumeButton
+)");
+    EXPECT_FALSE(run.ok);
+    EXPECT_NE(run.output.find("AdFullScreen lies over it"), std::string::npos) << run.output;
+    AdsRun closed = PlayWithAds("{}", R"(
+load GamePlay
+frames 2
+seconds 6
+tap ObjectivesPanel/OKButton
+tap HUD/PauseButton
+expect ads banner big-banner shown
+ad close
+frames 1
+expect ads showing none
+tap PausePanel/ResumeButton
+frames 1
+expect ads banner big-banner hidden
+)");
+    EXPECT_TRUE(closed.ok) << closed.output;
+}

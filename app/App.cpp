@@ -10,6 +10,7 @@
 #include "adsdk/adsdk.h"
 #include "app/Autoplay.h"
 #include "app/Console.h"
+#include "app/ConsoleCommands.h"
 #include "content/AdsSetup.h"
 #include "content/MenuScene.h"
 #include "content/Scenes.h"
@@ -43,7 +44,14 @@ int Main(int argc, char** argv) {
     cli.add_option("--script", script, "Console script to run; '-' reads standard input");
     cli.add_option("--seconds", seconds, "Without a script: how many seconds of game time to run")
         ->capture_default_str()
-        ->check(CLI::Range(0.0, 1e6));
+        // The console's reading of a duration, so both accept the same spellings.
+        ->check(CLI::Validator(
+            [](std::string& text) {
+                double v = 0;
+                return ParseDuration(text, v) ? std::string()
+                                              : "not a plain decimal from 0 to 1000000: " + text;
+            },
+            "SECONDS"));
     cli.add_option("--scene", scene, "Scene to start in")->capture_default_str();
     cli.add_option("--platform", platformName, "Platform to behave as (linux, android, ...)")
         ->capture_default_str();

@@ -51,6 +51,8 @@ TEST_F(CommandLineTest, RunLengthSeedAndBadOptions) {
     EXPECT_EQ(RunMain({"--memory-store", "--platform", "toaster"}), 2);
     EXPECT_EQ(RunMain({"--memory-store", "--script", (dir / "missing.txt").string()}), 2);
     EXPECT_NE(RunMain({"--no-such-option"}), 0);
+    for (const char* bad : {"1e3", "0x10", "inf", "-1", "1000001"})
+        EXPECT_NE(RunMain({"--memory-store", "--seconds", bad}), 0) << bad;
 }
 
 TEST_F(CommandLineTest, ContentDirChoosesTheDataFilesAndMustExist) {

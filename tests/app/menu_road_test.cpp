@@ -12,6 +12,7 @@
 #include "content/Scenes.h"
 #include "engine/engine.h"
 #include "engine/render.h"
+#include "engine/sound.h"
 #include "engine/store.h"
 #include "game/driving/InventoryController.h"
 #include "game/driving/WeatherController.h"
@@ -52,7 +53,8 @@ struct Road {
 };
 
 // From the splash to the garage of a first run: the daily reward opens by
-// itself, and the garage waits for a profile name of 3 characters or more.
+// itself, the garage waits for a profile name of 3 characters or more, and
+// the player picks the steering wheel and quieter music on the way.
 const char* const kFirstRunToGarage = R"(
 wait 7
 expect scene MainMenu
@@ -71,6 +73,12 @@ expect shown MenuPopups/ViewProfilePanel
 expect text MenuPopups/ViewProfilePanel/Box/ShowName Alex
 tap MenuPopups/ViewProfilePanel/Box/CloseButton
 expect shown MenuCanvas/MainMenuPanel
+tap MenuCanvas/MainMenuPanel/SettingsButton
+tap MenuCanvas/SettingsPanel/SteeringControl
+slide MenuCanvas/SettingsPanel/MusicVolumeSlider 0.5
+tap MenuCanvas/SettingsPanel/BackButton
+expect store CurrentControls int 1
+expect store MusicVolume float 0.5
 tap MenuCanvas/MainMenuPanel/PlayButton
 frames 1
 expect shown MenuCanvas/GaragePanel
@@ -116,6 +124,12 @@ expect text HUD/LevelText LEVEL 1
 expect shown Levels/Level1
 )")) << road.output;
     EXPECT_EQ(road.TruckName(), "Workhorse");
+    // The settings chosen in the menu drive the truck and set the music.
+    EXPECT_EQ(kits::VehicleSettings::Instance().mobileController,
+              kits::MobileControlMode::SteeringWheel);
+    engine::SceneObject* music = road.engine.Find("GameplaySoundController/Music");
+    ASSERT_NE(music, nullptr);
+    EXPECT_FLOAT_EQ(music->Get<engine::SoundSource>()->volume, 0.5f);
 }
 
 // A returning player: six levels done, coins for a dear truck, one bought.

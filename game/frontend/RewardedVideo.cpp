@@ -19,7 +19,11 @@ StandInRewardedVideo::~StandInRewardedVideo() {
     if (Current() == this) Install(nullptr);
 }
 
-void StandInRewardedVideo::OnCreate() { Install(this); }
+// A real service, once installed, keeps the requests: the stand-in only
+// fills in where there is none.
+void StandInRewardedVideo::OnCreate() {
+    if (!Current()) Install(this);
+}
 
 void StandInRewardedVideo::ShowRewardedVideo(std::function<void()> onEarned) {
     ++requests_;

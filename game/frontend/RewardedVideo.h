@@ -21,8 +21,10 @@ public:
     static void Install(RewardedVideoService* service);
 };
 
-// A rewarded video played by nobody: a request opens it, and the console (or
-// a test) finishes it with `Finish` (reward earned) or `Skip` (closed early).
+// A rewarded video played by nobody, for a scene without ads: a request opens
+// it, and the player, the console or a test finishes it with `Finish` (reward
+// earned) or `Skip` (closed early). It serves only while no other service is
+// installed.
 class StandInRewardedVideo : public engine::Component, public RewardedVideoService {
     ENGINE_COMPONENT(StandInRewardedVideo)
 public:

@@ -2,6 +2,7 @@
 // panel switcher, and the free coins of a rewarded video.
 #include "frontend_menu.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -243,4 +244,25 @@ TEST_F(MenuTest, OlderSwitcherPicksPanelsByExactNameAndRecordsTheLevel) {
     menu->LoadGamePlay(7);
     EXPECT_EQ(store.GetInt("CurrentLevel"), 7);
     EXPECT_EQ(engine.SceneName(), "Menu");
+}
+
+TEST_F(MenuTest, TheStandInVideoStepsAsideForARealService) {
+    struct Network : RewardedVideoService {
+        int asked = 0;
+        void ShowRewardedVideo(std::function<void()> onEarned) override {
+            ++asked;
+            onEarned();
+        }
+    } network;
+    RewardedVideoService::Install(&network);
+    BuildMenu(false);
+    engine::SceneObject* ads = engine.CreateObject("Ads");
+    auto* standIn = ads->Add<StandInRewardedVideo>();
+    ads->Add<ShopController>()->freeCoinsonRewarded = 30;
+    engine.Frame();
+    EXPECT_EQ(RewardedVideoService::Current(), &network);
+    stack->FreeCoinsClicked();
+    EXPECT_EQ(network.asked, 1);
+    EXPECT_FALSE(standIn->Showing());
+    EXPECT_EQ(stack->totalCoinsText->text, "30");
 }

@@ -34,6 +34,10 @@ void TruckSounds::Update() {
     const float follow = std::min(1.0f, dt * 6.0f);
     const float speed = truck_->Speed();
     const DriveInput& applied = truck_->AppliedInput();
+    // Tuning read defensively: a bad value mutes nothing and divides by nothing.
+    const float idle = std::max(100.0f, idleRpm);
+    const float top = std::max(idle + 100.0f, maxRpm);
+    const int gears = std::max(1, forwardGears);
 
     if (!truck_->engineRunning) {
         rpm_ += (0.0f - rpm_) * follow;
@@ -48,23 +52,23 @@ void TruckSounds::Update() {
 
     // The automatic box: equal speed bands per forward gear, the revs climbing
     // through each band and dropping at the shift.
-    float target = idleRpm;
+    float target = idle;
     int gear = 0;
     if (truck_->reverseGear) {
         gear = -1;
-        const float top = std::max(1.0f, truck_->spec.reverseTopSpeedKmh);
-        target = idleRpm + (maxRpm - idleRpm) * 0.8f * std::min(1.0f, speed / top);
+        const float reverseTop = std::max(1.0f, truck_->spec.reverseTopSpeedKmh);
+        target = idle + (top - idle) * 0.8f * std::min(1.0f, speed / reverseTop);
     } else if (speed >= 1.0f) {
-        const float band = std::max(1.0f, truck_->spec.topSpeedKmh) / forwardGears;
-        const int g = std::clamp(static_cast<int>(speed / band), 0, forwardGears - 1);
+        const float band = std::max(1.0f, truck_->spec.topSpeedKmh) / static_cast<float>(gears);
+        const int g = std::clamp(static_cast<int>(speed / band), 0, gears - 1);
         const float within = std::clamp((speed - g * band) / band, 0.0f, 1.0f);
-        const float from = g == 0 ? idleRpm : 1100.0f;
-        target = from + (maxRpm * 0.9f - from) * within;
+        const float from = g == 0 ? idle : idle + (top - idle) * 0.3f;
+        target = from + (top * 0.9f - from) * within;
         gear = g + 1;
     }
     // Standing still, the throttle only revs the engine.
-    if (gear == 0) target += (maxRpm - idleRpm) * 0.5f * applied.throttle;
-    if (rpm_ < idleRpm * 0.5f) rpm_ = idleRpm;  // a start jumps to idle
+    if (gear == 0) target += (top - idle) * 0.5f * applied.throttle;
+    if (rpm_ < idle * 0.5f) rpm_ = idle;  // a start jumps to idle
     rpm_ += (target - rpm_) * follow;
     load_ += (applied.throttle - load_) * follow;
 
@@ -82,8 +86,8 @@ void TruckSounds::Update() {
 
     if (engineSound) {
         KeepPlaying(engineSound);
-        const float revs = std::clamp((rpm_ - idleRpm) / (maxRpm - idleRpm), 0.0f, 1.0f);
-        engineSound->pitch = rpm_ / idleRpm;
+        const float revs = std::clamp((rpm_ - idle) / (top - idle), 0.0f, 1.0f);
+        engineSound->pitch = rpm_ / idle;
         engineSound->volume = (0.45f + 0.55f * load_) * (0.8f + 0.2f * revs);
     }
     if (truck_->reverseGear)

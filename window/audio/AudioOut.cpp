@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/engine.h"
@@ -13,6 +14,14 @@
 #include "engine/store.h"
 
 namespace window {
+
+namespace {
+
+// A level in 0..1 from a stored or game-set value; anything unreadable
+// counts as unset.
+float Level(float v, float unset) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : unset; }
+
+}  // namespace
 
 AudioOut::AudioOut() : AudioOut(Options{}) {}
 AudioOut::AudioOut(Options options) : options_(std::move(options)) {}
@@ -95,7 +104,8 @@ void AudioOut::ResampleEffect(int, void* stream, int length, void* data) {
     if (!r->mono || r->mono->empty()) return;
     const std::vector<int16_t>& mono = *r->mono;
     const double n = static_cast<double>(mono.size());
-    const double rate = std::clamp(static_cast<double>(r->rate.load()), 0.1, 4.0);
+    const float want = r->rate.load();
+    const double rate = std::isfinite(want) ? std::clamp(static_cast<double>(want), 0.1, 4.0) : 1.0;
     auto* out = static_cast<int16_t*>(stream);
     const int frames = length / static_cast<int>(2 * sizeof(int16_t));
     double pos = r->position;
@@ -144,8 +154,8 @@ void AudioOut::Release(Voice& v) {
 void AudioOut::Update(engine::Engine& engine) {
     if (!open_) return;
     engine::KeyValueStore& store = engine::Store();
-    const float music = std::clamp(store.GetFloat(options_.musicVolumeKey, 1.0f), 0.0f, 1.0f);
-    const float sounds = std::clamp(store.GetFloat(options_.soundsVolumeKey, 1.0f), 0.0f, 1.0f);
+    const float music = Level(store.GetFloat(options_.musicVolumeKey, 1.0f), 1.0f);
+    const float sounds = Level(store.GetFloat(options_.soundsVolumeKey, 1.0f), 1.0f);
 
     for (auto& [key, v] : voices_) v.seen = false;
     for (engine::SoundSource* s : engine.FindComponents<engine::SoundSource>(true)) {
@@ -170,7 +180,7 @@ void AudioOut::Update(engine::Engine& engine) {
         }
         if (v.channel < 0) continue;
         const float bus = audio::IsMusic(s->clip) ? music : sounds;
-        const float gain = std::clamp(s->volume, 0.0f, 1.0f) * bus;
+        const float gain = Level(s->volume, 0.0f) * bus;
         Mix_Volume(v.channel, static_cast<int>(std::lround(gain * MIX_MAX_VOLUME)));
         resamplers_[static_cast<size_t>(v.channel)].rate = s->pitch;
         if (s->IsPaused())

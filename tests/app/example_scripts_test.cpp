@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 #include <string>
 
+#include "adsdk/adsdk.h"
+#include "adsdk/simulator.h"
+#include "content/AdsSetup.h"
 #include "tests/app/play_script.h"
 
 namespace {
@@ -17,8 +21,34 @@ ScriptRun PlayExample(const std::string& script) {
 
 }  // namespace
 
-TEST(ExampleScripts, CareerLevelsOneAndTwoALocationDriveAndTheMenuPlayThrough) {
-    for (const char* script : {"level1.txt", "level2.txt", "location.txt", "menu.txt"}) {
+// The menu's example starts on the splash with the ads on, as `truckgame`
+// runs it: its free coins come from the mediation's rewarded video.
+TEST(ExampleScripts, TheMenuFromTheSplashWithTheAdsOn) {
+    adsdk::SimulatorSettings networks;
+    networks.autoClose = 6.0;  // headless, a full-screen ad closes by itself
+    adsdk::ResetAll(networks);
+    engine::MemoryStore store;
+    engine::InstallStore(&store);
+    std::ostringstream out;
+    bool ok = false;
+    {
+        engine::Engine engine;
+        content::RegisterScenes(engine);
+        content::CreateAdManagers(engine);
+        engine.LoadSceneNow("Splash");
+        content::AddAdsStart(engine, content::DefaultAdsConfigUrl());
+        std::ifstream in(std::string(TRUCK_SOURCE_DIR) + "/docs/examples/menu.txt");
+        ASSERT_TRUE(in.good());
+        app::Console console(engine, out);
+        ok = console.Run(in);
+    }
+    engine::InstallStore(nullptr);
+    adsdk::ResetAll();
+    EXPECT_TRUE(ok) << out.str();
+}
+
+TEST(ExampleScripts, CareerLevelsOneAndTwoAndALocationDriveReachTheCompletePanel) {
+    for (const char* script : {"level1.txt", "level2.txt", "location.txt"}) {
         SCOPED_TRACE(script);
         ScriptRun run = PlayExample(script);
         EXPECT_TRUE(run.ok) << run.output;

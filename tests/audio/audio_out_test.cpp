@@ -141,15 +141,21 @@ struct DiskAudioTest : DriveSoundTest {
     }
 };
 
-TEST_F(DiskAudioTest, SilentWithTheEngineOffThenTheEngineNote) {
+TEST_F(DiskAudioTest, SilentWithTheEngineOffThenTheEngineNoteRisingWithTheRevs) {
     Ready(1);
     ASSERT_TRUE(audio.Open());
     RealTime(0.5);  // the drive's music
     Find("PausePanel/MusicSlider")->Get<engine::Slider>()->SetValue(0);
     RealTime(0.6);  // nothing: music at 0, engine off, clear sky
     TruckControl()->StartEngine();
-    RealTime(0.8);  // the engine idling
+    RealTime(0.6);  // the engine idling
+    kits::DriveInput rev;  // revving against the handbrake: the note climbs
+    rev.throttle = 1;
+    rev.handbrake = true;
+    Feed(rev);
+    RealTime(1.0);
     const float pitch = Source("EngineSound")->pitch;
+    EXPECT_GT(pitch, 1.8f);
     audio.Close();
 
     const std::vector<int16_t> s = Written();
@@ -170,7 +176,7 @@ TEST_F(DiskAudioTest, SilentWithTheEngineOffThenTheEngineNote) {
     for (size_t i = first; i < silenceStart; ++i) musicSamples += s[i] != 0;
     EXPECT_GT(musicSamples, rate / 5) << "the music did not play before the slider went down";
 
-    // The tail is the engine alone, on its note.
+    // The tail is the engine alone, on its note raised to the revs.
     ASSERT_GT(s.size(), bestEnd + rate / 2) << "nothing after the engine started";
     const size_t from = s.size() - rate * 4 / 10, to = s.size() - rate / 20;
     double energy = 0;
@@ -179,6 +185,7 @@ TEST_F(DiskAudioTest, SilentWithTheEngineOffThenTheEngineNote) {
     const double hz = window::audio::kEngineNoteHz * pitch;
     const double note = PowerAt(s, from, to, hz);
     for (double off : {0.7, 1.25, 1.6}) EXPECT_GT(note, 10 * PowerAt(s, from, to, hz * off));
+    EXPECT_GT(note, 10 * PowerAt(s, from, to, window::audio::kEngineNoteHz)) << "not resampled";
 }
 
 }  // namespace

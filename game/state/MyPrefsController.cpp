@@ -13,8 +13,8 @@ static_assert(sizeof(int) == sizeof(int32_t), "stored ints are 32-bit");
 namespace {
 
 constexpr const char* kCurrentMode = "CurrentMode";
-constexpr const char* kMusicVolume = "MusicVolume";
-constexpr const char* kSoundsVolume = "SoundsVolume";
+constexpr const char* kMusicVolume = storekeys::kMusicVolume;
+constexpr const char* kSoundsVolume = storekeys::kSoundsVolume;
 constexpr const char* kCurrentControls = "CurrentControls";
 constexpr const char* kCurrentWeather = "CurrentWeather";
 constexpr const char* kLocation1 = "Location1";

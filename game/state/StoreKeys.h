@@ -18,5 +18,8 @@ static constexpr const char* kReward = "Reward";
 static constexpr const char* kTotalCoins = "TotalCoins";
 static constexpr const char* kCurrentLevel = "CurrentLevel";
 static constexpr const char* kCurrentPlayer = "CurrentPlayer";
+// The volume sliders (0..1), also read by the sound output each frame.
+static constexpr const char* kMusicVolume = "MusicVolume";
+static constexpr const char* kSoundsVolume = "SoundsVolume";
 
 }  // namespace storekeys

@@ -11,6 +11,8 @@
 #include <thread>
 
 #include "engine/sound.h"
+#include "game/state/MyPrefsController.h"
+#include "game/state/StoreKeys.h"
 #include "kits/vehicle/TruckSounds.h"
 #include "tests/content/content_fixture.h"
 #include "window/audio/AudioOut.h"
@@ -87,6 +89,19 @@ TEST_F(DriveSoundTest, EngineNoteFollowsTheRevsAndThePauseHoldsTheTruck) {
     EXPECT_FALSE(reverse->IsPlaying());
 }
 
+TEST(AudioOutOptions, ReadTheVolumesTheSlidersWrite) {
+    engine::MemoryStore store;
+    engine::InstallStore(&store);
+    MyPrefsController::SetMusicVolume(0.25f);
+    MyPrefsController::SetSoundsVolume(0.5f);
+    const window::AudioOut::Options options;
+    EXPECT_EQ(options.musicVolumeKey, storekeys::kMusicVolume);
+    EXPECT_EQ(options.soundsVolumeKey, storekeys::kSoundsVolume);
+    EXPECT_FLOAT_EQ(store.GetFloat(options.musicVolumeKey), 0.25f);
+    EXPECT_FLOAT_EQ(store.GetFloat(options.soundsVolumeKey), 0.5f);
+    engine::InstallStore(nullptr);
+}
+
 // --- through the disk driver ---------------------------------------------------
 
 double PowerAt(const std::vector<int16_t>& s, size_t from, size_t to, double hz) {
@@ -148,7 +163,7 @@ TEST_F(DiskAudioTest, SilentWithTheEngineOffThenTheEngineNoteRisingWithTheRevs) 
     Find("PausePanel/MusicSlider")->Get<engine::Slider>()->SetValue(0);
     RealTime(0.6);  // nothing: music at 0, engine off, clear sky
     TruckControl()->StartEngine();
-    RealTime(0.6);  // the engine idling
+    RealTime(0.6);         // the engine idling
     kits::DriveInput rev;  // revving against the handbrake: the note climbs
     rev.throttle = 1;
     rev.handbrake = true;

@@ -101,7 +101,9 @@ void NoiseBurst(Buffer& b, Noise& noise, double start, double length, double amp
 
 double Midi(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
 
-// Scales to the given peak (a fraction of full scale) and converts.
+// Scales to the given peak (a fraction of full scale) and converts. Peaks
+// stay near half scale so an engine, a horn and the music together seldom
+// reach the mixer's clamp.
 Clip Finish(const Buffer& b, double peak, bool loop) {
     float top = 0;
     for (float v : b) top = std::max(top, std::abs(v));
@@ -147,14 +149,14 @@ Clip Engine() {
         const double pulse = std::pow(0.5 + 0.5 * std::sin(phase), 4.0);
         b[i] = static_cast<float>(tone * throb * 0.5 + low * pulse * 2.5);
     }
-    return Finish(b, 0.7, true);
+    return Finish(b, 0.5, true);
 }
 
 Clip Horn(double seconds, double low, double high) {
     Buffer b(Frames(seconds));
     Note(b, 0, seconds, low, 0.5, Wave::Saw, 0.03, 0.15);
     Note(b, 0, seconds, high, 0.4, Wave::Saw, 0.03, 0.15);
-    return Finish(b, 0.8, false);
+    return Finish(b, 0.55, false);
 }
 
 Clip Click() {
@@ -162,7 +164,7 @@ Clip Click() {
     Noise noise(3);
     Pluck(b, 0, 0.05, 2200, 0.6, Wave::Sine, 120);
     NoiseBurst(b, noise, 0, 0.02, 0.5, 6000, 250);
-    return Finish(b, 0.6, false);
+    return Finish(b, 0.45, false);
 }
 
 Clip Typewriter() {
@@ -173,7 +175,7 @@ Clip Typewriter() {
         NoiseBurst(b, noise, at, 0.03, 0.8, 3500, 180);
         Pluck(b, at, 0.02, 1800, 0.2, Wave::Sine, 250);
     }
-    return Finish(b, 0.45, true);
+    return Finish(b, 0.35, true);
 }
 
 Clip Fanfare() {
@@ -184,7 +186,7 @@ Clip Fanfare() {
     Note(b, 0.54, 1.6, Midi(84), 0.35, Wave::Square, 0.02, 0.6);
     for (int n : {60, 64, 67}) Note(b, 0.54, 1.8, Midi(n), 0.2, Wave::Soft, 0.05, 0.8);
     Pluck(b, 0.54, 2.4, Midi(48), 0.4, Wave::Saw, 2.0);
-    return Finish(b, 0.8, false);
+    return Finish(b, 0.6, false);
 }
 
 Clip FailJingle() {
@@ -199,13 +201,13 @@ Clip FailJingle() {
         const double env = std::min(1.0, t / 0.01) * std::max(0.0, 1.0 - t / 0.7);
         b[i] += static_cast<float>(0.4 * env * WaveAt(Wave::Saw, kTau * hz * t));
     }
-    return Finish(b, 0.75, false);
+    return Finish(b, 0.55, false);
 }
 
 Clip Beep(double seconds, double hz) {
     Buffer b(Frames(seconds));
     Note(b, 0, seconds, hz, 0.6, Wave::Soft, 0.005, 0.03);
-    return Finish(b, 0.7, false);
+    return Finish(b, 0.5, false);
 }
 
 Clip Rain() {
@@ -218,13 +220,13 @@ Clip Rain() {
         const double at = (where.Next() * 0.5 + 0.5) * 2.2;
         NoiseBurst(take, noise, at, 0.025, 0.5, 5000, 150, true);
     }
-    return Finish(Seamless(take, 2.0, 0.25), 0.5, true);
+    return Finish(Seamless(take, 2.0, 0.25), 0.35, true);
 }
 
 Clip ReverseBeep() {
     Buffer b(Frames(1.0));
     Note(b, 0, 0.5, 1000, 0.6, Wave::Square, 0.005, 0.01);
-    return Finish(b, 0.55, true);
+    return Finish(b, 0.3, true);
 }
 
 Clip GearShift() {
@@ -232,14 +234,14 @@ Clip GearShift() {
     Noise noise(31);
     Pluck(b, 0, 0.12, 85, 0.8, Wave::Sine, 35);
     NoiseBurst(b, noise, 0.04, 0.4, 0.5, 2000, 9, true);
-    return Finish(b, 0.6, false);
+    return Finish(b, 0.45, false);
 }
 
 Clip AirBrake() {
     Buffer b(Frames(0.9));
     Noise noise(37);
     NoiseBurst(b, noise, 0, 0.9, 1.0, 1500, 4.5, true);
-    return Finish(b, 0.7, false);
+    return Finish(b, 0.5, false);
 }
 
 // Eight seconds at 120 beats a minute: four bars of A minor, F, C and G
@@ -263,7 +265,7 @@ Clip DriveMusic() {
             NoiseBurst(take, noise, at + beat / 2, 0.05, 0.15, 8000, 80, true);  // hat
         }
     }
-    return Finish(Seamless(take, 8.0, 0.3), 0.55, true);
+    return Finish(Seamless(take, 8.0, 0.3), 0.4, true);
 }
 
 // Eight seconds, gentler: an arpeggio over C, G, A minor and F with a pad.
@@ -281,7 +283,7 @@ Clip MenuMusic() {
             Note(take, bar * 2.0, 2.2, Midi(n), 0.1, Wave::Soft, 0.3, 0.6);
         Pluck(take, bar * 2.0, 1.9, Midi(r - 24), 0.35, Wave::Sine, 1.5);
     }
-    return Finish(Seamless(take, 8.0, 0.6), 0.5, true);
+    return Finish(Seamless(take, 8.0, 0.6), 0.4, true);
 }
 
 const std::map<std::string, std::function<Clip()>, std::less<>>& Makers() {

@@ -108,7 +108,6 @@ void BuildGarage(MenuBuild& b) {
     // The specification card on the left.
     engine::Picture* card = MenuPicture(p, "SpecsPanel", {330, 560, 520, 560}, kDialogColor);
     SceneObject* specs = &card->Object();
-    garage->truckNameText = name;
     MenuLabel(specs, "SpecsTitle", "SPECIFICATIONS", {260, 60, 480, 60, 520, 560}, 32);
     garage->carSpecsFillBars = {SpecBar(specs, "SpeedBar", "SPEED", 180),
                                 SpecBar(specs, "PowerBar", "POWER", 290),

@@ -161,6 +161,16 @@ void AddCaption(engine::Engine& e, const char* parentPath, const char* name, con
     label->fontSize = 28;
 }
 
+// The pedals and the steering bar are pictures with a slider; a caption on
+// each tells a player which is which.
+void Caption(engine::Engine& e, const char* path, const char* text) {
+    SceneObject* o = Lookup(e, path);
+    if (!o || o->Get<engine::Label>()) return;
+    auto* label = o->Add<engine::Label>();
+    label->text = text;
+    label->fontSize = 32;
+}
+
 void Place(engine::Engine& e, const Spot& s) {
     SceneObject* o = Lookup(e, s.path);
     if (!o) return;
@@ -181,6 +191,9 @@ void LayOutDrivingScreens(engine::Engine& engine) {
     }
     AddCaption(engine, "PausePanel", "MusicLabel", "MUSIC");
     AddCaption(engine, "PausePanel", "SoundsLabel", "SOUNDS");
+    Caption(engine, "RCCCanvas/Gas", "GAS");
+    Caption(engine, "RCCCanvas/Brake", "BRAKE");
+    Caption(engine, "RCCCanvas/Steering", "<   STEER   >");
     for (const Spot& s : kHud) Place(engine, s);
     for (const Spot& s : kControls) Place(engine, s);
     for (const Spot& s : kBanners) Place(engine, s);

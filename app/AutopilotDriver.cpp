@@ -1,7 +1,9 @@
 #include "app/AutopilotDriver.h"
 
 #include <cmath>
+#include <iomanip>
 #include <memory>
+#include <sstream>
 
 #include "app/Console.h"
 #include "app/ConsoleCommands.h"
@@ -189,6 +191,46 @@ const CommandRegistration autopilotCommand{
          if (a.size() != 2 || (a[1] != "on" && a[1] != "off"))
              return c.Fail("usage: autopilot on|off");
          SetAutopilot(c.GetEngine(), a[1] == "on");
+         return true;
+     }}};
+
+const char* PhaseName(kits::Autopilot::Phase p) {
+    switch (p) {
+        case kits::Autopilot::Phase::Idle:
+            return "idle";
+        case kits::Autopilot::Phase::Holding:
+            return "holding";
+        case kits::Autopilot::Phase::Driving:
+            return "driving";
+        case kits::Autopilot::Phase::Arrived:
+            return "arrived";
+        case kits::Autopilot::Phase::Turning:
+            return "turning";
+        case kits::Autopilot::Phase::Backing:
+            return "backing";
+        case kits::Autopilot::Phase::Coupled:
+            return "coupled";
+    }
+    return "?";
+}
+
+const SubjectRegistration autopilotSubject{
+    {"autopilot", "[PHASE]",
+     "the autopilot's phase (off, idle, holding, driving, arrived, turning, backing, coupled), "
+     "its target speed and the metres of path left",
+     [](Console& c, const CommandLine& a, bool print) {
+         kits::Autopilot* ap = FindAutopilot(c.GetEngine());
+         std::string phase = ap ? PhaseName(ap->CurrentPhase()) : "off";
+         if (!print) {
+             if (a.size() != 3) return c.Fail("usage: expect autopilot <phase>");
+             return c.Expect(phase == a[2], "autopilot " + a[2], "autopilot " + phase);
+         }
+         std::ostringstream s;
+         s << "autopilot " << phase;
+         if (ap && !ap->Path().empty())
+             s << " target " << std::fixed << std::setprecision(1) << ap->TargetSpeed() * 3.6f
+               << " km/h, path " << ap->Path().back().distance << " m";
+         c.Out() << s.str() << "\n";
          return true;
      }}};
 

@@ -24,6 +24,8 @@ namespace {
 constexpr int kCareerLevels = 13;
 // The panels are looked at every few frames, about as often as a player glances.
 constexpr int kFramesPerLook = 6;
+// How long a drive may take to appear after its start (10 s of frames).
+constexpr int kFramesToStart = 600;
 // The location drive that ends a career run through the menus.
 constexpr int kMenuRunFrom = 2;
 constexpr int kMenuRunTo = 4;
@@ -47,6 +49,11 @@ bool Shown(engine::Engine& e, const char* path) {
     return o && o->ActiveInHierarchy();
 }
 
+constexpr const char* kAdScreen = "AdFullScreen";
+constexpr const char* kAdClose = "AdFullScreen/CloseButton";
+// An ad's close button shows after a few seconds; this is far more.
+constexpr double kAdWaitSeconds = 60;
+
 void BeginFromStore(Console& c, int mode, int level, int from, int to) {
     MyPrefsController::SetCurrentMode(mode);
     if (mode == 0) {
@@ -68,6 +75,21 @@ DriveResult DriveLoaded(Console& c, std::string name, double budget) {
     r.name = std::move(name);
     const double start = e.Time();
     const auto wall = Clock::now();
+    // A drive starts in a fresh driving scene: the end panels of the last one
+    // must be gone (a scene load waits for the end of its frame, an ad may
+    // hold the panel a moment longer).
+    for (int i = 0; i < kFramesToStart && (Shown(e, "CompletePanel") || Shown(e, "FailPanel") ||
+                                           !GameplayModeController::Instance());
+         i += kFramesPerLook) {
+        CloseFullScreenAd(c);
+        c.RunFrames(kFramesPerLook);
+    }
+    if (Shown(e, "CompletePanel") || Shown(e, "FailPanel") || !GameplayModeController::Instance()) {
+        r.result = "not started";
+        r.gameSeconds = e.Time() - start;
+        r.wallSeconds = Since(wall);
+        return r;
+    }
     r.result = "timed out";
     while (e.Time() - start < budget && !e.GetPlatform().QuitRequested()) {
         c.RunFrames(kFramesPerLook);
@@ -79,6 +101,7 @@ DriveResult DriveLoaded(Console& c, std::string name, double budget) {
             r.result = "failed";
             break;
         }
+        CloseFullScreenAd(c);
         TapIfShown(c, "ObjectivesPanel/OKButton");
         TapIfShown(c, "CargoExchangePanel/OKButton");
     }
@@ -90,6 +113,20 @@ DriveResult DriveLoaded(Console& c, std::string name, double budget) {
 }
 
 }  // namespace
+
+bool CloseFullScreenAd(Console& c) {
+    engine::Engine& e = c.GetEngine();
+    if (!Shown(e, kAdScreen)) return false;
+    double waited = 0;
+    while (Shown(e, kAdScreen) && waited < kAdWaitSeconds) {
+        if (!TapIfShown(c, kAdClose)) {
+            c.RunFrames(kFramesPerLook);  // the ad counts real time, as the frames pass
+            waited += kFramesPerLook * e.FrameTime();
+        }
+        c.RunFrames(1);
+    }
+    return true;
+}
 
 std::string FormatResult(const DriveResult& r) {
     std::ostringstream s;
@@ -116,6 +153,7 @@ std::vector<DriveResult> AutoplayCareer(Console& console, const AutoplayOptions&
     for (int level = 1; level < kCareerLevels; ++level) {
         // Completed: on with the panel's Next, as a player goes on. Otherwise
         // the next level is begun afresh, so one failure shows them all.
+        CloseFullScreenAd(console);
         if (out.back().Completed() && TapIfShown(console, "CompletePanel/NextButton")) {
             console.RunFrames(2);
             out.push_back(DriveLoaded(console, "level " + std::to_string(level), options.budget));
@@ -165,17 +203,23 @@ int RunAutoplay(engine::Engine& engine, const std::vector<std::string>& words, s
         out << "autoplay: use 'career' or 'location A B'\n";
         return 2;
     }
-    int completed = 0;
+    // The summary counts the career's levels (or the one delivery); a
+    // delivery that closes a run through the menus has its own line above.
+    int completed = 0, counted = 0, allCompleted = 0;
     double game = 0;
+    const bool career = words[0] == "career";
     for (const DriveResult& r : results) {
         out << FormatResult(r) << "\n";
+        allCompleted += r.Completed() ? 1 : 0;
+        if (career && !r.name.starts_with("level ")) continue;
+        ++counted;
         completed += r.Completed() ? 1 : 0;
         game += r.gameSeconds;
     }
-    out << (words[0] == "career" ? "career: " : "location: ") << completed << "/" << results.size()
-        << " completed, " << std::fixed << std::setprecision(1) << game << " game s in "
-        << Since(wall) << " wall s\n";
-    return completed == static_cast<int>(results.size()) ? 0 : 1;
+    out << (career ? "career: " : "location: ") << completed << "/" << counted << " completed, "
+        << std::fixed << std::setprecision(1) << game << " game s in " << Since(wall)
+        << " wall s\n";
+    return allCompleted == static_cast<int>(results.size()) ? 0 : 1;
 }
 
 }  // namespace app

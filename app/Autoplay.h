@@ -46,4 +46,8 @@ int RunAutoplay(engine::Engine& engine, const std::vector<std::string>& words, s
 
 std::string FormatResult(const DriveResult& r);
 
+// A full-screen ad covers every button: a player waits for its close button
+// and taps it. Returns whether an ad was there (false when none showed).
+bool CloseFullScreenAd(Console& console);
+
 }  // namespace app

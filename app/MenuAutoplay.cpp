@@ -30,6 +30,7 @@ engine::SceneObject* Shown(engine::Engine& e, const std::string& path) {
 // A tap where a player would tap, through the console's hit-test; then one
 // frame, so that a panel just opened has run its start step.
 bool Tap(Console& c, const std::string& path) {
+    CloseFullScreenAd(c);
     if (!c.Execute("tap " + path)) return false;
     c.RunFrames(1);
     return true;

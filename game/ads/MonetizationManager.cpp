@@ -19,7 +19,13 @@ void MonetizationManager::OnCreate() {
     if (instance == nullptr) {
         instance = this;
     } else {
-        GetEngine().Destroy(&Object());
+        // Destroyed from the next frame's queue: freeing the object while the
+        // engine is still creating this component would pull it from under it.
+        engine::Engine& e = GetEngine();
+        e.MainThread().Post([&e, self = engine::Ref<engine::SceneObject>(&Object())] {
+            if (engine::SceneObject* o = self.Get()) e.Destroy(o);
+        });
+        Object().Hide();
         return;
     }
     MData = std::make_unique<VelkoraMonetization::MonetizationData>();

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "app/Autoplay.h"
 #include "app/Console.h"
 #include "app/ConsoleCommands.h"
+#include "app/WindowedGame.h"
 #include "content/AdsSetup.h"
 #include "content/MenuScene.h"
 #include "content/Scenes.h"
@@ -72,13 +74,39 @@ int Main(int argc, char** argv) {
                    "Seconds the configuration fetch may take before the game goes on without it")
         ->capture_default_str()
         ->check(CLI::Range(0.1, 60.0));
+    bool headless = false;
+    std::string screenshot;
+    int benchFrames = 0;
+    bool noVsync = false;
+    std::string size = "1280x720";
+    cli.add_flag("--headless", headless, "Run without a window even when a display is there");
+    cli.add_option("--screenshot", screenshot,
+                   "In a window: write a PNG of it after the script or the seconds");
+    cli.add_option("--bench-frames", benchFrames,
+                   "In a window: after the script, time this many drawn frames")
+        ->check(CLI::Range(0, 1000000));
+    cli.add_flag("--no-vsync", noVsync, "Draw as fast as possible (tests, benchmarks)");
+    cli.add_option("--size", size, "Window size, WIDTHxHEIGHT")->capture_default_str();
     CLI11_PARSE(cli, argc, argv);
+
+    window::WindowOptions windowOptions;
+    windowOptions.vsync = !noVsync;
+    if (std::sscanf(size.c_str(), "%dx%d", &windowOptions.width, &windowOptions.height) != 2 ||
+        windowOptions.width < 64 || windowOptions.height < 64 || windowOptions.width > 16384 ||
+        windowOptions.height > 16384) {
+        std::cerr << "--size takes WIDTHxHEIGHT, for example 1280x720\n";
+        return 2;
+    }
+    // The autopilot's runs are measured headless.
+    bool windowed = !headless && autoplay.empty() && window::GameWindow::DisplayAvailable();
+    if (!headless && autoplay.empty() && !windowed) std::cout << "no display: running headless\n";
 
     engine::SetLogEcho(verbose);
     // Set for this run only: tests call Main more than once in one process.
     content::SetDataFolder(contentDir);
     engine::EngineOptions options;
     options.seed = seed;
+    options.headless = !windowed;
     if (!engine::ParsePlatform(platformName, options.platform)) {
         std::cerr << "unknown platform '" << platformName << "'\n";
         return 2;
@@ -134,6 +162,36 @@ int Main(int argc, char** argv) {
     }
 
     Console console(engine, std::cout);
+    if (windowed) {
+        WindowedGame game(engine, console, std::cout);
+        std::string error;
+        if (game.Open(windowOptions, error)) {
+            WindowedOptions run;
+            run.window = windowOptions;
+            run.screenshot = screenshot;
+            run.benchFrames = benchFrames;
+            if (!script.empty()) {
+                run.hasScript = true;
+                std::ifstream file;
+                std::istream* in = &std::cin;
+                if (script != "-") {
+                    file.open(script);
+                    if (!file) {
+                        std::cerr << "cannot read script '" << script << "'\n";
+                        return 2;
+                    }
+                    in = &file;
+                }
+                for (std::string l; std::getline(*in, l);) run.script.push_back(l);
+            } else if (cli.count("--seconds") || !screenshot.empty() || benchFrames > 0) {
+                run.seconds = seconds;
+            }
+            int status = game.Run(run);
+            engine::InstallStore(nullptr);
+            return status;
+        }
+        std::cout << "cannot open a window (" << error << "): running headless\n";
+    }
     bool ok = true;
     if (script.empty()) {
         console.RunGameSeconds(seconds);

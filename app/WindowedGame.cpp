@@ -1,0 +1,185 @@
+#include "app/WindowedGame.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <iomanip>
+#include <ostream>
+
+#include "app/Console.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "kits/extras/Text3D.h"
+#include "kits/vehicle/MobileControls.h"
+
+namespace app {
+
+namespace {
+
+// The on-screen driving controls spring back when the finger lifts.
+bool OnDrivingControls(const engine::SceneObject& o) {
+    for (const engine::SceneObject* p = &o; p; p = p->Parent())
+        if (p->Get<kits::MobileControls>()) return true;
+    return false;
+}
+
+}  // namespace
+
+WindowedGame::WindowedGame(engine::Engine& engine, Console& console, std::ostream& out)
+    : engine_(engine), console_(console), out_(out) {}
+
+WindowedGame::~WindowedGame() {
+    engine_.drawHook = nullptr;
+    audio_.Close();
+    screens_.Shutdown();
+    window_.Close();
+}
+
+bool WindowedGame::Open(const window::WindowOptions& options, std::string& error) {
+    if (!window_.Open(options, error)) return false;
+    if (!renderer_.Init()) {
+        error = "the renderer cannot start (see the log)";
+        return false;
+    }
+    if (!screens_.Init(window_)) {
+        error = "the screens cannot start (see the log)";
+        return false;
+    }
+    screens_.springsBack = OnDrivingControls;
+    // Without a sound device the game plays silent (the audio logs why).
+    audio_.Open();
+    // Every frame the engine runs, also the console's, ends with the draw;
+    // the loop's own steps draw once after the last of them.
+    engine_.drawHook = [this] {
+        if (inStep_) return;
+        audio_.Update(engine_);
+        if (++consoleFrames_ % static_cast<uint64_t>(consoleDrawInterval_) != 0) return;
+        PumpEvents();
+        Present();
+    };
+    return true;
+}
+
+void WindowedGame::PumpEvents() {
+    window_.PollEvents([this](const SDL_Event& ev) {
+        screens_.HandleEvent(engine_, ev);
+        if (ev.type == SDL_KEYDOWN && !ev.key.repeat && !screens_.Typing())
+            keys_.KeyDown(engine_, ev.key.keysym.sym);
+        if (ev.type == SDL_KEYUP) keys_.KeyUp(ev.key.keysym.sym);
+        if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            keys_.ReleaseAll();
+    });
+    if (window_.CloseRequested()) engine_.GetPlatform().Quit();
+}
+
+std::vector<window::WorldText> WindowedGame::WorldTexts() const {
+    std::vector<window::WorldText> out;
+    for (kits::Text3D* t : engine_.FindComponents<kits::Text3D>())
+        out.push_back({t->Object().Position(), t->text, t->characterSize, t->color});
+    return out;
+}
+
+void WindowedGame::Present(bool swap) {
+    if (drawing_ || !window_.IsOpen()) return;
+    drawing_ = true;
+    window_.RefreshSize();
+    renderer_.Draw(engine_, window_.Width(), window_.Height());
+    screens_.Draw(engine_, renderer_, WorldTexts());
+    if (swap) window_.Swap();
+    drawing_ = false;
+}
+
+bool WindowedGame::Screenshot(const std::string& path) {
+    Present(false);
+    bool ok = window_.Screenshot(path);
+    window_.Swap();
+    return ok;
+}
+
+void WindowedGame::Step() {
+    keys_.Apply(engine_);
+    inStep_ = true;
+    engine_.Frame(kStep);
+    inStep_ = false;
+}
+
+void WindowedGame::Frame(double realSeconds) {
+    PumpEvents();
+    // A long stall (a breakpoint, a dragged window) is not made up for: at
+    // most a few steps run per frame.
+    accumulator_ = std::min(accumulator_ + realSeconds, kStep * 5);
+    while (accumulator_ + 1e-9 >= kStep) {
+        Step();
+        accumulator_ -= kStep;
+    }
+    audio_.Update(engine_);
+    Present();
+}
+
+int WindowedGame::Run(const WindowedOptions& options) {
+    using Clock = std::chrono::steady_clock;
+    bool ok = true;
+    size_t line = 0;
+    const double start = engine_.Time();
+    auto last = Clock::now();
+    while (!engine_.GetPlatform().QuitRequested() && !console_.QuitRequested()) {
+        if (options.hasScript) {
+            if (line >= options.script.size()) break;
+            const uint64_t before = engine_.FrameCount();
+            ok = console_.Execute(options.script[line], static_cast<int>(line) + 1);
+            ++line;
+            if (!ok) break;
+            // A line that did not advance time still gets its frame.
+            if (engine_.FrameCount() == before) {
+                PumpEvents();
+                Step();
+                audio_.Update(engine_);
+                Present();
+            }
+            last = Clock::now();
+            continue;
+        }
+        if (options.seconds >= 0 && engine_.Time() - start + 1e-7 >= options.seconds) break;
+        auto now = Clock::now();
+        double dt = std::chrono::duration<double>(now - last).count();
+        last = now;
+        // A run with a time limit and no display to pace it keeps game time
+        // exact: one step a frame.
+        if (options.seconds >= 0 && !options.window.vsync) dt = kStep;
+        Frame(dt);
+    }
+
+    if (options.benchFrames > 0 && !engine_.GetPlatform().QuitRequested()) {
+        std::vector<double> ms;
+        std::vector<int> calls;
+        for (int i = 0; i < options.benchFrames; ++i) {
+            auto t0 = Clock::now();
+            PumpEvents();
+            Step();
+            Present(false);
+            window_.Finish();
+            window_.Swap();
+            ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+            calls.push_back(renderer_.Stats().drawCalls);
+        }
+        std::vector<double> sorted = ms;
+        std::sort(sorted.begin(), sorted.end());
+        auto pct = [&](double p) {
+            size_t i =
+                std::min(sorted.size() - 1, static_cast<size_t>(p * (sorted.size() - 1) + 0.5));
+            return sorted[i];
+        };
+        out_ << std::fixed << std::setprecision(2) << "bench: " << ms.size() << " frames at "
+             << window_.Width() << "x" << window_.Height() << ", median " << pct(0.5) << " ms, p99 "
+             << pct(0.99) << " ms, draw calls " << calls.back() << ", mesh views "
+             << renderer_.Stats().meshViews << "\n";
+    }
+    if (!options.screenshot.empty() && !Screenshot(options.screenshot)) {
+        out_ << "cannot write the screenshot " << options.screenshot << "\n";
+        ok = false;
+    }
+    return ok && console_.Failures() == 0 ? 0 : 1;
+}
+
+}  // namespace app

@@ -1,0 +1,217 @@
+// The game in a window: what the renderer and the screens draw, and that the
+// mouse and the keyboard play through the same paths as the console.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/render.h"
+#include "engine/ui.h"
+#include "kits/vehicle/MobileControls.h"
+#include "kits/vehicle/TruckController.h"
+#include "tests/window/window_fixture.h"
+
+using window_test::Pixel;
+using window_test::WindowedRun;
+
+namespace {
+
+// The first career level, objective read: the truck waits at its spawn point.
+std::string LevelStart(int weather) {
+    return "set CurrentMode int 0\nset CurrentLevel int 0\nset CurrentWeather int " +
+           std::to_string(weather) +
+           "\nload GamePlay\nframes 2\nseconds 6\ntap ObjectivesPanel/OKButton\nframes 2\n";
+}
+
+// The first shown road surface of the scene, by its look.
+std::string RoadPath(engine::Engine& e) {
+    for (engine::MeshView* v : e.FindComponents<engine::MeshView>())
+        if (v->mesh == "road" || v->material.name == "Asphalt") return v->Object().Path();
+    return {};
+}
+
+bool Project(const window::View& view, engine::Vec3 p, int width, int height, int& x, int& y) {
+    const float* m = view.viewProj;
+    float cx = m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12];
+    float cy = m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13];
+    float cw = m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15];
+    if (cw <= 0.05f) return false;
+    x = static_cast<int>((cx / cw * 0.5f + 0.5f) * static_cast<float>(width));
+    y = static_cast<int>((0.5f - cy / cw * 0.5f) * static_cast<float>(height));
+    return true;
+}
+
+struct DriveLook {
+    Pixel sky, road, button;
+    engine::Color skySetting;
+};
+
+DriveLook LookAtTheDrive(int weather) {
+    WindowedRun run;
+    DriveLook look;
+    if (!run.Opened()) {
+        ADD_FAILURE() << "cannot open a window: " << run.Error();
+        return look;
+    }
+    EXPECT_TRUE(run.Run(LevelStart(weather))) << run.Output();
+    const std::string road = RoadPath(run.Engine());
+    EXPECT_FALSE(road.empty());
+    EXPECT_TRUE(run.Run("place " + road + "\nseconds 1.5\n")) << run.Output();
+    run.Capture();
+    look.skySetting = run.Engine().Render().sky.color;
+    look.sky = run.At(320, 1);
+    // The road just behind the truck, where the chase camera looks over it.
+    engine::SceneObject* truck = run.Console().Truck();
+    EXPECT_NE(truck, nullptr);
+    if (truck) {
+        const float length = truck->Get<kits::TruckController>()->spec.chassisSize.z;
+        engine::Vec3 behind = truck->Position() - truck->Forward() * (length * 0.5f + 2.0f);
+        behind.y = 0.02f;
+        int x = 0, y = 0;
+        EXPECT_TRUE(Project(run.Game().GetRenderer().MainView(), behind, 640, 360, x, y));
+        look.road = run.At(x, y);
+    }
+    engine::SceneObject* pause = run.Engine().Find("HUD/PauseButton");
+    EXPECT_NE(pause, nullptr);
+    if (pause) {
+        engine::CanvasRect r = engine::Layout::RectOf(*pause, run.Game().GetScreens().CanvasSize());
+        auto [x, y] = run.WindowPoint({r.x + r.w * 0.15f, r.y + r.h * 0.5f});
+        look.button = run.At(x, y);
+    }
+    return look;
+}
+
+void PushMouse(Uint32 type, int x, int y) {
+    SDL_Event ev{};
+    ev.type = type;
+    ev.button.button = SDL_BUTTON_LEFT;
+    ev.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    ev.button.x = x;
+    ev.button.y = y;
+    ev.button.clicks = 1;
+    SDL_PushEvent(&ev);
+}
+
+void PushKey(Uint32 type, SDL_Keycode key) {
+    SDL_Event ev{};
+    ev.type = type;
+    ev.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    ev.key.keysym.sym = key;
+    ev.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    SDL_PushEvent(&ev);
+}
+
+// The centre (or another point) of a widget's rect in window pixels.
+std::pair<int, int> WidgetPoint(WindowedRun& run, const char* path, float fx = 0.5f,
+                                float fy = 0.5f) {
+    engine::SceneObject* o = run.Engine().Find(path);
+    EXPECT_NE(o, nullptr) << path;
+    if (!o) return {0, 0};
+    engine::CanvasRect r = engine::Layout::RectOf(*o, run.Game().GetScreens().CanvasSize());
+    return run.WindowPoint({r.x + r.w * fx, r.y + r.h * fy});
+}
+
+void Frames(WindowedRun& run, int n) {
+    for (int i = 0; i < n; ++i) run.Game().Frame(app::WindowedGame::kStep);
+}
+
+}  // namespace
+
+// Pixels only a working renderer gives: the sky's colour at the top, the
+// road's grey behind the truck, a HUD button's blue at its rect; and rain
+// changes the sky and the road.
+TEST(WindowDraw, SkyRoadAndButtonPixelsAndRainChangesThem) {
+    if (!window_test::gDisplay) GTEST_SKIP() << "no X server";
+    const DriveLook clear = LookAtTheDrive(2);
+    const DriveLook rain = LookAtTheDrive(0);
+
+    auto near = [](int a, float b) { return std::abs(a - static_cast<int>(b * 255.0f)) <= 12; };
+    EXPECT_TRUE(near(clear.sky.r, clear.skySetting.r) && near(clear.sky.g, clear.skySetting.g) &&
+                near(clear.sky.b, clear.skySetting.b))
+        << "sky " << clear.sky.r << "," << clear.sky.g << "," << clear.sky.b;
+    for (const DriveLook* l : {&clear, &rain}) {
+        const Pixel p = l->road;
+        EXPECT_LT(std::abs(p.r - p.g), 25) << p.r << "," << p.g << "," << p.b;
+        EXPECT_LT(std::abs(p.g - p.b), 25) << p.r << "," << p.g << "," << p.b;
+        EXPECT_GT(p.r + p.g + p.b, 20);
+        EXPECT_LT(p.r + p.g + p.b, 3 * 170);
+        EXPECT_GT(l->button.b, l->button.r + 60) << "the pause button is blue";
+    }
+    auto differ = [](Pixel a, Pixel b) {
+        return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 24;
+    };
+    EXPECT_TRUE(differ(clear.sky, rain.sky));
+    EXPECT_TRUE(differ(clear.road, rain.road));
+}
+
+TEST(WindowDraw, ScreenshotOfTheMenuIsAPicture) {
+    WindowedRun run;
+    REQUIRE_WINDOW(run);
+    ASSERT_TRUE(run.Run("load MainMenu\nframes 30\n")) << run.Output();
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("window_test_menu_" + std::to_string(getpid()) + ".png"))
+                                 .string();
+    ASSERT_TRUE(run.Game().Screenshot(path));
+    EXPECT_GT(std::filesystem::file_size(path), 1000u);
+    std::filesystem::remove(path);
+}
+
+// A mouse press is a tap through the hit-test: the pause button opens the
+// pause panel, Escape closes it; a press held on the gas pedal holds it, and
+// it springs back when the button comes up.
+TEST(WindowInput, MousePressesTapAndHoldThePedal) {
+    WindowedRun run;
+    REQUIRE_WINDOW(run);
+    ASSERT_TRUE(run.Run(LevelStart(2))) << run.Output();
+    Frames(run, 1);
+
+    auto [px, py] = WidgetPoint(run, "HUD/PauseButton");
+    PushMouse(SDL_MOUSEBUTTONDOWN, px, py);
+    PushMouse(SDL_MOUSEBUTTONUP, px, py);
+    Frames(run, 2);
+    EXPECT_TRUE(run.Engine().Find("PausePanel")->ActiveInHierarchy());
+    PushKey(SDL_KEYDOWN, SDLK_ESCAPE);
+    PushKey(SDL_KEYUP, SDLK_ESCAPE);
+    Frames(run, 2);
+    EXPECT_FALSE(run.Engine().Find("PausePanel")->ActiveInHierarchy());
+
+    auto* controls = run.Engine().FindComponent<kits::MobileControls>();
+    ASSERT_NE(controls, nullptr);
+    auto [gx, gy] = WidgetPoint(run, "RCCCanvas/Gas", 0.9f, 0.5f);
+    PushMouse(SDL_MOUSEBUTTONDOWN, gx, gy);
+    Frames(run, 30);
+    EXPECT_GT(controls->gas, 0.8f);
+    PushMouse(SDL_MOUSEBUTTONUP, gx, gy);
+    Frames(run, 2);
+    EXPECT_EQ(controls->gas, 0.0f);
+}
+
+// E and W drive the truck exactly as the console's `engine start` and
+// `drive 1 0 3` do on the same level.
+TEST(WindowInput, KeysDriveTheTruckLikeTheConsole) {
+    if (!window_test::gDisplay) GTEST_SKIP() << "no X server";
+    engine::Vec3 byConsole, byKeys;
+    {
+        WindowedRun run;
+        ASSERT_TRUE(run.Opened()) << run.Error();
+        ASSERT_TRUE(run.Run(LevelStart(2) + "engine start\ndrive 1 0 3\n")) << run.Output();
+        byConsole = run.Console().Truck()->Position();
+    }
+    {
+        WindowedRun run;
+        ASSERT_TRUE(run.Opened()) << run.Error();
+        ASSERT_TRUE(run.Run(LevelStart(2))) << run.Output();
+        PushKey(SDL_KEYDOWN, SDLK_e);
+        PushKey(SDL_KEYUP, SDLK_e);
+        PushKey(SDL_KEYDOWN, SDLK_w);
+        Frames(run, 180);
+        PushKey(SDL_KEYUP, SDLK_w);
+        byKeys = run.Console().Truck()->Position();
+    }
+    EXPECT_GT(engine::Distance(byConsole, engine::Vec3{}), 0.0f);
+    EXPECT_LT(engine::Distance(byConsole, byKeys), 0.05f)
+        << "console " << byConsole.x << "," << byConsole.z << " keys " << byKeys.x << ","
+        << byKeys.z;
+}

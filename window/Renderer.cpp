@@ -1,0 +1,752 @@
+#include "window/Renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <unordered_map>
+
+#include "engine/engine.h"
+#include "engine/layout.h"
+#include "engine/log.h"
+#include "engine/mesh.h"
+#include "engine/render.h"
+#include "window/Shapes.h"
+
+namespace window {
+
+namespace {
+
+constexpr int kMaxLights = 8;
+constexpr int kShadowSize = 1024;
+constexpr float kShadowHalfExtent = 45.0f;
+
+const char* kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat3 uNormalMat;
+uniform mat4 uViewProj;
+uniform mat4 uLightVP;
+uniform vec3 uSize;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+out vec4 vLight;
+out vec3 vLocal;
+out float vTop;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = uNormalMat * aNormal;
+    vColor = aColor;
+    vLight = uLightVP * w;
+    vLocal = aPos * uSize;
+    vTop = aNormal.y;
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* kLitFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in vec4 vLight;
+in vec3 vLocal;
+in float vTop;
+uniform vec4 uColor;
+uniform vec3 uSize;
+uniform int uSurface;
+uniform vec3 uEye;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+uniform sampler2DShadow uShadow;
+uniform int uShadowOn;
+uniform int uLightCount;
+uniform vec3 uLightPos[8];
+uniform vec3 uLightDir[8];
+uniform vec3 uLightColor[8];
+uniform vec2 uLightRangeSpot[8];
+out vec4 fragColor;
+
+float Shadow(float ndl) {
+    if (uShadowOn == 0) return 1.0;
+    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float bias = max(0.0025 * (1.0 - ndl), 0.0006);
+    vec2 texel = vec2(1.0 / 1024.0);
+    float s = 0.0;
+    s += texture(uShadow, vec3(p.xy + vec2(-0.5, -0.5) * texel, p.z - bias));
+    s += texture(uShadow, vec3(p.xy + vec2(0.5, -0.5) * texel, p.z - bias));
+    s += texture(uShadow, vec3(p.xy + vec2(-0.5, 0.5) * texel, p.z - bias));
+    s += texture(uShadow, vec3(p.xy + vec2(0.5, 0.5) * texel, p.z - bias));
+    return s * 0.25;
+}
+
+void main() {
+    vec3 n = normalize(vNormal);
+    vec3 toEye = uEye - vWorld;
+    float eyeDist = length(toEye);
+    if (dot(n, toEye) < 0.0) n = -n;
+    vec3 base = min(vColor.rgb * uColor.rgb, vec3(1.0));
+    if (uSurface == 1 && vTop > 0.5) {
+        // Lane markings painted in metres: a dashed centre line and the edges.
+        float halfWidth = uSize.x * 0.5;
+        float x = vLocal.x;
+        bool centre = abs(x) < 0.1 && fract(vLocal.z / 9.0) < 0.5;
+        bool edge = abs(abs(x) - (halfWidth - 0.4)) < 0.1;
+        if (centre || edge) base = vec3(0.92, 0.92, 0.86);
+    }
+    vec3 l = -uSunDir;
+    float ndl = max(dot(n, l), 0.0);
+    vec3 light = uAmbient + uSunColor * ndl * Shadow(ndl);
+    for (int i = 0; i < uLightCount; ++i) {
+        vec3 d = uLightPos[i] - vWorld;
+        float dist = length(d);
+        vec3 dir = d / max(dist, 1e-4);
+        float att = clamp(1.0 - dist / uLightRangeSpot[i].x, 0.0, 1.0);
+        att *= att;
+        if (uLightRangeSpot[i].y > 0.0)
+            att *= smoothstep(uLightRangeSpot[i].y, uLightRangeSpot[i].y + 0.08, dot(-dir, uLightDir[i]));
+        light += uLightColor[i] * att * max(dot(n, dir), 0.25);
+    }
+    vec3 col = base * light;
+    float f = uFogDensity * eyeDist;
+    col = mix(col, uFogColor, 1.0 - exp(-f * f));
+    fragColor = vec4(col, vColor.a * uColor.a);
+}
+)";
+
+const char* kDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uModel;
+uniform mat4 uLightVP;
+void main() { gl_Position = uLightVP * uModel * vec4(aPos, 1.0); }
+)";
+
+const char* kDepthFragment = R"(#version 330 core
+void main() {}
+)";
+
+const char* kFlatVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+out vec4 vColor;
+void main() {
+    float f = uFogDensity * length(aPos - uEye);
+    vColor = vec4(mix(aColor.rgb, uFogColor, 1.0 - exp(-f * f)), aColor.a);
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kFlatFragment = R"(#version 330 core
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+struct FlatVertex {
+    float x, y, z;
+    float r, g, b, a;
+};
+
+GLuint Compile(GLenum kind, const char* src) {
+    GLuint s = glCreateShader(kind);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        engine::Log("window: shader does not compile: " + std::string(log));
+    }
+    return s;
+}
+
+GLuint Program(const char* vs, const char* fs) {
+    GLuint p = glCreateProgram();
+    GLuint v = Compile(GL_VERTEX_SHADER, vs), f = Compile(GL_FRAGMENT_SHADER, fs);
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        engine::Log("window: shader does not link: " + std::string(log));
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+glm::vec3 G(engine::Vec3 v) { return {v.x, v.y, v.z}; }
+glm::vec3 Rgb(engine::Color c) { return {c.r, c.g, c.b}; }
+
+glm::mat4 ModelOf(const engine::SceneObject& o, engine::Vec3 size) {
+    engine::Quat q = o.Rotation();
+    engine::Vec3 s = o.LocalScale();
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), G(o.Position()));
+    m *= glm::mat4_cast(glm::quat(q.w, q.x, q.y, q.z));
+    return glm::scale(m, glm::vec3(size.x * s.x, size.y * s.y, size.z * s.z));
+}
+
+bool OnScreenWidget(const engine::SceneObject& o) {
+    for (const engine::SceneObject* p = &o; p; p = p->Parent())
+        if (p->Get<engine::RectLayout>() || p->Get<engine::Screen>()) return true;
+    return false;
+}
+
+// A repeatable pseudo-random number in [0, 1) for particle `i`, stream `k`.
+float Hash(uint32_t i, uint32_t k) {
+    uint32_t h = i * 0x9E3779B1u ^ (k + 0x7F4A7C15u) * 0x85EBCA77u;
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 12;
+    return static_cast<float>(h & 0xFFFFFFu) / static_cast<float>(0x1000000u);
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+    struct GpuMesh {
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei count = 0;
+        size_t vertices = 0;
+        engine::Vec3 first{};
+    };
+    struct Item {
+        const GpuMesh* mesh;
+        glm::mat4 model;
+        glm::vec4 color;
+        glm::vec3 size;
+        int surface;
+        bool castsShadow;
+    };
+    struct Lighting {
+        glm::vec3 sunDir{0, -1, 0};
+        glm::vec3 sunColor{1, 1, 1};
+        glm::vec3 ambient{0.4f, 0.4f, 0.4f};
+        glm::vec3 fogColor{0.6f, 0.7f, 0.8f};
+        glm::vec3 sky{0.5f, 0.7f, 1.0f};
+        float fogDensity = 0.003f;
+        int lightCount = 0;
+        glm::vec3 lightPos[kMaxLights]{};
+        glm::vec3 lightDir[kMaxLights]{};
+        glm::vec3 lightColor[kMaxLights]{};
+        glm::vec2 lightRangeSpot[kMaxLights]{};
+        glm::mat4 lightVP{1.0f};
+    };
+    struct Burst {
+        int plays = 0;
+        double started = -100;
+    };
+
+    GLuint lit = 0, depth = 0, flat = 0;
+    GLuint shadowFbo = 0, shadowTex = 0;
+    GLuint flatVao = 0, flatVbo = 0;
+    std::unordered_map<const engine::MeshData*, GpuMesh> meshes;
+    std::unordered_map<uint64_t, Burst> bursts;
+    std::vector<Item> items;
+    std::vector<FlatVertex> flatVerts;
+    Lighting lighting;
+    std::map<std::string, GLint> uniforms;  // of the lit program
+    int* drawCalls = nullptr;
+
+    GLint U(const char* name) {
+        auto it = uniforms.find(name);
+        if (it != uniforms.end()) return it->second;
+        GLint l = glGetUniformLocation(lit, name);
+        uniforms[name] = l;
+        return l;
+    }
+
+    const GpuMesh* Upload(const engine::MeshData& m) {
+        GpuMesh& g = meshes[&m];
+        engine::Vec3 first = m.positions.empty() ? engine::Vec3{} : m.positions.front();
+        if (g.vao && g.vertices == m.positions.size() &&
+            g.count == static_cast<GLsizei>(m.indices.size()) && g.first == first)
+            return g.count ? &g : nullptr;
+        if (!g.vao) {
+            glGenVertexArrays(1, &g.vao);
+            glGenBuffers(1, &g.vbo);
+            glGenBuffers(1, &g.ibo);
+        }
+        // Interleaved position, normal, colour. Missing normals are made by
+        // face; missing colours are white (the material tints them).
+        engine::MeshData withNormals;
+        const engine::MeshData* src = &m;
+        if (m.normals.size() != m.positions.size()) {
+            withNormals = m;
+            ComputeNormals(withNormals);
+            src = &withNormals;
+        }
+        std::vector<float> data;
+        data.reserve(src->positions.size() * 10);
+        for (size_t i = 0; i < src->positions.size(); ++i) {
+            const engine::Vec3 p = src->positions[i], n = src->normals[i];
+            const engine::Color c = i < src->colors.size() ? src->colors[i] : engine::Color{};
+            for (float f : {p.x, p.y, p.z, n.x, n.y, n.z, c.r, c.g, c.b, c.a}) data.push_back(f);
+        }
+        // Indices that point past the vertices would read outside the buffer.
+        std::vector<uint32_t> idx;
+        idx.reserve(m.indices.size());
+        for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+            uint32_t a = m.indices[i], b = m.indices[i + 1], c = m.indices[i + 2];
+            if (a < m.positions.size() && b < m.positions.size() && c < m.positions.size())
+                idx.insert(idx.end(), {a, b, c});
+        }
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)),
+                     data.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 4), idx.data(),
+                     GL_STATIC_DRAW);
+        const GLsizei stride = 10 * sizeof(float);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(3 * sizeof(float)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(6 * sizeof(float)));
+        glBindVertexArray(0);
+        g.vertices = m.positions.size();
+        g.count = static_cast<GLsizei>(idx.size());
+        g.first = first;
+        return g.count ? &g : nullptr;
+    }
+
+    void Collect(engine::Engine& e) {
+        items.clear();
+        for (engine::MeshView* v : e.FindComponents<engine::MeshView>()) {
+            const engine::SceneObject& o = v->Object();
+            const engine::MeshData* data = e.Meshes().Find(v->mesh);
+            engine::Vec3 size = v->size;
+            int surface = 0;
+            if (!data) {
+                Shape s = GeneratedShape(v->mesh, size);
+                if (!s.mesh) continue;
+                data = s.mesh;
+                surface = s.surface == Surface::Road ? 1 : 0;
+            } else {
+                size = {1, 1, 1};  // a library mesh is in metres already
+            }
+            const GpuMesh* g = Upload(*data);
+            if (!g) continue;
+            const engine::Color c = v->material.color;
+            // Flat slabs (the ground, the roads) only receive shadows: leaving
+            // them out of the shadow pass saves filling the whole map.
+            const engine::Vec3 s = v->size;
+            const bool flatSlab = s.y < 0.1f * std::max(s.x, s.z) && std::max(s.x, s.z) > 30.0f;
+            items.push_back({g,
+                             ModelOf(o, size),
+                             {c.r, c.g, c.b, c.a},
+                             G(size),
+                             surface,
+                             c.a >= 0.999f && !flatSlab && surface == 0});
+        }
+        // Opaque first, see-through after, so that blending sees what is behind.
+        std::stable_partition(items.begin(), items.end(),
+                              [](const Item& i) { return i.color.a >= 0.999f; });
+    }
+
+    void Light(engine::Engine& e, glm::vec3 eye) {
+        Lighting& L = lighting;
+        const engine::RenderSettings& rs = e.Render();
+        L.sky = Rgb(rs.sky.color);
+        L.ambient = Rgb(rs.ambient);
+        L.sunColor = {0, 0, 0};
+        L.sunDir = glm::normalize(glm::vec3(0.3f, -1.0f, 0.4f));
+        struct Lamp {
+            float distance;
+            glm::vec3 pos, dir, color;
+            glm::vec2 rangeSpot;
+        };
+        std::vector<Lamp> lamps;
+        bool sun = false;
+        for (engine::Light* l : e.FindComponents<engine::Light>()) {
+            const engine::SceneObject& o = l->Object();
+            glm::vec3 colour = Rgb(l->color) * l->intensity;
+            if (l->kind == engine::Light::Kind::Directional) {
+                if (sun) continue;
+                sun = true;
+                L.sunDir = glm::normalize(G(o.Forward()));
+                L.sunColor = colour;
+                continue;
+            }
+            glm::vec3 p = G(o.Position());
+            // A headlight's cone: about 30 degrees each side of its axis.
+            float spot =
+                l->kind == engine::Light::Kind::Spot ? std::cos(glm::radians(32.0f)) : 0.0f;
+            lamps.push_back({glm::distance(p, eye),
+                             p,
+                             glm::normalize(G(o.Forward())),
+                             colour,
+                             {std::max(l->range, 0.1f), spot}});
+        }
+        std::sort(lamps.begin(), lamps.end(),
+                  [](const Lamp& a, const Lamp& b) { return a.distance < b.distance; });
+        L.lightCount = static_cast<int>(std::min<size_t>(lamps.size(), kMaxLights));
+        for (int i = 0; i < L.lightCount; ++i) {
+            L.lightPos[i] = lamps[i].pos;
+            L.lightDir[i] = lamps[i].dir;
+            L.lightColor[i] = lamps[i].color;
+            L.lightRangeSpot[i] = lamps[i].rangeSpot;
+        }
+        // Weather: rain and snow grey the sky and close the fog in.
+        bool rain = false, snow = false;
+        for (engine::ParticleEffect* p : e.FindComponents<engine::ParticleEffect>()) {
+            rain = rain || p->effect == "rain";
+            snow = snow || p->effect == "snow";
+        }
+        L.fogDensity = 0.0025f;
+        if (rain || snow) {
+            float grey = (L.sky.r + L.sky.g + L.sky.b) / 3.0f;
+            L.sky = glm::mix(L.sky, glm::vec3(grey * 0.8f + 0.1f), 0.7f);
+            L.sunColor *= 0.45f;
+            L.fogDensity = snow ? 0.011f : 0.009f;
+        }
+        L.fogColor = L.sky;
+    }
+
+    void UseLit(const glm::mat4& viewProj, glm::vec3 eye, bool shadowOn) {
+        const Lighting& L = lighting;
+        glUseProgram(lit);
+        glUniformMatrix4fv(U("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniformMatrix4fv(U("uLightVP"), 1, GL_FALSE, glm::value_ptr(L.lightVP));
+        glUniform3fv(U("uEye"), 1, glm::value_ptr(eye));
+        glUniform3fv(U("uSunDir"), 1, glm::value_ptr(L.sunDir));
+        glUniform3fv(U("uSunColor"), 1, glm::value_ptr(L.sunColor));
+        glUniform3fv(U("uAmbient"), 1, glm::value_ptr(L.ambient));
+        glUniform3fv(U("uFogColor"), 1, glm::value_ptr(L.fogColor));
+        glUniform1f(U("uFogDensity"), L.fogDensity);
+        glUniform1i(U("uShadowOn"), shadowOn ? 1 : 0);
+        glUniform1i(U("uShadow"), 0);
+        glUniform1i(U("uLightCount"), L.lightCount);
+        if (L.lightCount > 0) {
+            glUniform3fv(U("uLightPos"), L.lightCount, glm::value_ptr(L.lightPos[0]));
+            glUniform3fv(U("uLightDir"), L.lightCount, glm::value_ptr(L.lightDir[0]));
+            glUniform3fv(U("uLightColor"), L.lightCount, glm::value_ptr(L.lightColor[0]));
+            glUniform2fv(U("uLightRangeSpot"), L.lightCount, glm::value_ptr(L.lightRangeSpot[0]));
+        }
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, shadowTex);
+    }
+
+    void DrawItems() {
+        const GLint model = U("uModel"), normal = U("uNormalMat"), color = U("uColor"),
+                    size = U("uSize"), surface = U("uSurface");
+        bool blending = false;
+        for (const Item& it : items) {
+            if (it.color.a < 0.999f && !blending) {
+                blending = true;
+                glEnable(GL_BLEND);
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                glDepthMask(GL_FALSE);
+            }
+            glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(it.model)));
+            glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(it.model));
+            glUniformMatrix3fv(normal, 1, GL_FALSE, glm::value_ptr(n));
+            glUniform4fv(color, 1, glm::value_ptr(it.color));
+            glUniform3fv(size, 1, glm::value_ptr(it.size));
+            glUniform1i(surface, it.surface);
+            glBindVertexArray(it.mesh->vao);
+            glDrawElements(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr);
+            ++*drawCalls;
+        }
+        if (blending) {
+            glDisable(GL_BLEND);
+            glDepthMask(GL_TRUE);
+        }
+    }
+
+    void ShadowPass(glm::vec3 focus) {
+        glm::vec3 dir = lighting.sunDir;
+        glm::vec3 up = std::fabs(dir.y) > 0.95f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+        glm::mat4 view = glm::lookAtLH(focus - dir * 150.0f, focus, up);
+        glm::mat4 proj = glm::orthoLH_NO(-kShadowHalfExtent, kShadowHalfExtent, -kShadowHalfExtent,
+                                         kShadowHalfExtent, 1.0f, 300.0f);
+        lighting.lightVP = proj * view;
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glViewport(0, 0, kShadowSize, kShadowSize);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glUseProgram(depth);
+        GLint model = glGetUniformLocation(depth, "uModel");
+        glUniformMatrix4fv(glGetUniformLocation(depth, "uLightVP"), 1, GL_FALSE,
+                           glm::value_ptr(lighting.lightVP));
+        for (const Item& it : items) {
+            if (!it.castsShadow) continue;  // zones, glass and the ground itself
+            glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(it.model));
+            glBindVertexArray(it.mesh->vao);
+            glDrawElements(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr);
+            ++*drawCalls;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    // Route lines as flat ribbons just above what they lie on.
+    void AddLines(engine::Engine& e) {
+        for (engine::LineRenderer* lr : e.FindComponents<engine::LineRenderer>()) {
+            const auto& pts = lr->points;
+            if (pts.size() < 2) continue;
+            const float n = static_cast<float>(pts.size() - 1);
+            for (size_t i = 0; i + 1 < pts.size(); ++i) {
+                glm::vec3 a = G(pts[i]), b = G(pts[i + 1]);
+                glm::vec3 d = b - a;
+                d.y = 0;
+                if (glm::length(d) < 1e-4f) continue;
+                glm::vec3 side = glm::normalize(glm::vec3(d.z, 0, -d.x));
+                float t0 = static_cast<float>(i) / n, t1 = static_cast<float>(i + 1) / n;
+                float w0 = glm::mix(lr->startWidth, lr->endWidth, t0) * 0.5f;
+                float w1 = glm::mix(lr->startWidth, lr->endWidth, t1) * 0.5f;
+                auto col = [&](float t) {
+                    return glm::mix(
+                        glm::vec4(lr->startColor.r, lr->startColor.g, lr->startColor.b,
+                                  lr->startColor.a),
+                        glm::vec4(lr->endColor.r, lr->endColor.g, lr->endColor.b, lr->endColor.a),
+                        t);
+                };
+                glm::vec4 c0 = col(t0), c1 = col(t1);
+                glm::vec3 lift(0, 0.08f, 0);
+                glm::vec3 q[4] = {a - side * w0 + lift, a + side * w0 + lift, b + side * w1 + lift,
+                                  b - side * w1 + lift};
+                glm::vec4 qc[4] = {c0, c0, c1, c1};
+                for (int k : {0, 1, 2, 0, 2, 3})
+                    flatVerts.push_back(
+                        {q[k].x, q[k].y, q[k].z, qc[k].r, qc[k].g, qc[k].b, qc[k].a});
+            }
+        }
+    }
+
+    // Rain streaks and snow flakes fill a box that travels with the eye;
+    // bursts (confetti, a truck appearing) fly out from their object for two
+    // seconds after each Play.
+    void AddParticles(engine::Engine& e, glm::vec3 eye, std::vector<FlatVertex>& points) {
+        const float t = static_cast<float>(e.Time());
+        for (engine::ParticleEffect* p : e.FindComponents<engine::ParticleEffect>()) {
+            const bool rain = p->effect == "rain", snow = p->effect == "snow";
+            if (rain || snow) {
+                int count = std::clamp(static_cast<int>(p->rate * 2.0f), 0, 4000);
+                const float box = 36.0f, height = 24.0f;
+                const float speed = rain ? 14.0f : 1.6f;
+                for (int i = 0; i < count; ++i) {
+                    auto u = static_cast<uint32_t>(i);
+                    float x = std::floor(eye.x / box) * box + Hash(u, 1) * box;
+                    float z = std::floor(eye.z / box) * box + Hash(u, 2) * box;
+                    // Wrap each flake into the box around the eye.
+                    x += (x - eye.x > box * 0.5f) ? -box : (eye.x - x > box * 0.5f ? box : 0);
+                    z += (z - eye.z > box * 0.5f) ? -box : (eye.z - z > box * 0.5f ? box : 0);
+                    float fall = std::fmod(
+                        Hash(u, 3) * height + t * speed * (0.8f + 0.4f * Hash(u, 4)), height);
+                    float y = eye.y + height * 0.5f - fall;
+                    if (rain) {
+                        FlatVertex top{x, y, z, 0.75f, 0.8f, 0.9f, 0.55f};
+                        FlatVertex bottom{x + 0.05f, y - 0.7f, z, 0.75f, 0.8f, 0.9f, 0.55f};
+                        flatVerts.push_back(top);
+                        flatVerts.push_back(bottom);
+                    } else {
+                        x += std::sin(t + Hash(u, 5) * 6.28f) * 0.4f;
+                        points.push_back({x, y, z, 1, 1, 1, 0.9f});
+                    }
+                }
+                continue;
+            }
+            Burst& b = bursts[p->Id()];
+            if (p->PlayCount() != b.plays) {
+                b.plays = p->PlayCount();
+                b.started = e.Time();
+            }
+            float age = static_cast<float>(e.Time() - b.started);
+            if (age < 0 || age > 2.0f) continue;
+            glm::vec3 at = G(p->Object().Position());
+            for (uint32_t i = 0; i < 300; ++i) {
+                glm::vec3 v(Hash(i, 6) - 0.5f, 0.6f + Hash(i, 7), Hash(i, 8) - 0.5f);
+                glm::vec3 q = at + v * 8.0f * age + glm::vec3(0, -4.9f * age * age, 0);
+                points.push_back({q.x, q.y, q.z, Hash(i, 9), Hash(i, 10), Hash(i, 11), 1});
+            }
+        }
+    }
+
+    void DrawFlat(const std::vector<FlatVertex>& verts, GLenum mode, const glm::mat4& viewProj,
+                  glm::vec3 eye) {
+        if (verts.empty()) return;
+        glUseProgram(flat);
+        glUniformMatrix4fv(glGetUniformLocation(flat, "uViewProj"), 1, GL_FALSE,
+                           glm::value_ptr(viewProj));
+        glUniform3fv(glGetUniformLocation(flat, "uEye"), 1, glm::value_ptr(eye));
+        glUniform3fv(glGetUniformLocation(flat, "uFogColor"), 1, glm::value_ptr(lighting.fogColor));
+        glUniform1f(glGetUniformLocation(flat, "uFogDensity"), lighting.fogDensity);
+        glBindVertexArray(flatVao);
+        glBindBuffer(GL_ARRAY_BUFFER, flatVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(FlatVertex)),
+                     verts.data(), GL_STREAM_DRAW);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDrawArrays(mode, 0, static_cast<GLsizei>(verts.size()));
+        glDisable(GL_BLEND);
+        ++*drawCalls;
+    }
+
+    // The full view has everything; the small views (map, mirrors) leave out
+    // the shadow, the lamps and the weather, which they are too small to show.
+    void Scene(engine::Engine& e, const glm::mat4& viewProj, glm::vec3 eye, bool extras) {
+        const int lamps = lighting.lightCount;
+        if (!extras) lighting.lightCount = 0;
+        UseLit(viewProj, eye, extras);
+        lighting.lightCount = lamps;
+        DrawItems();
+        if (!extras) return;
+        flatVerts.clear();
+        AddLines(e);
+        DrawFlat(flatVerts, GL_TRIANGLES, viewProj, eye);
+        flatVerts.clear();
+        std::vector<FlatVertex> points;
+        AddParticles(e, eye, points);
+        DrawFlat(flatVerts, GL_LINES, viewProj, eye);
+        glPointSize(3.0f);
+        DrawFlat(points, GL_POINTS, viewProj, eye);
+    }
+};
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) { impl_->drawCalls = &stats_.drawCalls; }
+Renderer::~Renderer() = default;
+
+bool Renderer::Init() {
+    Impl& I = *impl_;
+    I.lit = Program(kLitVertex, kLitFragment);
+    I.depth = Program(kDepthVertex, kDepthFragment);
+    I.flat = Program(kFlatVertex, kFlatFragment);
+    if (!I.lit || !I.depth || !I.flat) return false;
+
+    glGenTextures(1, &I.shadowTex);
+    glBindTexture(GL_TEXTURE_2D, I.shadowTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0,
+                 GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &I.shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, I.shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, I.shadowTex, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) engine::Log("window: no shadow map on this context");
+
+    glGenVertexArrays(1, &I.flatVao);
+    glGenBuffers(1, &I.flatVbo);
+    glBindVertexArray(I.flatVao);
+    glBindBuffer(GL_ARRAY_BUFFER, I.flatVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(FlatVertex), nullptr);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(FlatVertex),
+                          reinterpret_cast<void*>(3 * sizeof(float)));
+    glBindVertexArray(0);
+    return true;
+}
+
+const engine::Camera* Renderer::ActiveCamera(const engine::Engine& engine) {
+    const engine::Camera* best = nullptr;
+    for (engine::Camera* c : engine.FindComponents<engine::Camera>()) {
+        if (OnScreenWidget(c->Object())) continue;
+        if (!best || c->depth > best->depth) best = c;
+    }
+    return best;
+}
+
+void Renderer::Draw(engine::Engine& engine, int width, int height) {
+    Impl& I = *impl_;
+    stats_ = {};
+    const engine::Camera* cam = ActiveCamera(engine);
+    glm::vec3 eye(0, 10, -20), forward(0, -0.3f, 1), up(0, 1, 0);
+    float fov = 60.0f;
+    if (cam) {
+        eye = G(cam->Object().Position());
+        forward = G(cam->Object().Forward());
+        up = G(cam->Object().Up());
+        fov = std::clamp(cam->fieldOfView, 5.0f, 150.0f);
+    }
+    I.Collect(engine);
+    stats_.meshViews = static_cast<int>(I.items.size());
+    I.Light(engine, eye);
+
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    // The shadow follows the view: it covers the ground in front of the eye.
+    glm::vec3 focus = eye + glm::normalize(forward) * 25.0f;
+    focus.y = std::min(focus.y, eye.y);
+    I.ShadowPass(focus);
+
+    glViewport(0, 0, width, height);
+    glClearColor(I.lighting.sky.r, I.lighting.sky.g, I.lighting.sky.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
+    glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(fov), aspect, 0.3f, 2000.0f);
+    glm::mat4 view = glm::lookAtLH(eye, eye + forward, up);
+    glm::mat4 vp = proj * view;
+    std::memcpy(mainView_.viewProj, glm::value_ptr(vp), sizeof mainView_.viewProj);
+    mainView_.eye = {eye.x, eye.y, eye.z};
+    mainView_.valid = true;
+    I.Scene(engine, vp, eye, true);
+}
+
+void Renderer::DrawInset(engine::Engine& engine, const engine::Camera& camera, int x, int y, int w,
+                         int h, int windowHeight) {
+    Impl& I = *impl_;
+    if (w <= 0 || h <= 0 || !mainView_.valid) return;
+    glm::vec3 eye = G(mainView_.eye);
+    glm::mat4 vp;
+    const engine::Camera* main = ActiveCamera(engine);
+    glm::vec3 forward = main ? G(main->Object().Forward()) : glm::vec3(0, 0, 1);
+    forward.y = 0;
+    forward = glm::length(forward) > 1e-4f ? glm::normalize(forward) : glm::vec3(0, 0, 1);
+    const float aspect = static_cast<float>(w) / static_cast<float>(h);
+    if (h * 4 >= w * 3) {
+        // A square widget is a map: straight down over what the eye looks at.
+        glm::vec3 focus = eye + forward * 10.0f;
+        focus.y = 0;
+        float half = std::tan(glm::radians(std::clamp(camera.fieldOfView, 5.0f, 120.0f))) * 120.0f;
+        glm::mat4 proj = glm::orthoLH_NO(-half * aspect, half * aspect, -half, half, 1.0f, 400.0f);
+        vp = proj * glm::lookAtLH(focus + glm::vec3(0, 200, 0), focus, forward);
+    } else {
+        // A wide one is a mirror: looking back from just above the eye.
+        glm::vec3 from = eye + forward * 10.0f + glm::vec3(0, -1.0f, 0);
+        glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(35.0f), aspect, 0.3f, 600.0f);
+        vp = proj * glm::lookAtLH(from, from - forward, glm::vec3(0, 1, 0));
+    }
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, windowHeight - y - h, w, h);
+    glViewport(x, windowHeight - y - h, w, h);
+    glClearColor(I.lighting.sky.r, I.lighting.sky.g, I.lighting.sky.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    I.Scene(engine, vp, eye, false);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+}  // namespace window

@@ -1,0 +1,66 @@
+// window: draws the scene into the current OpenGL 3.3 context. Every shown
+// MeshView (generated shapes or the engine's mesh library), the sky and fog of
+// the weather and time of day, the sun with one shadow map, headlights as spot
+// lights, rain and snow, route lines. The view is the scene's active camera.
+// All GL calls of the game live in window/.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/math.h"
+
+namespace engine {
+class Engine;
+class Camera;
+struct MeshData;
+}  // namespace engine
+
+namespace window {
+
+struct FrameStats {
+    int drawCalls = 0;
+    int meshViews = 0;
+};
+
+// Where a camera looks from, for the screens' 3D texts.
+struct View {
+    float viewProj[16]{};  // column-major
+    engine::Vec3 eye{};
+    bool valid = false;
+};
+
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Compiles the shaders; false (logged) when the context cannot.
+    bool Init();
+    // The whole window: clears to the sky and draws the active camera's view.
+    void Draw(engine::Engine& engine, int width, int height);
+    // A camera shown on a screen widget (the minimap, a mirror) drawn into a
+    // rect of the window, in window pixels from the top-left corner.
+    void DrawInset(engine::Engine& engine, const engine::Camera& camera, int x, int y, int w, int h,
+                   int windowHeight);
+
+    const FrameStats& Stats() const { return stats_; }
+    const View& MainView() const { return mainView_; }
+
+    // The camera that the scene looks through: the shown one with the highest
+    // depth that is not on a screen widget; null when there is none.
+    static const engine::Camera* ActiveCamera(const engine::Engine& engine);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    FrameStats stats_;
+    View mainView_;
+};
+
+}  // namespace window

@@ -1,0 +1,421 @@
+#include "window/Screens.h"
+
+#include <SDL.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <epoxy/gl.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+
+#include "engine/log.h"
+#include "engine/render.h"
+#include "engine/ui.h"
+#include "window/GameWindow.h"
+#include "window/Renderer.h"
+
+namespace window {
+
+namespace {
+
+constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kBoldFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+// Glyphs are rasterised once at this size and scaled to every label's size.
+constexpr float kFontPixels = 48.0f;
+
+ImU32 Col(engine::Color c, float alphaScale = 1.0f) {
+    return ImGui::ColorConvertFloat4ToU32(
+        ImVec4(std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f),
+               std::clamp(c.b, 0.0f, 1.0f), std::clamp(c.a * alphaScale, 0.0f, 1.0f)));
+}
+
+engine::Color Shade(engine::Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+
+constexpr engine::Color kButtonBlue{0.16f, 0.42f, 0.78f, 0.95f};
+
+// A picture left at plain white takes the look of its sprite's name: the
+// window maps names to looks, as it does for materials.
+engine::Color LookOf(const engine::Picture& p) {
+    if (p.color != engine::Color{}) return p.color;
+    const std::string& s = p.sprite;
+    if (s == "button" || s.starts_with("button_")) return kButtonBlue;
+    if (s.starts_with("pedal_")) return {0.12f, 0.12f, 0.14f, 0.75f};
+    if (s == "mirror" || s.starts_with("minimap")) return {0.9f, 0.9f, 0.9f, 1};
+    if (s.find("overlay") != std::string::npos || s == "black") return {0, 0, 0, 1};
+    return {0.07f, 0.09f, 0.12f, 0.82f};
+}
+
+// The component of a type that the window drives by its operations' names.
+engine::Component* ByType(const engine::SceneObject& o, std::string_view type) {
+    return o.GetByTypeName(type);
+}
+
+void RunOperation(engine::Component* c, const char* operation) {
+    if (!c) return;
+    engine::Action a;
+    a.target = c;
+    a.operation = operation;
+    engine::UiAction::Run({a}, engine::Value{});
+}
+
+}  // namespace
+
+struct Screens::Impl {
+    ImFont* font = nullptr;
+    ImFont* bold = nullptr;
+    bool ready = false;
+    // The press in progress.
+    engine::Ref<engine::SceneObject> pressed;  // widget under the press
+    engine::Ref<engine::Slider> dragging;
+    engine::Ref<engine::Component> holding;  // a widget held by Press/Release
+    // Editing and choosing.
+    engine::Ref<engine::TextField> editing;
+    char editBuffer[512]{};
+    bool focusEdit = false;
+    engine::Ref<engine::Dropdown> choosing;
+    bool mouseDown = false;
+    engine::Vec2 mouseCanvas{};
+};
+
+Screens::Screens() : impl_(std::make_unique<Impl>()) {}
+Screens::~Screens() { Shutdown(); }
+
+bool Screens::Init(GameWindow& window) {
+    window_ = &window;
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    ImFontConfig cfg;
+    cfg.OversampleH = 2;
+    cfg.OversampleV = 1;
+    if (std::filesystem::exists(kFontPath)) {
+        impl_->font = io.Fonts->AddFontFromFileTTF(kFontPath, kFontPixels, &cfg,
+                                                   io.Fonts->GetGlyphRangesDefault());
+    }
+    if (std::filesystem::exists(kBoldFontPath)) {
+        impl_->bold = io.Fonts->AddFontFromFileTTF(kBoldFontPath, kFontPixels, &cfg,
+                                                   io.Fonts->GetGlyphRangesDefault());
+    }
+    if (!impl_->font) {
+        engine::Log("window: DejaVu Sans is missing; the screens use Dear ImGui's own font");
+        impl_->font = io.Fonts->AddFontDefault();
+    }
+    if (!impl_->bold) impl_->bold = impl_->font;
+    io.FontDefault = impl_->font;
+    ImGui::StyleColorsDark();
+    ImGui::GetStyle().FrameRounding = 6.0f;
+    if (!ImGui_ImplSDL2_InitForOpenGL(window.Native(), window.Context()) ||
+        !ImGui_ImplOpenGL3_Init("#version 330 core")) {
+        engine::Log("window: Dear ImGui cannot start on this context");
+        return false;
+    }
+    impl_->ready = true;
+    UpdateCanvas();
+    return true;
+}
+
+void Screens::Shutdown() {
+    if (!impl_->ready) return;
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext();
+    impl_->ready = false;
+}
+
+void Screens::UpdateCanvas() {
+    if (!window_) return;
+    scale_ = engine::Layout::CanvasFor(window_->Width(), window_->Height(), canvas_);
+}
+
+engine::Vec2 Screens::ToCanvas(float x, float y) const {
+    return {x / std::max(scale_, 1e-4f), y / std::max(scale_, 1e-4f)};
+}
+
+bool Screens::Typing() const { return static_cast<bool>(impl_->editing); }
+
+void Screens::PressDown(engine::Engine& engine, float wx, float wy) {
+    Impl& I = *impl_;
+    UpdateCanvas();
+    engine::Vec2 p = ToCanvas(wx, wy);
+    I.mouseDown = true;
+    I.mouseCanvas = p;
+    engine::SceneObject* hit = engine::Layout::HitTest(engine, p, canvas_);
+    // A press elsewhere ends typing and closes an open list.
+    if (!hit || !hit->Get<engine::TextField>()) {
+        if (I.editing) {
+            I.editing->Type(I.editBuffer);
+            SDL_StopTextInput();
+        }
+        I.editing = {};
+    }
+    I.choosing = {};
+    I.pressed = hit;
+    if (!hit) return;
+    if (auto* tf = hit->Get<engine::TextField>()) {
+        if (!tf->interactable) return;
+        I.editing = tf;
+        std::snprintf(I.editBuffer, sizeof I.editBuffer, "%s", tf->text.c_str());
+        I.focusEdit = true;
+        SDL_StartTextInput();
+        return;
+    }
+    if (auto* dd = hit->Get<engine::Dropdown>()) {
+        I.choosing = dd;
+        return;
+    }
+    if (engine::Component* hold = ByType(*hit, "PressHold")) {
+        RunOperation(hold, "Press");
+        I.holding = hold;
+        return;
+    }
+    engine::Layout::PressAt(engine, p, canvas_);
+    if (auto* s = hit->Get<engine::Slider>()) I.dragging = s;
+}
+
+void Screens::PressMove(engine::Engine&, float wx, float wy) {
+    Impl& I = *impl_;
+    I.mouseCanvas = ToCanvas(wx, wy);
+    engine::Slider* s = I.dragging.Get();
+    if (!s || !I.mouseDown) return;
+    const engine::CanvasRect r = engine::Layout::RectOf(s->Object(), canvas_);
+    const float t = r.w > 0.0f ? std::clamp((I.mouseCanvas.x - r.x) / r.w, 0.0f, 1.0f) : 0.0f;
+    s->SetValue(s->minValue + t * (s->maxValue - s->minValue));
+}
+
+void Screens::PressUp(engine::Engine&) {
+    Impl& I = *impl_;
+    I.mouseDown = false;
+    if (engine::Component* hold = I.holding.Get()) RunOperation(hold, "Release");
+    I.holding = {};
+    if (engine::Slider* s = I.dragging.Get()) {
+        if (springsBack && springsBack(s->Object()))
+            s->SetValue(std::clamp(0.0f, s->minValue, s->maxValue));
+    }
+    I.dragging = {};
+    I.pressed = {};
+}
+
+void Screens::HandleEvent(engine::Engine& engine, const SDL_Event& ev) {
+    if (!impl_->ready) return;
+    ImGui_ImplSDL2_ProcessEvent(&ev);
+    const ImGuiIO& io = ImGui::GetIO();
+    switch (ev.type) {
+        case SDL_MOUSEBUTTONDOWN:
+            if (ev.button.button != SDL_BUTTON_LEFT) break;
+            // Dear ImGui's own windows (a text being typed, an open list) take
+            // presses that land on them.
+            if (io.WantCaptureMouse && (impl_->editing || impl_->choosing)) break;
+            PressDown(engine, static_cast<float>(ev.button.x) * PixelRatio(),
+                      static_cast<float>(ev.button.y) * PixelRatio());
+            break;
+        case SDL_MOUSEMOTION:
+            PressMove(engine, static_cast<float>(ev.motion.x) * PixelRatio(),
+                      static_cast<float>(ev.motion.y) * PixelRatio());
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (ev.button.button == SDL_BUTTON_LEFT) PressUp(engine);
+            break;
+        case SDL_WINDOWEVENT:
+            UpdateCanvas();
+            break;
+        default:
+            break;
+    }
+}
+
+float Screens::PixelRatio() const {
+    if (!window_ || !window_->Native()) return 1.0f;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_->Native(), &w, &h);
+    return w > 0 ? static_cast<float>(window_->Width()) / static_cast<float>(w) : 1.0f;
+}
+
+void Screens::Draw(engine::Engine& engine, Renderer& renderer,
+                   const std::vector<WorldText>& texts) {
+    Impl& I = *impl_;
+    if (!I.ready || !window_) return;
+    UpdateCanvas();
+    const float k = scale_;
+    const std::vector<engine::SceneObject*> widgets = engine::Layout::DrawOrder(engine);
+
+    // Cameras on widgets draw first, so the widgets over them stay on top.
+    for (engine::SceneObject* o : widgets) {
+        const auto* cam = o->Get<engine::Camera>();
+        if (!cam || !cam->IsActive()) continue;
+        engine::CanvasRect r = engine::Layout::VisibleRectOf(*o, canvas_);
+        renderer.DrawInset(engine, *cam, static_cast<int>(r.x * k), static_cast<int>(r.y * k),
+                           static_cast<int>(r.w * k), static_cast<int>(r.h * k), window_->Height());
+    }
+
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    ImDrawList* dl = ImGui::GetBackgroundDrawList();
+    const ImVec2 mouse = ImGui::GetIO().MousePos;
+
+    // Texts standing in the world, under the screens.
+    if (renderer.MainView().valid) {
+        const float* m = renderer.MainView().viewProj;
+        auto project = [&](engine::Vec3 p, ImVec2& out) {
+            float x = m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12];
+            float y = m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13];
+            float w = m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15];
+            if (w <= 0.05f) return false;
+            out = {(x / w * 0.5f + 0.5f) * static_cast<float>(window_->Width()),
+                   (0.5f - y / w * 0.5f) * static_cast<float>(window_->Height())};
+            return true;
+        };
+        for (const WorldText& t : texts) {
+            ImVec2 a, b;
+            if (t.text.empty() || !project(t.position, a) ||
+                !project(t.position + engine::Vec3{0, t.height, 0}, b))
+                continue;
+            float px = std::clamp(std::fabs(a.y - b.y), 4.0f, 400.0f);
+            ImVec2 size = I.bold->CalcTextSizeA(px, FLT_MAX, 0.0f, t.text.c_str());
+            dl->AddText(I.bold, px, ImVec2(a.x - size.x * 0.5f, a.y - size.y * 0.5f), Col(t.color),
+                        t.text.c_str());
+        }
+    }
+
+    auto toWin = [&](const engine::CanvasRect& r) {
+        return std::pair{ImVec2(r.x * k, r.y * k), ImVec2((r.x + r.w) * k, (r.y + r.h) * k)};
+    };
+    auto text = [&](ImFont* f, float px, const std::string& s, ImVec2 a, ImVec2 b, ImU32 col) {
+        if (s.empty() || px <= 0.5f) return;
+        const float wrap = std::max(b.x - a.x, px);
+        ImVec2 size = f->CalcTextSizeA(px, FLT_MAX, wrap, s.c_str());
+        ImVec2 at((a.x + b.x - size.x) * 0.5f, (a.y + b.y - size.y) * 0.5f);
+        dl->AddText(f, px, at, col, s.c_str(), nullptr, wrap);
+    };
+
+    for (engine::SceneObject* o : widgets) {
+        const engine::CanvasRect full = engine::Layout::RectOf(*o, canvas_);
+        const engine::CanvasRect vis = engine::Layout::VisibleRectOf(*o, canvas_);
+        if (vis.w <= 0 || vis.h <= 0) continue;
+        auto [a, b] = toWin(full);
+        auto [ca, cb] = toWin(vis);
+        dl->PushClipRect(ca, cb, true);
+        const bool hovered = mouse.x >= ca.x && mouse.x < cb.x && mouse.y >= ca.y && mouse.y < cb.y;
+        const float round = std::min(8.0f * k, (b.y - a.y) * 0.3f);
+
+        auto* button = o->Get<engine::Button>();
+        auto* picture = o->Get<engine::Picture>();
+        const bool inset = o->Get<engine::Camera>() != nullptr;
+        if (picture && inset) {
+            dl->AddRect(a, b, Col(LookOf(*picture)), 0.0f, 0, std::max(2.0f, 3.0f * k));
+        } else if (picture) {
+            const float fill = std::clamp(picture->fillAmount, 0.0f, 1.0f);
+            const ImVec2 end(a.x + (b.x - a.x) * fill, b.y);
+            engine::Color c = LookOf(*picture);
+            if (button && !button->interactable) c = {0.35f, 0.35f, 0.38f, 0.8f};
+            if (fill > 0.0f) dl->AddRectFilled(a, end, Col(c), button ? round : 0.0f);
+        }
+        if (button) {
+            const engine::Color base = kButtonBlue;
+            const bool down = I.mouseDown && I.pressed.Get() == o;
+            if (!picture) {
+                engine::Color c = !button->interactable ? engine::Color{0.35f, 0.35f, 0.38f, 0.8f}
+                                  : down                ? Shade(base, 0.7f)
+                                  : hovered             ? Shade(base, 1.2f)
+                                                        : base;
+                dl->AddRectFilled(a, b, Col(c), round);
+            } else if (hovered && button->interactable) {
+                dl->AddRectFilled(a, b, Col({1, 1, 1, down ? 0.25f : 0.12f}), round);
+            }
+            dl->AddRect(a, b, Col({0, 0, 0, 0.35f}), round, 0, std::max(1.0f, 2.0f * k));
+        }
+        if (auto* s = o->Get<engine::Slider>()) {
+            const float span = s->maxValue - s->minValue;
+            const float t =
+                span != 0.0f ? std::clamp((s->Value() - s->minValue) / span, 0.0f, 1.0f) : 0.0f;
+            const float mid = (a.y + b.y) * 0.5f, th = std::max((b.y - a.y) * 0.18f, 3.0f);
+            dl->AddRectFilled(ImVec2(a.x, mid - th), ImVec2(b.x, mid + th),
+                              Col({0.1f, 0.1f, 0.12f, 0.8f}), th);
+            const float knobX = a.x + (b.x - a.x) * t;
+            dl->AddRectFilled(ImVec2(a.x, mid - th), ImVec2(knobX, mid + th),
+                              Col({0.95f, 0.65f, 0.1f, 0.95f}), th);
+            dl->AddCircleFilled(ImVec2(knobX, mid), std::max((b.y - a.y) * 0.38f, 6.0f),
+                                Col({0.97f, 0.97f, 0.97f, 1}));
+        }
+        if (auto* d = o->Get<engine::Dropdown>()) {
+            dl->AddRectFilled(a, b, Col({0.12f, 0.13f, 0.16f, 0.92f}), round);
+            dl->AddRect(a, b, Col({0.8f, 0.8f, 0.85f, 0.8f}), round, 0, std::max(1.0f, 2.0f * k));
+            const int v = d->Value();
+            std::string shown = v >= 0 && static_cast<size_t>(v) < d->options.size()
+                                    ? d->options[static_cast<size_t>(v)]
+                                    : std::string();
+            text(I.font, (b.y - a.y) * 0.5f, shown + "  \xE2\x96\xBE", a, b, Col({1, 1, 1, 1}));
+        }
+        if (auto* tf = o->Get<engine::TextField>()) {
+            dl->AddRectFilled(a, b, Col({0.96f, 0.96f, 0.96f, 0.95f}), round);
+            if (I.editing.Get() != tf)
+                text(I.font, (b.y - a.y) * 0.5f, tf->text, a, b, Col({0.1f, 0.1f, 0.1f, 1}));
+        }
+        if (auto* l = o->Get<engine::Label>()) {
+            const float px = static_cast<float>(std::clamp(l->fontSize, 1, 400)) * k;
+            text(button ? I.bold : I.font, px, l->text, a, b, Col(l->color));
+        }
+        dl->PopClipRect();
+    }
+
+    // Typing into a text field: Dear ImGui edits a copy over the field's rect.
+    if (engine::TextField* tf = I.editing.Get(); tf && tf->IsActive()) {
+        const engine::CanvasRect r = engine::Layout::RectOf(tf->Object(), canvas_);
+        ImGui::SetNextWindowPos(ImVec2(r.x * k, r.y * k));
+        ImGui::SetNextWindowSize(ImVec2(r.w * k, r.h * k));
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+        ImGui::Begin("##typing", nullptr,
+                     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground |
+                         ImGuiWindowFlags_NoSavedSettings);
+        ImGui::SetWindowFontScale(std::max(r.h * k * 0.5f / kFontPixels, 0.2f));
+        ImGui::SetNextItemWidth(r.w * k);
+        if (I.focusEdit) ImGui::SetKeyboardFocusHere();
+        I.focusEdit = false;
+        SDL_Rect ime{static_cast<int>(r.x * k), static_cast<int>(r.y * k),
+                     static_cast<int>(r.w * k), static_cast<int>(r.h * k)};
+        SDL_SetTextInputRect(&ime);
+        if (ImGui::InputText("##field", I.editBuffer, sizeof I.editBuffer,
+                             ImGuiInputTextFlags_EnterReturnsTrue)) {
+            tf->Type(I.editBuffer);
+            I.editing = {};
+            SDL_StopTextInput();
+        }
+        ImGui::End();
+        ImGui::PopStyleVar();
+    } else if (I.editing) {
+        I.editing = {};
+        SDL_StopTextInput();
+    }
+
+    // An open drop-down lists its choices under itself.
+    if (engine::Dropdown* d = I.choosing.Get(); d && d->IsActive()) {
+        const engine::CanvasRect r = engine::Layout::RectOf(d->Object(), canvas_);
+        ImGui::SetNextWindowPos(ImVec2(r.x * k, (r.y + r.h) * k));
+        ImGui::SetNextWindowSize(ImVec2(r.w * k, 0));
+        ImGui::Begin("##choices", nullptr,
+                     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings |
+                         ImGuiWindowFlags_AlwaysAutoResize);
+        ImGui::SetWindowFontScale(std::max(r.h * k * 0.45f / kFontPixels, 0.2f));
+        for (size_t i = 0; i < d->options.size(); ++i) {
+            if (ImGui::Selectable(d->options[i].c_str(), static_cast<int>(i) == d->Value())) {
+                d->SetValue(static_cast<int>(i));
+                I.choosing = {};
+            }
+        }
+        ImGui::End();
+    } else {
+        I.choosing = {};
+    }
+
+    ImGui::Render();
+    glViewport(0, 0, window_->Width(), window_->Height());
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+}  // namespace window

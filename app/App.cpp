@@ -14,6 +14,7 @@
 #include "app/ConsoleCommands.h"
 #include "app/WindowedGame.h"
 #include "content/AdsSetup.h"
+#include "content/GameData.h"
 #include "content/MenuScene.h"
 #include "content/Scenes.h"
 #include "engine/engine.h"
@@ -110,6 +111,14 @@ int Main(int argc, char** argv) {
     if (!engine::ParsePlatform(platformName, options.platform)) {
         std::cerr << "unknown platform '" << platformName << "'\n";
         return 2;
+    }
+
+    // The world, levels, places and trucks come from the data files alone:
+    // without them there is no game to start.
+    std::string dataError;
+    if (!content::LoadSharedGameData(content::DataFolder(), &dataError)) {
+        std::cerr << dataError << "\n";
+        return 3;
     }
 
     std::unique_ptr<engine::KeyValueStore> store;

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "content/GameData.h"
 #include "content/HudLayout.h"
+#include "content/RoadScenery.h"
 #include "content/SceneParts.h"
 #include "content/Scenes.h"
 #include "content/SoundCues.h"
@@ -180,11 +182,14 @@ public:
     explicit DrivingSceneBuilder(Engine& engine) : e_(engine) {}
 
     void Build() {
-        const std::filesystem::path dir = DataFolder();
-        trucks_ = LoadTrucks(dir / "trucks.json");
-        levels_ = LoadLevels(dir / "levels.json");
-        places_ = LoadPlaces(dir / "places.json");
-        world_ = LoadWorld(dir / "world.json");
+        const GameData* data = SharedGameData();
+        if (!data) {
+            // The app stops before the first scene when the data cannot be
+            // read; a scene asked for anyway stays empty rather than guess.
+            engine::Log("driving scene: no game data, nothing to build");
+            return;
+        }
+        data_ = data;
         roadLayer_ = e_.GetPhysics().LayerNamed(kRoadLayer);
         // The stored choices of this drive; the controllers read them again
         // themselves, this only picks the data (fuel, reward, arrow) to set.
@@ -331,31 +336,14 @@ private:
 
     void BuildWorld() {
         SceneObject* world = Root("World");
-        // The ground is one flat slab whose top is the road surface (y = 0);
-        // the road pieces lie flush in it. Both are "Road" (see kRoadLayer).
-        SceneObject* ground = e_.CreateObject("Ground", world);
-        ground->layer = roadLayer_;
-        ground->SetPosition({0, -world_.groundSize.y * 0.5f, 0});
-        ground->Add<engine::BoxCollider>()->size = world_.groundSize;
-        View(ground, "box", world_.groundSize, "Grass", {0.35f, 0.55f, 0.25f, 1});
-
-        SceneObject* roads = Child(world, "Roads");
-        for (const RoadData& r : world_.roads) {
-            float dx = r.x1 - r.x0, dz = r.z1 - r.z0;
-            float length = std::sqrt(dx * dx + dz * dz) + r.width;  // overlaps at the crossings
-            float yaw = std::atan2(dx, dz) * engine::kRadToDeg;
-            Vec3 size{r.width, 0.5f, length};
-            SceneObject* o = e_.CreateObject(r.name, roads);
-            o->layer = roadLayer_;
-            o->SetPositionAndRotation({(r.x0 + r.x1) * 0.5f, -0.25f, (r.z0 + r.z1) * 0.5f},
-                                      Yaw(yaw));
-            o->Add<engine::BoxCollider>()->size = size;
-            View(o, "road", size, "Asphalt", {0.15f, 0.15f, 0.17f, 1});
-        }
+        // Ground, roads and the hills' terrain are all "Road" (see kRoadLayer).
+        BuildRoadScenery(e_, world, this->world(), roadLayer_);
         SceneObject* buildings = Child(world, "Buildings");
-        for (const BuildingData& b : world_.buildings)
-            StaticBox(buildings, b.name, b.position, b.size, 0, 0, "Concrete",
-                      {0.7f, 0.68f, 0.64f, 1});
+        for (const BuildingData& b : this->world().buildings) {
+            Vec3 base = b.position;
+            base.y = std::max(base.y, TerrainHeight(this->world(), b.position));
+            StaticBox(buildings, b.name, base, b.size, 0, 0, "Concrete", {0.7f, 0.68f, 0.64f, 1});
+        }
     }
 
     void BuildSkyAndWeather() {
@@ -645,7 +633,7 @@ private:
     void BuildLevels() {
         SceneObject* root = Root("Levels");
         for (int i = 0; i < kLevelCount; ++i) {
-            const LevelData& lv = levels_[static_cast<size_t>(i)];
+            const LevelData& lv = levels()[static_cast<size_t>(i)];
             LevelObjects& out = levelObjects_[static_cast<size_t>(i)];
             SceneObject* level = Child(root, lv.name, {}, false);
             out.root = level;
@@ -662,21 +650,36 @@ private:
                 out.oilTanker = Trailer(level, lv.oilTanker, kits::TrailerSpec::Kind::Tanker,
                                         "OilTanker", false);
             if (lv.opponent.present) out.opponent = Opponent(level, lv.opponent);
-            // The route line for the minimap: spawn point, then the zones in stage order.
+            // The route line for the minimap: from the spawn point over the
+            // roads through the zones in stage order.
             SceneObject* route = Child(level, "Route");
             auto* line = route->Add<engine::LineRenderer>();
             line->startWidth = line->endWidth = 4.0f;
             auto* waypoints = route->Add<Watpoint>();
             waypoints->gameobjects.push_back(out.spawn);
-            for (SceneObject* z : out.zones) waypoints->gameobjects.push_back(z);
+            std::optional<float> heading = lv.spawn.yaw;
+            Vec3 from = lv.spawn.position;
+            int point = 0;
+            for (SceneObject* z : out.zones) {
+                std::vector<Vec3> leg =
+                    Thinned(RouteThrough(world().roads, {from, z->Position()}, heading));
+                for (size_t k = 1; k + 1 < leg.size(); ++k) {
+                    SceneObject* p = Child(route, "Point" + std::to_string(++point));
+                    p->SetPosition(leg[k]);
+                    waypoints->gameobjects.push_back(p);
+                }
+                waypoints->gameobjects.push_back(z);
+                if (leg.size() >= 2) heading = kits::HeadingOf(leg.back() - leg[leg.size() - 2]);
+                from = z->Position();
+            }
             if (i == 9 && out.zones.size() == 3) out.zones[0]->Add<FuelPump>();
         }
     }
 
     void BuildPlaces() {
         SceneObject* root = Root("Places");
-        for (size_t i = 0; i < places_.places.size(); ++i) {
-            const PlaceData& p = places_.places[i];
+        for (size_t i = 0; i < places().places.size(); ++i) {
+            const PlaceData& p = places().places[i];
             PlaceObjects out;
             out.root = Child(root, ObjectName(p.name), {}, false);
             out.spawn = Placed(out.root, "SpawnPoint", p.spawn);
@@ -691,14 +694,13 @@ private:
 
     void BuildTraffic() {
         traffic_ = Root("Traffic");
-        for (const TrafficCarData& c : world_.traffic) {
-            const TrafficPathData* path = nullptr;
-            for (const TrafficPathData& p : world_.trafficPaths)
-                if (p.name == c.path) path = &p;
-            if (!path || path->points.size() < 2) continue;
-            // Each car starts from its own point of the loop.
-            std::vector<Vec3> points = path->points;
-            size_t start = static_cast<size_t>(c.startPoint) % points.size();
+        for (const TrafficCarData& c : world().traffic) {
+            if (c.path.size() < 2) continue;
+            // Each car starts from its own spot of the loop.
+            std::vector<Vec3> points = c.path;
+            size_t start =
+                std::min(points.size() - 1,
+                         static_cast<size_t>(c.start * static_cast<float>(points.size())));
             std::rotate(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(start),
                         points.end());
             SceneObject* car = e_.CreateObject(c.name, traffic_);
@@ -717,8 +719,8 @@ private:
     }
 
     void BuildPresentation() {
-        presentationSpot_ = Placed(nullptr, "PresentationSpot", world_.presentationSpot);
-        levelCompleteSet_ = Placed(nullptr, "LevelCompleteSet", world_.presentationSpot);
+        presentationSpot_ = Placed(nullptr, "PresentationSpot", world().presentationSpot);
+        levelCompleteSet_ = Placed(nullptr, "LevelCompleteSet", world().presentationSpot);
         SceneObject* spots = Child(levelCompleteSet_, "Spotlights", {0, 12, 0});
         spots->Add<CameraRotator>()->speedRotator = 40;
         for (float side : {-1.0f, 1.0f}) {
@@ -784,6 +786,9 @@ private:
         auto* guide = arrowObject_->Add<ZoneGuide>();
         guide->arrow = arrow_;
         guide->zones = allZones_;
+        // The arrow points along the roads: at a mark kept ahead on the drive to the zone.
+        guide->roads = &world().roads;
+        guide->waymark = Root("ArrowWaymark");
         // Until the guide sees the live zone, the arrow points at where this drive begins.
         if (mode_ == 0) {
             arrow_->arrowTarget = levelObjects_[static_cast<size_t>(level_)].zones.front();
@@ -797,6 +802,15 @@ private:
         auto* line = locationMap_->Add<engine::LineRenderer>();
         line->startWidth = line->endWidth = 4.0f;
         auto* map = locationMap_->Add<LocationModeMap>();
+        const kits::RoadNetwork* roads = &world().roads;
+        const std::vector<PlaceData>* placeList = &places().places;
+        map->routeBetween = [roads, placeList](Vec3 from, Vec3 to) {
+            // Set off the way the start place's spawn faces.
+            std::optional<float> heading;
+            for (const PlaceData& p : *placeList)
+                if (engine::Distance(p.spawn.position, from) < 0.5f) heading = p.spawn.yaw;
+            return Thinned(RouteThrough(*roads, {from, to}, heading));
+        };
         SceneObject* startMarker = Child(locationMap_, "StartMarker");
         View(startMarker, "marker", {8, 1, 8}, "StartMarker", {0, 1, 1, 1});
         SceneObject* destMarker = Child(locationMap_, "DestinationMarker");
@@ -816,7 +830,7 @@ private:
             const auto& zs = levelObjects_[static_cast<size_t>(level)].zones;
             return k < zs.size() ? zs[k] : nullptr;
         };
-        const LevelData& current = levels_[static_cast<size_t>(level_)];
+        const LevelData& current = levels()[static_cast<size_t>(level_)];
 
         GameManager& gm = *manager_;
         gm.levels = levelRoots;
@@ -847,7 +861,7 @@ private:
         GameplayModeController& m = *mode_c_;
         m.levels = levelRoots;
         m.levelSpawnPositions = spawns;
-        for (const LevelData& lv : levels_) m.levelObjectives.push_back(lv.objective);
+        for (const LevelData& lv : levels()) m.levelObjectives.push_back(lv.objective);
         m.parkingPoint1Level2 = zone(1, 0);
         m.parkingPoint2Level2 = zone(1, 1);
         m.oilTankerLevel2 = levelObjects_[1].oilTanker;
@@ -886,7 +900,7 @@ private:
         for (size_t i = 0; i < placeObjects_.size(); ++i) {
             const PlaceObjects& p = placeObjects_[i];
             m.locationData.locations.push_back(
-                {static_cast<int>(i), places_.places[i].name, p.sign});
+                {static_cast<int>(i), places().places[i].name, p.sign});
             m.locations.push_back(p.root);
             m.locationSpawnPositions.push_back(p.spawn);
             m.locationParkingPoints.push_back(p.zone);
@@ -948,7 +962,7 @@ private:
         obj.typeSound = typeSound_;
 
         engine::Ref<kits::DashboardButton> cameraButton(changeCamera_);
-        for (const TruckEntry& t : trucks_)
+        for (const TruckEntry& t : trucks())
             inventory_c_->vehicles.push_back(TruckTemplate(t, cameraButton));
 
         cutscenes_c_->cutScenes = cutscenes_;
@@ -962,7 +976,7 @@ private:
         weather_c_->directionalLight = sunLight_;
         weather_c_->rainObject = rain_;
 
-        const FuelData& fuel = mode_ == 0 ? current.fuel : places_.fuel;
+        const FuelData& fuel = mode_ == 0 ? current.fuel : places().fuel;
         fuel_c_->enableFuelSystem = fuel.enableFuelSystem;
         fuel_c_->totalFuel = fuel.capacity;
         fuel_c_->fuelConsumptionRate = fuel.rate;
@@ -991,10 +1005,11 @@ private:
     };
 
     Engine& e_;
-    std::vector<TruckEntry> trucks_;
-    std::vector<LevelData> levels_;
-    PlacesData places_;
-    WorldData world_;
+    const GameData* data_ = nullptr;
+    const std::vector<TruckEntry>& trucks() const { return data_->trucks; }
+    const std::vector<LevelData>& levels() const { return data_->levels; }
+    const PlacesData& places() const { return data_->places; }
+    const WorldData& world() const { return data_->world; }
     int roadLayer_ = 0;
     int mode_ = 0;
     int level_ = 0;

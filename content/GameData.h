@@ -1,17 +1,20 @@
 // content: the tunable data of the game (trucks, career levels, places of the
 // location mode, the world map), read from content/data/*.json.
 //
-// Every loader validates what it reads. A missing or damaged file, or a
-// damaged entry or number in it, is logged with one line and replaced by the
-// built-in value, so a designer's typo can cost a level its layout but never
-// crashes the game. The built-in values are the shipped game.
+// The files are the one source of the world: there is no built-in copy. The
+// loader checks every field it reads; a missing or damaged file stops the
+// start with one message naming the file, the field and what was expected.
+// Placements may be given on a road ({"road", "at" or "along", "lane"}), so
+// the levels and places move with the roads they stand on.
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/math.h"
+#include "kits/navigation/RoadNetwork.h"
 #include "kits/vehicle/TruckController.h"
 
 namespace content {
@@ -102,11 +105,12 @@ struct PlacesData {
     FuelData fuel;
 };
 
-// A straight road piece between two points on the ground, `width` wide.
-struct RoadData {
-    std::string name;
-    float x0 = 0, z0 = 0, x1 = 0, z1 = 0;
-    float width = 12;
+// Ground raised along a road (a hill the road climbs): the terrain falls
+// away from the road's edges at `sideSlope` (rise over run) down to the
+// flat ground, so the road runs on a ridge.
+struct HillData {
+    std::string road;
+    float sideSlope = 0.3f;
 };
 
 struct BuildingData {
@@ -115,24 +119,21 @@ struct BuildingData {
     engine::Vec3 size{20, 10, 20};
 };
 
-struct TrafficPathData {
-    std::string name;
-    std::vector<engine::Vec3> points;  // a closed loop
-};
-
+// A traffic car looping through junctions in order, along the lanes.
 struct TrafficCarData {
     std::string name;
-    std::string path;
-    int startPoint = 0;  // the loop point it starts from
+    std::vector<engine::Vec3> path;  // the closed loop, resolved from its junctions
+    float start = 0;                 // where on the loop it starts, 0..1 of its length
     float speed = 12;
     engine::Vec3 size{2.2f, 1.8f, 4.8f};
 };
 
 struct WorldData {
     engine::Vec3 groundSize{4000, 1, 4000};
-    std::vector<RoadData> roads;
+    kits::RoadNetworkDesc roadsDesc;
+    kits::RoadNetwork roads;
+    std::vector<HillData> hills;
     std::vector<BuildingData> buildings;
-    std::vector<TrafficPathData> trafficPaths;
     std::vector<TrafficCarData> traffic;
     Placement presentationSpot;  // where the truck is shown when a level is completed
 };
@@ -144,24 +145,25 @@ std::vector<std::string> RequiredZoneTags(int levelIndex);
 bool LevelHasTrailer(int levelIndex);
 bool LevelHasCargo(int levelIndex);
 
-// The built-in data.
-std::vector<TruckEntry> DefaultTrucks();
-std::vector<LevelData> DefaultLevels();
-PlacesData DefaultPlaces();
-WorldData DefaultWorld();
+// Everything the game reads from content/data.
+struct GameData {
+    std::vector<TruckEntry> trucks;
+    std::vector<LevelData> levels;  // exactly kLevelCount
+    PlacesData places;              // at least two
+    WorldData world;
+};
 
-// Loaders: always return usable data (exactly kLevelCount levels, at least one
-// truck, at least two places).
-std::vector<TruckEntry> LoadTrucks(const std::filesystem::path& file);
-std::vector<LevelData> LoadLevels(const std::filesystem::path& file);
-PlacesData LoadPlaces(const std::filesystem::path& file);
-WorldData LoadWorld(const std::filesystem::path& file);
+// Reads and checks world.json (first: the others stand on its roads),
+// trucks.json, levels.json and places.json. On the first problem returns
+// nullopt with `error` set to one line: the file, the field's path and what
+// was expected ("levels.json: levels[4].zones[1].tag: expected \"ParkingPoint\"").
+std::optional<GameData> LoadGameData(const std::filesystem::path& folder, std::string* error);
 
-// The same data as JSON text, in the files' format (used to write the shipped
-// files from the built-in data, and by tests).
-std::string TrucksToJson(const std::vector<TruckEntry>& trucks);
-std::string LevelsToJson(const std::vector<LevelData>& levels);
-std::string PlacesToJson(const PlacesData& places);
-std::string WorldToJson(const WorldData& world);
+// The data of this run: loaded from DataFolder() on first use (the app loads
+// it before the first scene and stops when it cannot). Null when it cannot
+// be read; the reason is in the debug log.
+const GameData* SharedGameData();
+// Loads the shared data now (again); false with `error` set when it cannot.
+bool LoadSharedGameData(const std::filesystem::path& folder, std::string* error);
 
 }  // namespace content

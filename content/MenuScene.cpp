@@ -381,8 +381,12 @@ private:
 void BuildMainMenuScene(Engine& engine) {
     Engine::BuildScope build(engine);
     MenuData data;
-    data.trucks = LoadTrucks(DataFolder() / "trucks.json");
-    data.places = LoadPlaces(DataFolder() / "places.json");
+    // The same lists the driving scene uses; without them (the app stops
+    // first) the menu builds with empty lists.
+    if (const GameData* shared = SharedGameData()) {
+        data.trucks = shared->trucks;
+        data.places = shared->places;
+    }
     MenuSceneBuilder(engine, data).Build();
 }
 

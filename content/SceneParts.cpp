@@ -6,6 +6,7 @@
 #include "game/driving/InventoryController.h"
 #include "kits/cinematics/CutscenePlayer.h"
 #include "kits/motion/PathFollower.h"
+#include "kits/navigation/RoadNetwork.h"
 
 namespace content {
 
@@ -38,10 +39,34 @@ engine::SceneObject* ZoneGuide::LiveZone() const {
 }
 
 void ZoneGuide::Update() {
-    if (engine::SceneObject* truck = PlayerTruck())
-        Object().SetPosition(truck->Position() + engine::Vec3{0, height, 0});
+    engine::SceneObject* truck = PlayerTruck();
+    if (truck) Object().SetPosition(truck->Position() + engine::Vec3{0, height, 0});
     // Between stages (and after the last) the arrow keeps its last target.
-    if (engine::SceneObject* live = LiveZone(); live && arrow) arrow->arrowTarget = live;
+    engine::SceneObject* live = LiveZone();
+    if (!live || !arrow) return;
+    if (!roads || !waymark || !truck) {
+        arrow->arrowTarget = live;
+        return;
+    }
+    sinceRoute_ += engine::Engine::Current().DeltaTime();
+    if (live != routedZone_ || sinceRoute_ >= rerouteSeconds) {
+        sinceRoute_ = 0;
+        routedZone_ = live;
+        kits::Route route =
+            roads->FindRoute(truck->Position(), live->Position(), truck->Rotation().YawDegrees());
+        engine::Vec3 mark = live->Position();
+        for (const auto& p : route.points) {
+            if (p.distance >= lookAhead) {
+                mark = p.position;
+                break;
+            }
+        }
+        // Close to the zone the zone itself is the mark.
+        if (route.points.empty() || route.length < lookAhead) mark = live->Position();
+        mark.y = live->Position().y;
+        waymark->SetPosition(mark);
+    }
+    arrow->arrowTarget = waymark;
 }
 
 void RigTarget::Update() {

@@ -10,7 +10,8 @@
 
 namespace kits {
 class CameraRig;
-}
+class RoadNetwork;
+}  // namespace kits
 class DirectionArrow;
 
 namespace content {
@@ -33,19 +34,29 @@ protected:
 };
 
 // Keeps the direction arrow floating above the player's truck and pointing
-// at the first zone of `zones` that is shown: the zones are listed in stage
-// order and a level shows only the zone of its current stage.
+// the way to the first zone of `zones` that is shown: the zones are listed
+// in stage order and a level shows only the zone of its current stage. With
+// `roads` the arrow points at `waymark`, a point kept `lookAhead` metres
+// along the shortest drive to that zone, so it shows the turns to take.
 class ZoneGuide : public engine::Component {
     ENGINE_COMPONENT(ZoneGuide)
 public:
     DirectionArrow* arrow = nullptr;
     std::vector<engine::SceneObject*> zones;
     float height = 7.0f;  // above the truck's origin
+    const kits::RoadNetwork* roads = nullptr;
+    engine::SceneObject* waymark = nullptr;
+    float lookAhead = 30.0f;
+    float rerouteSeconds = 0.25f;  // of game time between route look-ups
     // The first shown zone of `zones`, or nullptr.
     engine::SceneObject* LiveZone() const;
 
 protected:
     void Update() override;
+
+private:
+    float sinceRoute_ = 1e9f;
+    engine::SceneObject* routedZone_ = nullptr;
 };
 
 // Points the cinematic camera rig at the player's truck once there is one.

@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/App.h"
+#include "content/GameData.h"
 #include "content/Scenes.h"
 #include "engine/store.h"
 
@@ -55,18 +57,37 @@ TEST_F(CommandLineTest, RunLengthSeedAndBadOptions) {
         EXPECT_NE(RunMain({"--memory-store", "--seconds", bad}), 0) << bad;
 }
 
-TEST_F(CommandLineTest, ContentDirChoosesTheDataFilesAndMustExist) {
-    // An empty content folder: every data file is missing, so the game logs
-    // that path and plays on its built-in data.
+TEST_F(CommandLineTest, ContentDirChoosesTheDataFilesAndADamagedOneStopsTheStart) {
+    const fs::path shipped = content::DataFolder();
     const fs::path content = dir / "content";
     fs::create_directories(content);
-    const std::string script = Script("content.txt", "load GamePlay\nframes 2\nexpect log " +
-                                                         (content / "levels.json").string() + "\n");
-    EXPECT_EQ(RunMain({"--memory-store", "--content-dir", content.string(), "--script", script}),
+    auto runCapturingErrors = [&](std::vector<std::string> args, std::string& err) {
+        testing::internal::CaptureStderr();
+        int status = RunMain(std::move(args));
+        err = testing::internal::GetCapturedStderr();
+        return status;
+    };
+    std::string err;
+    // An empty folder: the first file read, the world, is missing.
+    EXPECT_EQ(runCapturingErrors({"--memory-store", "--content-dir", content.string()}, err), 3);
+    EXPECT_EQ(
+        err.rfind((content / "world.json").string() + ": (file): expected a readable file", 0), 0u)
+        << err;
+    // A copy of the shipped files plays; one damaged file stops the start
+    // with one line naming it, the field and what was expected.
+    for (const char* f : {"world.json", "trucks.json", "levels.json", "places.json"})
+        fs::copy_file(shipped / f, content / f);
+    EXPECT_EQ(RunMain({"--memory-store", "--content-dir", content.string(), "--seconds", "0.1"}),
               0);
     EXPECT_EQ(content::DataFolder(), content);
+    std::ofstream(content / "places.json") << "{\"places\": 7}";
+    EXPECT_EQ(runCapturingErrors({"--memory-store", "--content-dir", content.string()}, err), 3);
+    EXPECT_EQ(err, (content / "places.json").string() +
+                       ": places: expected an array of 2 or more entries\n");
     // The next run without the option is back on the default folder.
     EXPECT_EQ(RunMain({"--memory-store", "--seconds", "0.1"}), 0);
     EXPECT_NE(content::DataFolder(), content);
     EXPECT_NE(RunMain({"--memory-store", "--content-dir", (dir / "nowhere").string()}), 0);
+    // The rest of this test program plays the shipped data.
+    ASSERT_TRUE(content::LoadSharedGameData(content::DataFolder(), nullptr));
 }

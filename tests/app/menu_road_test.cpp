@@ -234,12 +234,12 @@ tap MenuCanvas/WeatherSelectionPanel/NightRainButton
 wait 7
 expect scene GamePlay
 expect store CurrentWeather int 1
-expect shown Places/FruitMarket
+expect shown Places/TownCentre
 )")) << road.output;
     EXPECT_EQ(road.TruckName(), "Titan");
     auto* inventory = InventoryController::Instance();
     ASSERT_NE(inventory, nullptr);
-    engine::SceneObject* spawn = road.engine.Find("Places/FruitMarket/SpawnPoint");
+    engine::SceneObject* spawn = road.engine.Find("Places/TownCentre/SpawnPoint");
     ASSERT_NE(spawn, nullptr);
     const engine::Vec3 at = inventory->spawnedVehicle->Position();
     const engine::Vec3 want = spawn->Position();

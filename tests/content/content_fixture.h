@@ -1,6 +1,6 @@
 // Shared set-up of the content tests: an engine with the game's scenes, an
-// in-memory store, and a small driver that steers the player's truck toward
-// the zone a level shows.
+// in-memory store, and a small driver that steers the player's truck along
+// the roads to the zone a level shows.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,13 +8,16 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
+#include "content/GameData.h"
 #include "content/Scenes.h"
 #include "engine/engine.h"
 #include "engine/physics.h"
 #include "engine/store.h"
 #include "engine/ui.h"
 #include "game/driving/InventoryController.h"
+#include "kits/navigation/RoadNetwork.h"
 #include "kits/vehicle/KeyboardInput.h"
 #include "kits/vehicle/TruckController.h"
 
@@ -77,7 +80,13 @@ struct SceneTest : ::testing::Test {
     // Steers toward the live zone of the level at about `kmh` until `done`
     // holds or `seconds` of game time have passed. Returns whether it held.
     template <class Done>
+    // Drives like a careful player: along the roads' shortest route to the
+    // live zone, looking a little ahead, slowing for the bends on it.
     bool DriveToZones(const std::string& levelPath, Done done, double seconds, float kmh = 32) {
+        const content::GameData* data = content::SharedGameData();
+        const kits::RoadNetwork* roads = data ? &data->world.roads : nullptr;
+        std::vector<kits::RoutePoint> route;
+        engine::SceneObject* routedZone = nullptr;
         // Counted in frames, so a frozen game (time scale 0) still ends the drive.
         int frames = static_cast<int>(seconds / engine.FrameTime());
         for (int f = 0; f < frames; ++f) {
@@ -87,14 +96,35 @@ struct SceneTest : ::testing::Test {
             engine::SceneObject* zone = LiveZone(levelPath);
             auto* ctl = TruckControl();
             if (truck && zone && ctl) {
-                engine::Vec3 local =
-                    truck->Rotation().Inverse().Rotate(zone->Position() - truck->Position());
-                float angle = std::atan2(local.x, local.z);
-                in.steer = std::clamp(angle * 2.0f, -1.0f, 1.0f);
-                float want = std::abs(angle) > 0.6f ? kmh * 0.5f : kmh;
+                if (roads && (zone != routedZone || f % 30 == 0)) {
+                    route = roads->RoutePoints(truck->Position(), zone->Position(),
+                                               truck->Rotation().YawDegrees());
+                    routedZone = zone;
+                }
                 float speed = ctl->Speed();
+                engine::Vec3 aim = zone->Position();
+                float limit = kmh;
+                if (!route.empty()) {
+                    size_t near = 0;
+                    for (size_t i = 1; i < route.size(); ++i)
+                        if (engine::Distance(route[i].position, truck->Position()) <
+                            engine::Distance(route[near].position, truck->Position()))
+                            near = i;
+                    float ahead = 7.0f + speed / 3.6f * 0.6f;
+                    size_t k = near;
+                    while (k + 1 < route.size() && route[k].distance < route[near].distance + ahead)
+                        ++k;
+                    aim = route[k].position;
+                    for (size_t i = near;
+                         i < route.size() && route[i].distance < route[near].distance + 40; ++i)
+                        limit = std::min(limit, route[i].speedLimit * 3.6f);
+                }
+                engine::Vec3 local = truck->Rotation().Inverse().Rotate(aim - truck->Position());
+                float angle = std::atan2(local.x, local.z);
+                in.steer = std::clamp(angle * 2.5f, -1.0f, 1.0f);
+                float want = std::abs(angle) > 0.6f ? std::min(limit, kmh * 0.5f) : limit;
                 in.throttle = speed < want ? 0.8f : 0.0f;
-                in.brake = speed > want + 8 ? 0.5f : 0.0f;
+                in.brake = speed > want + 5 ? 0.6f : 0.0f;
             }
             Feed(in);
             engine.Frame();

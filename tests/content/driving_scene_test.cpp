@@ -7,11 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "content/GameData.h"
 #include "content_fixture.h"
 #include "engine/log.h"
+#include "engine/mesh.h"
+#include "engine/physics.h"
 #include "engine/render.h"
 #include "engine/sound.h"
 #include "game/driving/CutscenesController.h"
+#include "game/driving/DirectionArrow.h"
 #include "game/driving/FuelSystemController.h"
 #include "game/driving/GameEndController.h"
 #include "game/driving/GameManager.h"
@@ -22,12 +26,16 @@
 #include "game/driving/ObjectivesController.h"
 #include "game/driving/TriggerEventsController.h"
 #include "game/driving/VehicleController.h"
+#include "game/driving/Watpoint.h"
 #include "game/driving/WeatherController.h"
 #include "kits/cinematics/CutscenePlayer.h"
+#include "kits/navigation/RoadNetwork.h"
 #include "kits/vehicle/Trailer.h"
 
+using content::SharedGameData;
 using contenttest::SceneTest;
 using engine::SceneObject;
+using engine::Vec3;
 
 namespace {
 
@@ -191,7 +199,7 @@ TEST_F(SceneTest, BothNamesBuildTheSceneWithEveryControllerFieldFilled) {
         EXPECT_GE(GameplayModeController::Instance()->locations.size(), 4u);
         EXPECT_GE(engine.GetPhysics().NameToLayer("Road"), 1);
         // The traffic is under way on its loop.
-        ASSERT_EQ(Find("Traffic")->Children().size(), 10u);
+        ASSERT_EQ(Find("Traffic")->Children().size(), 6u);
         SceneObject* car = Find("Traffic")->Children()[0];
         engine::Vec3 before = car->Position();
         engine.RunGameSeconds(1);
@@ -206,45 +214,82 @@ TEST_F(SceneTest, LocationDriveShowsItsTwoPlacesTheRouteMapAndTheDeliveryObjecti
     engine.LoadSceneNow("GamePlay");
     engine.RunFrames(2);
     for (int i = 0; i < 13; ++i) EXPECT_FALSE(Shown("Levels/Level" + std::to_string(i + 1)));
-    EXPECT_TRUE(Shown("Places/FruitMarket"));
-    EXPECT_TRUE(Shown("Places/HarbourDocks"));
-    EXPECT_FALSE(Shown("Places/CityCentre"));
-    EXPECT_FALSE(Shown("Places/FruitMarket/ParkingPoint"));
-    EXPECT_TRUE(Shown("Places/HarbourDocks/ParkingPoint"));
+    EXPECT_TRUE(Shown("Places/TownCentre"));
+    EXPECT_TRUE(Shown("Places/TruckDepot"));
+    EXPECT_FALSE(Shown("Places/GreenFarm"));
+    EXPECT_FALSE(Shown("Places/TownCentre/ParkingPoint"));
+    EXPECT_TRUE(Shown("Places/TruckDepot/ParkingPoint"));
     EXPECT_TRUE(Shown("LocationModeMap"));
     EXPECT_TRUE(Shown("HUD/FuelGauge"));
     EXPECT_LT(
-        engine::Distance(Truck()->Position(), Find("Places/FruitMarket/SpawnPoint")->Position()),
+        engine::Distance(Truck()->Position(), Find("Places/TownCentre/SpawnPoint")->Position()),
         0.3f);
     engine.RunGameSeconds(4);
     EXPECT_EQ(Find("ObjectivesPanel/Text")->Get<engine::Label>()->text,
-              "Deliver this cargo from Fruit Market to Harbour Docks");
-    EXPECT_EQ(Find("LocationModeMap/DestinationMarker")->Position(),
-              Find("Places/HarbourDocks/SpawnPoint")->Position());
+              "Deliver this cargo from Town Centre to Truck Depot");
+    Vec3 from = Find("Places/TownCentre/SpawnPoint")->Position();
+    Vec3 to = Find("Places/TruckDepot/SpawnPoint")->Position();
+    EXPECT_EQ(Find("LocationModeMap/StartMarker")->Position(), from);
+    EXPECT_EQ(Find("LocationModeMap/DestinationMarker")->Position(), to);
+    // The route line runs along the roads between the two spawn points, not straight.
+    const auto& line = Find("LocationModeMap")->Get<engine::LineRenderer>()->points;
+    ASSERT_GE(line.size(), 10u);
+    EXPECT_LT(engine::Distance(line.front(), from), 1.0f);
+    EXPECT_LT(engine::Distance(line.back(), to), 1.0f);
+    const kits::RoadNetwork& roads = SharedGameData()->world.roads;
+    float length = 0;
+    for (size_t i = 0; i < line.size(); ++i) {
+        EXPECT_TRUE(roads.OnRoad(line[i])) << line[i].x << "," << line[i].z;
+        if (i > 0) length += engine::Distance(line[i], line[i - 1]);
+    }
+    EXPECT_GT(length, engine::Distance(from, to) * 1.3f);
 }
 
-TEST_F(SceneTest, ADamagedDataFolderStillBuildsAPlayableScene) {
-    auto dir =
-        std::filesystem::temp_directory_path() /
-        ("truck-damaged-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-    std::filesystem::create_directories(dir);
-    for (const char* name : {"trucks.json", "levels.json", "places.json"})
-        std::ofstream(dir / name) << "{ \"broken\": [1, 2";
-    std::ofstream(dir / "world.json") << "[]";
-    struct EnvGuard {
-        explicit EnvGuard(const std::string& v) { setenv("TRUCK_CONTENT_DIR", v.c_str(), 1); }
-        ~EnvGuard() { unsetenv("TRUCK_CONTENT_DIR"); }
-    } guard(dir.string());
-    engine::LogCapture log;
-    LoadLevel(1);
-    EXPECT_TRUE(log.Contains("levels.json"));
-    EXPECT_TRUE(log.Contains("using the built-in"));
-    EXPECT_EQ(EmptyFields(), std::vector<std::string>{});
-    EXPECT_TRUE(Shown("Levels/Level2/Trailer"));
-    EXPECT_LT(engine::Distance(Truck()->Position(), Find("Levels/Level2/SpawnPoint")->Position()),
-              0.3f);
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
+TEST_F(SceneTest, LevelRouteLineAndArrowFollowTheRoadsToTheLiveZone) {
+    LoadLevel(0);
+    const kits::RoadNetwork& roads = SharedGameData()->world.roads;
+    auto* route = Find("Levels/Level1/Route")->Get<Watpoint>();
+    ASSERT_GE(route->gameobjects.size(), 10u);
+    EXPECT_EQ(route->gameobjects.front(), Find("Levels/Level1/SpawnPoint"));
+    EXPECT_EQ(route->gameobjects.back(), Find("Levels/Level1/ParkingPoint"));
+    for (SceneObject* p : route->gameobjects) EXPECT_TRUE(roads.OnRoad(p->Position())) << p->name;
+    // The arrow points at a mark ahead along the drive, on the road, not at the far zone.
+    engine.RunGameSeconds(1);
+    SceneObject* mark = Find("ArrowWaymark");
+    EXPECT_EQ(Find("DirectionArrow")->Get<DirectionArrow>()->arrowTarget, mark);
+    EXPECT_TRUE(roads.OnRoad(mark->Position()));
+    float ahead = engine::Distance(mark->Position(), Truck()->Position());
+    EXPECT_GT(ahead, 15.0f);
+    EXPECT_LT(ahead, 45.0f);
+}
+
+TEST_F(SceneTest, RoadSurfaceAndHillAreMeshesOnTheRoadLayerForTheWindowToDraw) {
+    LoadLevel(0);
+    int road = engine.GetPhysics().NameToLayer("Road");
+    for (const char* name : {"World/RoadSurface", "World/Terrain", "World/Ground"}) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(Find(name), nullptr);
+        EXPECT_EQ(Find(name)->layer, road);
+    }
+    for (const char* mesh : {"RoadSurface", "RoadMarkings", "Terrain"}) {
+        SCOPED_TRACE(mesh);
+        const engine::MeshData* m = engine.Meshes().Find(mesh);
+        ASSERT_NE(m, nullptr);
+        EXPECT_GT(m->indices.size(), 300u);
+        EXPECT_EQ(m->indices.size() % 3, 0u);
+        EXPECT_EQ(m->normals.size(), m->positions.size());
+    }
+    EXPECT_EQ(Find("World/RoadSurface")->Get<engine::MeshView>()->mesh, "RoadSurface");
+    // A ray straight down on the hill's crest lands on the road, 8 m up.
+    engine::RaycastHit hit;
+    ASSERT_TRUE(engine.GetPhysics().Raycast({-250, 30, -603}, {0, -1, 0}, 60, hit));
+    EXPECT_NEAR(hit.point.y, 8.0f, 0.2f);
+    EXPECT_EQ(hit.object->layer, road);
+    // Beside the road on the hill's flank the terrain is lower, but above the flat ground.
+    ASSERT_TRUE(engine.GetPhysics().Raycast({-250, 30, -620}, {0, -1, 0}, 60, hit));
+    EXPECT_GT(hit.point.y, 2.0f);
+    EXPECT_LT(hit.point.y, 7.0f);
+    EXPECT_EQ(hit.object->layer, road);
 }
 
 TEST_F(SceneTest, StoredLevelShowsOnlyItsRootAndSpawnsTheTruckOnItsSpawnPoint) {
@@ -358,7 +403,7 @@ TEST_F(SceneTest, RaceStartsFromTheObjectiveOkAndIsWonAtFullThrottle) {
     engine.RunGameSeconds(1);
     EXPECT_GT(engine::Distance(rival->Position(), start), 1.0f);
     bool over = DriveToZones(
-        "Levels/Level3", [&] { return Shown("CompletePanel") || Shown("FailPanel"); }, 60, 110);
+        "Levels/Level3", [&] { return Shown("CompletePanel") || Shown("FailPanel"); }, 120, 110);
     ASSERT_TRUE(over);
     EXPECT_TRUE(Shown("CompletePanel"));
     EXPECT_FALSE(Shown("FailPanel"));

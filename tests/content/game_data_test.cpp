@@ -1,333 +1,293 @@
-// The data files: the shipped ones read cleanly and describe drivable
-// levels; damaged files and damaged entries fall back to the built-in data
-// with a log line, and never crash.
+// The data files: the shipped ones describe a world of roads with drivable
+// levels and places on it; a missing or damaged file is refused with one
+// message naming the file, the field and what was expected.
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "content/GameData.h"
 #include "content/Scenes.h"
-#include "engine/log.h"
 
 using namespace content;
 using engine::Vec3;
+using json = nlohmann::json;
 
 namespace {
 
-std::filesystem::path Shipped(const char* name) { return DataFolder() / name; }
+const GameData& Shipped() {
+    static std::optional<GameData> data = [] {
+        std::string error;
+        auto d = LoadGameData(DataFolder(), &error);
+        EXPECT_TRUE(d) << error;
+        return d;
+    }();
+    if (!data) throw std::runtime_error("shipped data unreadable");
+    return *data;
+}
 
-// A scratch folder for data files written by a test.
-struct TempFolder {
-    std::filesystem::path dir;
-    TempFolder() {
-        dir =
-            std::filesystem::temp_directory_path() /
-            ("truck-content-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-    std::filesystem::path Write(const char* name, const std::string& text) const {
-        std::ofstream(dir / name, std::ios::binary) << text;
-        return dir / name;
-    }
-};
+// How far a route turns in all, degrees: bends and junction turns alike.
+float Turning(const kits::Route& r) {
+    float sum = 0;
+    for (size_t k = 1; k < r.points.size(); ++k)
+        sum += std::fabs(r.points[k].curvature) * (r.points[k].distance - r.points[k - 1].distance);
+    return sum * engine::kRadToDeg;
+}
 
-// Ground-plane geometry of the checks below.
-struct Rect {
-    float cx, cz, halfAlong, halfAcross, ax, az;  // centre, half sizes, unit axis along
-    bool Contains(float x, float z, float margin = 0) const {
-        float dx = x - cx, dz = z - cz;
-        float along = dx * ax + dz * az, across = -dx * az + dz * ax;
-        return std::abs(along) <= halfAlong + margin && std::abs(across) <= halfAcross + margin;
-    }
-};
-Rect RoadRect(const RoadData& r) {
-    float dx = r.x1 - r.x0, dz = r.z1 - r.z0, len = std::sqrt(dx * dx + dz * dz);
-    return {(r.x0 + r.x1) / 2, (r.z0 + r.z1) / 2, len / 2 + r.width / 2,
-            r.width / 2,       dx / len,          dz / len};
-}
-bool OnRoad(const WorldData& w, Vec3 p) {
-    for (const RoadData& r : w.roads)
-        if (RoadRect(r).Contains(p.x, p.z)) return true;
-    return false;
-}
-// Whether the straight drive from a to b passes through a building (with room for a truck).
-bool Blocked(const WorldData& w, Vec3 a, Vec3 b) {
-    for (const BuildingData& bd : w.buildings) {
-        Rect box{bd.position.x, bd.position.z, bd.size.z / 2, bd.size.x / 2, 0, 1};
-        for (int i = 0; i <= 200; ++i) {
-            Vec3 p = engine::Lerp(a, b, static_cast<float>(i) / 200);
-            if (box.Contains(p.x, p.z, 3)) return true;
-        }
-    }
-    return false;
-}
-float Flat(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+float HeadingGap(float a, float b) { return std::fabs(std::remainder(a - b, 360.0f)); }
 
 }  // namespace
 
-TEST(ShippedData, ReadsWithoutAFallbackAndGivesEveryLevelWhatItsScriptNeeds) {
-    engine::LogCapture log;
-    std::vector<TruckEntry> trucks = LoadTrucks(Shipped("trucks.json"));
-    std::vector<LevelData> levels = LoadLevels(Shipped("levels.json"));
-    PlacesData places = LoadPlaces(Shipped("places.json"));
-    WorldData world = LoadWorld(Shipped("world.json"));
-    EXPECT_EQ(log.Lines(), std::vector<std::string>{});
-
-    ASSERT_GE(trucks.size(), 3u);
-    for (const TruckEntry& t : trucks) {
-        EXPECT_FALSE(t.name.empty());
-        EXPECT_EQ(t.spec.name, t.name);
-        for (float bar : {t.speedBar, t.powerBar, t.handlingBar, t.brakeBar})
-            EXPECT_TRUE(bar >= 0 && bar <= 1);
-    }
-    EXPECT_EQ(trucks[0].price, 0);  // the first truck is the free one
-
-    ASSERT_EQ(levels.size(), static_cast<size_t>(kLevelCount));
+TEST(ShippedData, GivesEveryLevelWhatItsScriptNeeds) {
+    const GameData& d = Shipped();
+    ASSERT_GE(d.trucks.size(), 3u);
+    EXPECT_EQ(d.trucks[0].price, 0);  // the first truck is the free one
+    for (const TruckEntry& t : d.trucks) EXPECT_EQ(t.spec.name, t.name);
+    ASSERT_EQ(d.levels.size(), static_cast<size_t>(kLevelCount));
     for (int i = 0; i < kLevelCount; ++i) {
-        SCOPED_TRACE(i);
-        const LevelData& lv = levels[static_cast<size_t>(i)];
+        SCOPED_TRACE("level " + std::to_string(i));
+        const LevelData& lv = d.levels[static_cast<size_t>(i)];
         std::vector<std::string> tags;
         for (const ZoneData& z : lv.zones) tags.push_back(z.tag);
         EXPECT_EQ(tags, RequiredZoneTags(i));
         EXPECT_EQ(lv.trailer.present, LevelHasTrailer(i));
         EXPECT_EQ(lv.cargo.present, LevelHasCargo(i));
-        if (lv.cargo.present) {
-            EXPECT_EQ(lv.cargo.count, 12);
-        }
         EXPECT_EQ(lv.oilTanker.present, i == 1 || i == 8);
         EXPECT_EQ(lv.opponent.present, i == 2);
-        EXPECT_FALSE(lv.objective.empty());
         EXPECT_EQ(lv.name, "Level" + std::to_string(i + 1));
         if (lv.fuel.enableFuelSystem) {
             // The tank outlasts the countdown and a slow drive of every stage.
             EXPECT_GE((lv.fuel.capacity - 1) / lv.fuel.rate, 360.0f);
         }
     }
-    EXPECT_GT(levels[10].totalReward, 0);
-    EXPECT_GT(levels[12].totalReward, levels[10].totalReward);
-    EXPECT_GE(places.places.size(), 4u);
-    EXPECT_EQ(world.traffic.size(), 10u);
+    EXPECT_GT(d.levels[12].totalReward, d.levels[10].totalReward);
 }
 
-TEST(ShippedData, EveryLevelAndPlaceIsDrivableAlongItsRoads) {
-    std::vector<LevelData> levels = LoadLevels(Shipped("levels.json"));
-    PlacesData places = LoadPlaces(Shipped("places.json"));
-    WorldData world = LoadWorld(Shipped("world.json"));
+TEST(ShippedData, SixPlacesOnTheRoadsEachReachableFromEveryOther) {
+    const GameData& d = Shipped();
+    const auto& roads = d.world.roads;
+    ASSERT_GE(d.places.places.size(), 6u);
+    for (const PlaceData& a : d.places.places) {
+        SCOPED_TRACE(a.name);
+        EXPECT_TRUE(roads.OnRoad(a.spawn.position));
+        EXPECT_TRUE(roads.OnRoad(a.zone.position));
+        for (const PlaceData& b : d.places.places) {
+            kits::Route r = roads.FindRoute(a.spawn.position, b.zone.position, a.spawn.yaw);
+            EXPECT_FALSE(r.points.empty()) << b.name;
+            // A delivery to the start place itself still has somewhere to drive to.
+            EXPECT_GE(r.length, 50.0f) << b.name;
+        }
+    }
+    EXPECT_FALSE(roads.OnRoad(d.world.presentationSpot.position));  // clear of the traffic
+}
+
+// Every stage of every level is a drive over the roads from where the last
+// one ended, with at least one junction turn or bend on it; countdowns give
+// a good drive room and a slow one none.
+TEST(ShippedData, EveryLevelStageIsADriveWithATurnAlongTheRoads) {
+    const GameData& d = Shipped();
+    const auto& roads = d.world.roads;
     for (int i = 0; i < kLevelCount; ++i) {
         SCOPED_TRACE("level " + std::to_string(i));
-        const LevelData& lv = levels[static_cast<size_t>(i)];
-        EXPECT_TRUE(OnRoad(world, lv.spawn.position));
+        const LevelData& lv = d.levels[static_cast<size_t>(i)];
+        ASSERT_TRUE(roads.OnRoad(lv.spawn.position));
+        // The spawn faces along its road, in the right-hand lane.
+        kits::RoadPosition at = roads.Nearest(lv.spawn.position);
+        bool forward = HeadingGap(lv.spawn.yaw, at.heading) < 1;
+        EXPECT_TRUE(forward || HeadingGap(lv.spawn.yaw, at.heading + 180) < 1);
+        EXPECT_GT(forward ? at.lateral : -at.lateral, 1.0f);
+
         Vec3 from = lv.spawn.position;
-        for (const ZoneData& z : lv.zones) {
+        std::optional<float> heading = lv.spawn.yaw;
+        for (size_t k = 0; k < lv.zones.size(); ++k) {
+            const ZoneData& z = lv.zones[k];
             SCOPED_TRACE(z.tag);
-            EXPECT_TRUE(OnRoad(world, z.position));
-            EXPECT_GE(Flat(from, z.position), 50.0f);
-            EXPECT_LE(Flat(from, z.position), 400.0f);
-            EXPECT_FALSE(Blocked(world, from, z.position));
+            EXPECT_TRUE(roads.OnRoad(z.position));
+            kits::Route r = roads.FindRoute(from, z.position, heading);
+            ASSERT_FALSE(r.points.empty());
+            EXPECT_GE(r.length, 200.0f);
+            EXPECT_GE(Turning(r), 60.0f);
+            for (const auto& p : r.points)
+                EXPECT_TRUE(roads.OnRoad(p.position)) << p.position.x << "," << p.position.z;
+            bool countdown = (i == 3 || i == 6) ? k == 1 : i == 7;
+            if (countdown) {
+                // 350 s: about 150 s at a good 10 m/s, out of reach at 4 m/s.
+                EXPECT_GE(r.length, 1400.0f);
+                EXPECT_LE(r.length, 2000.0f);
+            }
+            if (z.tag == "Trailer" && lv.trailer.present) {
+                // The trailer waits in the lane the rig arrives by, facing on,
+                // its kingpin just short of the zone.
+                EXPECT_LT(HeadingGap(r.points.back().heading, lv.trailer.yaw), 10.0f);
+                EXPECT_TRUE(roads.OnRoad(lv.trailer.kingpin));
+                EXPECT_LT(engine::Distance(Vec3{lv.trailer.kingpin.x, 0, lv.trailer.kingpin.z},
+                                           Vec3{z.position.x, 0, z.position.z}),
+                          12.0f);
+            }
+            heading = r.points.back().heading;
             from = z.position;
         }
-        if (lv.trailer.present) {
-            EXPECT_TRUE(OnRoad(world, lv.trailer.kingpin));
-        }
         if (lv.opponent.present) {
-            // The rival starts a lane apart and its path runs through the finish line.
-            EXPECT_GE(Flat(lv.opponent.start.position, lv.spawn.position), 5.0f);
-            const ZoneData& line = lv.zones[0];
-            EXPECT_GT(Flat(lv.opponent.path.back(), lv.opponent.start.position),
-                      Flat(line.position, lv.opponent.start.position));
+            // The rival drives the roads a lane apart, through the finish line and on.
+            const auto& path = lv.opponent.path;
+            ASSERT_GE(path.size(), 2u);
+            EXPECT_NEAR(engine::Distance(path.front(), lv.spawn.position), 6.0f, 0.5f);
+            for (const Vec3& p : path) EXPECT_TRUE(roads.OnRoad(p));
+            float best = 1e9f;
+            for (const Vec3& p : path)
+                best = std::min(best,
+                                engine::Distance(Vec3{p.x, 0, p.z}, Vec3{lv.zones[0].position.x, 0,
+                                                                         lv.zones[0].position.z}));
+            EXPECT_LT(best, 5.0f);
         }
     }
-    for (size_t a = 0; a < places.places.size(); ++a) {
-        SCOPED_TRACE("place " + places.places[a].name);
-        EXPECT_TRUE(OnRoad(world, places.places[a].spawn.position));
-        EXPECT_TRUE(OnRoad(world, places.places[a].zone.position));
-        EXPECT_EQ(places.places[a].zone.tag, "ParkingPoint");
-        // A delivery to the start place itself still has somewhere to drive to.
-        EXPECT_GE(Flat(places.places[a].spawn.position, places.places[a].zone.position), 50.0f);
-        for (const PlaceData& b : places.places)
-            EXPECT_FALSE(Blocked(world, places.places[a].spawn.position, b.zone.position))
-                << b.name;
+}
+
+TEST(ShippedData, TheDepotToTownRouteTakesTheRoundaboutAndTheTownGate) {
+    const GameData& d = Shipped();
+    const auto& roads = d.world.roads;
+    const PlaceData& depot = d.places.places[0];
+    const PlaceData& town = d.places.places[2];
+    ASSERT_EQ(town.name, "Town Centre");
+    kits::Route r = roads.FindRoute(depot.spawn.position, town.zone.position, depot.spawn.yaw);
+    std::vector<std::string> nodes;
+    for (int n : r.nodes) nodes.push_back(roads.Node(n).name);
+    // Out of the depot yard at its west gate, east to the roundabout, three
+    // quarters round it (one way, anticlockwise), north to the town square.
+    EXPECT_EQ(nodes, (std::vector<std::string>{"DepotGateWest", "DepotGateEast", "RoundaboutWest",
+                                               "RoundaboutSouth", "RoundaboutEast",
+                                               "RoundaboutNorth", "TownGateSouth"}));
+    for (const auto& p : r.points) EXPECT_TRUE(roads.OnRoad(p.position));
+}
+
+TEST(ShippedData, TheHillClimbsAndTheTrafficKeepsToTheRoads) {
+    const GameData& d = Shipped();
+    const auto& roads = d.world.roads;
+    ASSERT_FALSE(d.world.hills.empty());
+    float top = 0;
+    for (const auto& s : roads.CentreLine(roads.FindEdge(d.world.hills[0].road)))
+        top = std::max(top, s.position.y);
+    EXPECT_GT(top, 5.0f);
+    ASSERT_FALSE(d.world.traffic.empty());
+    for (const TrafficCarData& c : d.world.traffic) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GE(c.path.size(), 10u);
+        for (const Vec3& p : c.path) EXPECT_TRUE(roads.OnRoad(p));
+        // A closed loop: the end runs back into the start.
+        EXPECT_LT(engine::Distance(c.path.front(), c.path.back()), 20.0f);
     }
-    EXPECT_FALSE(OnRoad(world, world.presentationSpot.position));  // clear of the traffic
 }
 
-// Writing the data and reading it back gives the same data, so every field
-// the files carry is read.
-TEST(DataFiles, WhatIsWrittenReadsBackTheSame) {
-    TempFolder tmp;
-    std::string trucks = TrucksToJson(DefaultTrucks());
-    std::string levels = LevelsToJson(DefaultLevels());
-    std::string places = PlacesToJson(DefaultPlaces());
-    std::string world = WorldToJson(DefaultWorld());
-    engine::LogCapture log;
-    EXPECT_EQ(TrucksToJson(LoadTrucks(tmp.Write("trucks.json", trucks))), trucks);
-    EXPECT_EQ(LevelsToJson(LoadLevels(tmp.Write("levels.json", levels))), levels);
-    EXPECT_EQ(PlacesToJson(LoadPlaces(tmp.Write("places.json", places))), places);
-    EXPECT_EQ(WorldToJson(LoadWorld(tmp.Write("world.json", world))), world);
-    EXPECT_EQ(log.Lines(), std::vector<std::string>{});
-}
+// ---------------------------------------------------------------- damaged files
 
-TEST(DataFiles, AMissingOrDamagedFileFallsBackToTheBuiltInData) {
-    const std::string cases[] = {"",
-                                 "{ \"levels\": [ {\"index\": 0",
-                                 "[1, 2, 3]",
-                                 "{\"trucks\": 7, \"levels\": {}}",
-                                 "\xff\xfe garbage",
-                                 "{\"trucks\": [], \"levels\": [], \"places\": []}"};
-    TempFolder tmp;
-    for (const std::string& text : cases) {
-        SCOPED_TRACE(text);
-        engine::LogCapture log;
-        EXPECT_EQ(TrucksToJson(LoadTrucks(tmp.Write("t.json", text))),
-                  TrucksToJson(DefaultTrucks()));
-        EXPECT_EQ(PlacesToJson(LoadPlaces(tmp.Write("p.json", text))),
-                  PlacesToJson(DefaultPlaces()));
-        EXPECT_EQ(WorldToJson(LoadWorld(tmp.Write("w.json", text))), WorldToJson(DefaultWorld()));
-        std::vector<LevelData> levels = LoadLevels(tmp.Write("l.json", text));
-        EXPECT_EQ(LevelsToJson(levels), LevelsToJson(DefaultLevels()));
-        EXPECT_TRUE(log.Contains("trucks.json"));
-        EXPECT_TRUE(log.Contains("levels.json"));
-        EXPECT_TRUE(log.Contains("places.json"));
+namespace {
+
+// A copy of the shipped folder in which one file is replaced or changed.
+struct DataCopy {
+    std::filesystem::path dir;
+    DataCopy() {
+        dir = std::filesystem::temp_directory_path() /
+              ("truck-data-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+               "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        for (const char* f : {"world.json", "trucks.json", "levels.json", "places.json"})
+            std::filesystem::copy_file(DataFolder() / f, dir / f);
     }
-    engine::LogCapture log;
-    EXPECT_EQ(LoadLevels(tmp.dir / "nowhere.json").size(), static_cast<size_t>(kLevelCount));
-    EXPECT_TRUE(log.Contains("cannot read"));
+    ~DataCopy() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    json Read(const std::string& file) const {
+        std::ifstream in(dir / file);
+        return json::parse(in);
+    }
+    void Write(const std::string& file, const std::string& text) const {
+        std::ofstream(dir / file) << text;
+    }
+};
+
+struct DamagedFile {
+    const char* name;
+    const char* file;
+    std::function<void(json&)> damage;  // null: the file is removed
+    const char* message;                // expected after "<folder>/<file>: "
+    const char* rawText = nullptr;      // written as it stands instead
+};
+
+// Case names, not bytes, in the test list.
+void PrintTo(const DamagedFile& c, std::ostream* os) { *os << c.name; }
+
+class DamagedData : public ::testing::TestWithParam<DamagedFile> {};
+
+}  // namespace
+
+TEST_P(DamagedData, StopsWithOneMessageNamingFileFieldAndExpectation) {
+    const DamagedFile& c = GetParam();
+    DataCopy copy;
+    if (c.rawText) {
+        copy.Write(c.file, c.rawText);
+    } else if (!c.damage) {
+        std::filesystem::remove(copy.dir / c.file);
+    } else {
+        json j = copy.Read(c.file);
+        c.damage(j);
+        copy.Write(c.file, j.dump(2));
+    }
+    std::string error;
+    EXPECT_FALSE(LoadGameData(copy.dir, &error));
+    EXPECT_EQ(error.rfind((copy.dir / c.file).string() + ": ", 0), 0u) << error;
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
 }
 
-TEST(DataFiles, DamagedTruckNumbersKeepTheBuiltInValueAndTheGarageOrder) {
-    TempFolder tmp;
-    engine::LogCapture log;
-    std::vector<TruckEntry> trucks = LoadTrucks(tmp.Write("trucks.json", R"({"trucks": [
-        {"name": "Big One", "price": -5, "speedBar": 3, "spec": {"massKg": "heavy", "topSpeedKmh": 1e30,
-         "chassisSize": [2, 1], "maxEngineForceN": 20000, "allWheelDrive": 1}},
-        "not a truck",
-        {"name": "", "spec": [] },
-        {"name": "Extra", "price": 99}
-    ]})"));
-    ASSERT_EQ(trucks.size(), 4u);
-    const std::vector<TruckEntry> builtIn = DefaultTrucks();
-    EXPECT_EQ(trucks[0].name, "Big One");
-    EXPECT_EQ(trucks[0].spec.name, "Big One");
-    EXPECT_EQ(trucks[0].price, builtIn[0].price);
-    EXPECT_EQ(trucks[0].speedBar, builtIn[0].speedBar);
-    EXPECT_EQ(trucks[0].spec.massKg, builtIn[0].spec.massKg);
-    EXPECT_EQ(trucks[0].spec.topSpeedKmh, builtIn[0].spec.topSpeedKmh);
-    EXPECT_EQ(trucks[0].spec.chassisSize, builtIn[0].spec.chassisSize);
-    EXPECT_EQ(trucks[0].spec.allWheelDrive, builtIn[0].spec.allWheelDrive);
-    EXPECT_EQ(trucks[0].spec.maxEngineForceN, 20000.0f);  // the good number is taken
-    EXPECT_EQ(trucks[1].name, builtIn[1].name);           // a damaged entry keeps its slot
-    EXPECT_EQ(trucks[2].name, builtIn[2].name);
-    EXPECT_EQ(trucks[3].name, "Extra");
-    EXPECT_EQ(trucks[3].price, 99);
-    for (const char* fragment :
-         {"'price'", "'speedBar'", "'massKg'", "'topSpeedKmh'", "'chassisSize'", "'allWheelDrive'",
-          "truck 1 is damaged", "'name'"})
-        EXPECT_TRUE(log.Contains(fragment)) << fragment;
-}
-
-TEST(DataFiles, DamagedLevelEntriesKeepTheBuiltInPartsTheScriptsNeed) {
-    TempFolder tmp;
-    engine::LogCapture log;
-    std::vector<LevelData> levels = LoadLevels(tmp.Write("levels.json", R"({"levels": [
-        {"index": 0, "objective": "Park it!", "spawn": {"position": [10, 0, 20], "yaw": 90},
-         "zones": [{"tag": "Trailer", "position": [0, 2, 0]}]},
-        {"index": 0, "objective": "second copy"},
-        {"index": 99},
-        {"index": "three"},
-        {"index": 2, "opponent": null, "zones": [{"tag": "Level3FinishLine", "position": [1, 2, 3],
-         "size": [16, 6, 4]}]},
-        {"index": 4, "trailer": null, "cargo": {"piece": "Log", "count": 500}},
-        {"index": 5, "fuel": {"enableFuelSystem": true, "capacity": 0.5, "rate": -1}, "totalReward": 1.5},
-        {"index": 6, "zones": [{"tag": "Trailer", "position": [0, 2, 0]},
-                               {"tag": "ParkingPoint", "position": [0, 2, 1e9]}]},
-        {"index": 8, "oilTanker": {"yaw": 3}},
-        {"index": 10, "cargo": null, "spawn": {"position": [1, 2]}}
-    ]})"));
-    ASSERT_EQ(levels.size(), static_cast<size_t>(kLevelCount));
-    const std::vector<LevelData> builtIn = DefaultLevels();
-    // Level 0: the good parts are taken, the mistagged zone is not.
-    EXPECT_EQ(levels[0].objective, "Park it!");
-    EXPECT_EQ(levels[0].spawn.position, (Vec3{10, 0, 20}));
-    EXPECT_EQ(levels[0].spawn.yaw, 90.0f);
-    EXPECT_EQ(levels[0].zones[0].tag, "ParkingPoint");
-    EXPECT_EQ(levels[0].zones[0].position, builtIn[0].zones[0].position);
-    // The race keeps its rival, and takes the new finish line.
-    EXPECT_TRUE(levels[2].opponent.present);
-    EXPECT_EQ(levels[2].zones[0].position, (Vec3{1, 2, 3}));
-    // Loose pieces never stand on the bare ground.
-    EXPECT_FALSE(levels[4].trailer.present);
-    EXPECT_FALSE(levels[4].cargo.present);
-    EXPECT_EQ(levels[5].fuel.capacity, builtIn[5].fuel.capacity);
-    EXPECT_EQ(levels[5].fuel.rate, builtIn[5].fuel.rate);
-    EXPECT_TRUE(levels[5].fuel.enableFuelSystem);
-    EXPECT_EQ(levels[5].totalReward, builtIn[5].totalReward);
-    EXPECT_EQ(levels[6].zones[1].position, builtIn[6].zones[1].position);
-    EXPECT_EQ(levels[8].oilTanker.kingpin, builtIn[8].oilTanker.kingpin);
-    EXPECT_FALSE(levels[10].cargo.present);  // removed on purpose
-    EXPECT_EQ(levels[10].spawn.position, builtIn[10].spawn.position);
-    // Levels the file leaves out are the built-in ones.
-    EXPECT_EQ(levels[12].objective, builtIn[12].objective);
-    for (const char* fragment :
-         {"level 0: 'zones'", "given twice", "entry 2 has no level index",
-          "entry 3 has no level index", "level 2: 'opponent'", "cargo without a trailer",
-          "level 4 cargo: 'count'", "'capacity'", "'rate'", "'totalReward'", "level 6: 'zones'",
-          "level 8: 'oilTanker'", "level 10 spawn: 'position'", "level 12 is missing"})
-        EXPECT_TRUE(log.Contains(fragment)) << fragment;
-}
-
-TEST(DataFiles, DamagedPlacesAndWorldEntriesKeepTheRest) {
-    TempFolder tmp;
-    engine::LogCapture log;
-    PlacesData places = LoadPlaces(tmp.Write("places.json", R"({"places": [
-        {"name": "Quarry", "spawn": {"position": [1, 0, 2]}, "zone": {"tag": "Trailer", "position": [1, 2, 80]}},
-        {"name": "Broken", "spawn": "here"},
-        {"name": "Far Away", "spawn": {"position": [5, 0, 5]}, "zone": {"position": [5, 2, 90]}},
-        {"name": "Nowhere"}, {"name": "Old Town", "spawn": {"position": [0, 0, 0]}, "zone": {"position": [0, 2, 60]}},
-        {"name": "New Town", "spawn": {"position": [0, 0, 0]}, "zone": {"position": [0, 2, 70]}}
-    ], "fuel": {"rate": "fast"}})"));
-    const PlacesData builtIn = DefaultPlaces();
-    ASSERT_EQ(places.places.size(), 6u);
-    EXPECT_EQ(places.places[0].name, "Quarry");
-    EXPECT_EQ(places.places[0].zone.tag, "ParkingPoint");  // a delivery zone is always one
-    EXPECT_EQ(places.places[1].name, builtIn.places[1].name);
-    EXPECT_EQ(places.places[2].name, "Far Away");
-    EXPECT_EQ(places.places[3].name, builtIn.places[3].name);
-    EXPECT_EQ(places.places[5].name, "New Town");
-    EXPECT_EQ(places.fuel.rate, builtIn.fuel.rate);
-
-    WorldData world = LoadWorld(tmp.Write("world.json", R"({
-        "roads": [{"name": "Lane", "from": [0, 0, 0], "to": [0, 0, 100]}, {"from": [1, 2]}],
-        "trafficPaths": [{"name": "Loop", "points": [[0, 0, 0], [0, 0, 50], [50, 0, 50]]}, {"name": "Dot"}],
-        "traffic": [{"name": "Bus", "path": "Loop", "startPoint": 7}, {"name": "Ghost", "path": "Nowhere"},
-                    {"name": "Van", "path": "Loop", "startPoint": 2}],
-        "presentationSpot": {"position": [5, 0, 5], "yaw": "north"}
-    })"));
-    ASSERT_EQ(world.roads.size(), 1u);
-    EXPECT_EQ(world.roads[0].width, 12.0f);
-    ASSERT_EQ(world.trafficPaths.size(), 1u);
-    ASSERT_EQ(world.traffic.size(), 2u);
-    EXPECT_EQ(world.traffic[0].startPoint, 0);  // a start outside the loop is its first point
-    EXPECT_EQ(world.traffic[1].startPoint, 2);
-    EXPECT_EQ(world.presentationSpot.position, (Vec3{5, 0, 5}));
-    EXPECT_EQ(world.buildings.size(), DefaultWorld().buildings.size());
-    for (const char* fragment :
-         {"place 1 is damaged", "place 3 is damaged", "places.json: fuel: 'rate'",
-          "road 1 is damaged", "traffic path 1 is damaged", "no traffic path 'Nowhere'",
-          "start point 7", "presentationSpot: 'yaw'"})
-        EXPECT_TRUE(log.Contains(fragment)) << fragment;
-
-    engine::LogCapture few;
-    EXPECT_EQ(LoadPlaces(tmp.Write("one.json", R"({"places": [{"name": "Alone"}]})")).places.size(),
-              builtIn.places.size());
-    EXPECT_TRUE(few.Contains("two or more"));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Files, DamagedData,
+    ::testing::Values(
+        DamagedFile{"LevelsMissing", "levels.json", nullptr, "(file): expected a readable file"},
+        DamagedFile{"WorldNotJson", "world.json", nullptr, "line 2 column", "{\n  nope\n}"},
+        DamagedFile{"TrucksEmpty", "trucks.json", [](json& j) { j["trucks"] = json::array(); },
+                    "trucks: expected an array of 1 or more entries"},
+        DamagedFile{"TruckMassText", "trucks.json",
+                    [](json& j) { j["trucks"][1]["spec"]["massKg"] = "heavy"; },
+                    "trucks[1].spec.massKg: expected a number in 500..100000"},
+        DamagedFile{"TwelveLevels", "levels.json", [](json& j) { j["levels"].erase(12); },
+                    "levels: expected an array of 13 entries"},
+        DamagedFile{"ZoneTagSwapped", "levels.json",
+                    [](json& j) { j["levels"][4]["zones"][1]["tag"] = "Trailer"; },
+                    "levels[4].zones[1].tag: expected \"ParkingPoint\""},
+        DamagedFile{"ZoneOnUnknownRoad", "levels.json",
+                    [](json& j) { j["levels"][0]["zones"][0]["road"] = "Nowhere"; },
+                    "levels[0].zones[0].road: expected a road of world.json, not \"Nowhere\""},
+        DamagedFile{"SpawnPastTheRoadsEnd", "levels.json",
+                    [](json& j) { j["levels"][3]["spawn"]["at"] = 1e6; },
+                    "levels[3].spawn.at: expected a number in 0.."},
+        DamagedFile{"TrailerLevelWithout", "levels.json",
+                    [](json& j) { j["levels"][5].erase("trailer"); },
+                    "levels[5].trailer: expected an object: this level's script needs it"},
+        DamagedFile{"OpponentOutsideTheRace", "levels.json",
+                    [](json& j) { j["levels"][0]["opponent"] = j["levels"][2]["opponent"]; },
+                    "levels[0].opponent: expected null or nothing"},
+        DamagedFile{"OnePlace", "places.json",
+                    [](json& j) { j["places"] = json::array({j["places"][0]}); },
+                    "places: expected an array of 2 or more entries"},
+        DamagedFile{"PlaceNamedTwice", "places.json",
+                    [](json& j) { j["places"][1]["name"] = j["places"][0]["name"]; },
+                    "places[1].name: expected a name no other place has"},
+        DamagedFile{"RoadToUnknownJunction", "world.json",
+                    [](json& j) { j["roads"]["edges"][3]["to"] = "Atlantis"; },
+                    "roads.edges[3].to: expected a node name, got \"Atlantis\""},
+        DamagedFile{"BendThatDoesNotFit", "world.json",
+                    [](json& j) { j["roads"]["edges"][0]["radii"][0] = 5000; },
+                    "roads.edges[0].radii[0]: expected a radius whose bend fits"},
+        DamagedFile{"TrafficLoopUnknown", "world.json",
+                    [](json& j) { j["traffic"][0]["loop"][1] = "Moon"; },
+                    "traffic[0].loop[1]: expected a junction of this file, not \"Moon\""}),
+    [](const ::testing::TestParamInfo<DamagedFile>& param) {
+        return std::string(param.param.name);
+    });

@@ -134,8 +134,9 @@ TEST_F(MenuLayoutTest, TheArrowsBringEveryLevelCardIntoReach) {
 }
 
 TEST_F(MenuLayoutTest, GarageAndPlaceListFollowTheSharedData) {
-    const auto trucks = content::LoadTrucks(content::DataFolder() / "trucks.json");
-    const auto places = content::LoadPlaces(content::DataFolder() / "places.json");
+    ASSERT_NE(content::SharedGameData(), nullptr);
+    const auto& trucks = content::SharedGameData()->trucks;
+    const auto& places = content::SharedGameData()->places;
     Open(4);
     auto* garage = PlayerSelectionController::Instance();
     ASSERT_NE(garage, nullptr);

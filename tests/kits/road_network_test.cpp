@@ -206,6 +206,8 @@ struct BadNetwork {
     const char* error;
 };
 
+void PrintTo(const BadNetwork& c, std::ostream* os) { *os << c.name; }
+
 class RoadNetworkErrors : public ::testing::TestWithParam<BadNetwork> {};
 
 TEST_P(RoadNetworkErrors, NameTheFieldAndWhatWasExpected) {

@@ -1,0 +1,262 @@
+#include "content/RoadScenery.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/mesh.h"
+#include "engine/physics.h"
+#include "engine/render.h"
+
+namespace content {
+
+namespace {
+
+using engine::Color;
+using engine::MeshData;
+using engine::Vec3;
+
+constexpr float kGroundTop = -0.05f;       // the flat ground lies just under the roads
+constexpr float kTerrainUnderRoad = 0.1f;  // the hills' ground under a road's surface
+constexpr float kTerrainCell = 3.0f;       // metres between the terrain's grid points
+constexpr float kMarkingLift = 0.02f;
+
+const Color kAsphalt{0.16f, 0.16f, 0.18f, 1};
+const Color kPaint{0.95f, 0.95f, 0.9f, 1};
+const Color kGrass{0.33f, 0.52f, 0.24f, 1};
+
+uint32_t Index(const MeshData& m) { return static_cast<uint32_t>(m.positions.size()); }
+
+void Quad(MeshData& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Color color) {
+    // a-b along the left side, c-d along the right, both in travel order;
+    // wound so the face looks up.
+    uint32_t i = Index(m);
+    for (Vec3 p : {a, b, c, d}) {
+        m.positions.push_back(p);
+        m.colors.push_back(color);
+    }
+    m.indices.insert(m.indices.end(), {i, i + 1, i + 2, i + 1, i + 3, i + 2});
+}
+
+Vec3 Side(const kits::RoadSample& s, float offset) {
+    return s.position + kits::DirectionOf(s.heading + 90.0f) * offset;
+}
+
+void AddRoad(MeshData& surface, MeshData& marks, const kits::RoadNetwork& roads, int edge) {
+    const auto& line = roads.CentreLine(edge);
+    const auto& d = roads.Edge(edge);
+    float half = d.width * 0.5f;
+    for (size_t i = 0; i + 1 < line.size(); ++i)
+        Quad(surface, Side(line[i], -half), Side(line[i + 1], -half), Side(line[i], half),
+             Side(line[i + 1], half), kAsphalt);
+    // Dashed centre line on two-way roads, a solid edge line on both sides.
+    Vec3 lift{0, kMarkingLift, 0};
+    for (size_t i = 0; i + 1 < line.size(); ++i) {
+        const auto &a = line[i], &b = line[i + 1];
+        for (float side : {-half + 0.3f, half - 0.3f})
+            Quad(marks, Side(a, side - 0.08f) + lift, Side(b, side - 0.08f) + lift,
+                 Side(a, side + 0.08f) + lift, Side(b, side + 0.08f) + lift, kPaint);
+        if (!d.oneWay && std::fmod(a.s, 9.0f) < 4.5f)
+            Quad(marks, Side(a, -0.08f) + lift, Side(b, -0.08f) + lift, Side(a, 0.08f) + lift,
+                 Side(b, 0.08f) + lift, kPaint);
+    }
+}
+
+// A paved disc where roads meet, so a turn's inside corner is road too.
+void AddJunction(MeshData& surface, Vec3 centre, float radius) {
+    constexpr int kSides = 20;
+    uint32_t c = Index(surface);
+    surface.positions.push_back(centre);
+    surface.colors.push_back(kAsphalt);
+    for (int k = 0; k < kSides; ++k) {
+        float a = 360.0f * static_cast<float>(k) / kSides;
+        surface.positions.push_back(centre + kits::DirectionOf(a) * radius);
+        surface.colors.push_back(kAsphalt);
+    }
+    for (int k = 0; k < kSides; ++k) {
+        uint32_t p = c + 1 + static_cast<uint32_t>(k),
+                 q = c + 1 + static_cast<uint32_t>((k + 1) % kSides);
+        surface.indices.insert(surface.indices.end(), {c, p, q});
+    }
+}
+
+void ComputeNormals(MeshData& m) {
+    m.normals.assign(m.positions.size(), Vec3{});
+    for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+        Vec3 a = m.positions[m.indices[t]], b = m.positions[m.indices[t + 1]],
+             c = m.positions[m.indices[t + 2]];
+        Vec3 n = engine::Cross(b - a, c - a);
+        for (size_t k = 0; k < 3; ++k) m.normals[m.indices[t + k]] += n;
+    }
+    for (Vec3& n : m.normals) {
+        n = n.Normalized();
+        if (n.y < 0) n = -n;
+        if (n.Length() < 0.5f) n = Vec3::Up();
+    }
+}
+
+// The hill's ground at a point: just under the road near it, falling away
+// from the road's edge at the hill's side slope, never below the flat ground.
+float HillHeight(const WorldData& world, const HillData& hill, Vec3 p) {
+    int edge = world.roads.FindEdge(hill.road);
+    if (edge < 0) return kGroundTop;
+    const auto& line = world.roads.CentreLine(edge);
+    float half = world.roads.Edge(edge).width * 0.5f;
+    float best = 1e30f, y = kGroundTop;
+    for (size_t i = 0; i + 1 < line.size(); ++i) {
+        Vec3 a = line[i].position, b = line[i + 1].position;
+        Vec3 ab{b.x - a.x, 0, b.z - a.z};
+        float len2 = engine::Dot(ab, ab);
+        float t = len2 > 1e-9f ? std::clamp(engine::Dot(Vec3{p.x - a.x, 0, p.z - a.z}, ab) / len2,
+                                            0.0f, 1.0f)
+                               : 0.0f;
+        Vec3 c = engine::Lerp(a, b, t);
+        float dist = std::hypot(p.x - c.x, p.z - c.z);
+        if (dist < best) {
+            best = dist;
+            y = c.y;
+        }
+    }
+    float h = y - kTerrainUnderRoad - std::max(0.0f, best - half - 0.5f) * hill.sideSlope;
+    return std::max(h, kGroundTop);
+}
+
+MeshData TerrainMesh(const WorldData& world, const HillData& hill) {
+    MeshData m;
+    int edge = world.roads.FindEdge(hill.road);
+    if (edge < 0) return m;
+    const auto& line = world.roads.CentreLine(edge);
+    float top = 0, lo = 1e30f;
+    Vec3 mn = line[0].position, mx = line[0].position;
+    for (const auto& s : line) {
+        mn = {std::min(mn.x, s.position.x), 0, std::min(mn.z, s.position.z)};
+        mx = {std::max(mx.x, s.position.x), 0, std::max(mx.z, s.position.z)};
+        top = std::max(top, s.position.y);
+        lo = std::min(lo, s.position.y);
+    }
+    // Out far enough for the slopes to reach the flat ground.
+    float margin = world.roads.Edge(edge).width + (top - std::min(lo, 0.0f)) / hill.sideSlope +
+                   2 * kTerrainCell;
+    int nx = static_cast<int>(std::ceil((mx.x - mn.x + 2 * margin) / kTerrainCell)) + 1;
+    int nz = static_cast<int>(std::ceil((mx.z - mn.z + 2 * margin) / kTerrainCell)) + 1;
+    nx = std::clamp(nx, 2, 600);
+    nz = std::clamp(nz, 2, 600);
+    for (int j = 0; j < nz; ++j) {
+        for (int i = 0; i < nx; ++i) {
+            Vec3 p{mn.x - margin + static_cast<float>(i) * kTerrainCell, 0,
+                   mn.z - margin + static_cast<float>(j) * kTerrainCell};
+            p.y = HillHeight(world, hill, p);
+            m.positions.push_back(p);
+            float shade = std::clamp(0.85f + p.y * 0.02f, 0.7f, 1.1f);
+            m.colors.push_back({kGrass.r * shade, kGrass.g * shade, kGrass.b * shade, 1});
+        }
+    }
+    for (int j = 0; j + 1 < nz; ++j) {
+        for (int i = 0; i + 1 < nx; ++i) {
+            uint32_t a = static_cast<uint32_t>(j * nx + i), b = a + 1,
+                     c = a + static_cast<uint32_t>(nx), d = c + 1;
+            m.indices.insert(m.indices.end(), {a, c, b, b, c, d});
+        }
+    }
+    return m;
+}
+
+engine::SceneObject* Surface(engine::Engine& e, engine::SceneObject* parent, const char* name,
+                             const MeshData& mesh, int layer, bool solid, const char* material) {
+    engine::SceneObject* o = e.CreateObject(name, parent);
+    o->layer = layer;
+    if (solid && !mesh.indices.empty()) {
+        auto* c = o->Add<engine::MeshCollider>();
+        c->vertices = mesh.positions;
+        c->indices.reserve(mesh.indices.size());
+        for (uint32_t i : mesh.indices) c->indices.push_back(static_cast<int>(i));
+        c->friction = 0.9f;
+    }
+    auto* v = o->Add<engine::MeshView>();
+    v->mesh = name;
+    v->material = {material, {1, 1, 1, 1}};
+    e.Meshes().Put(name, mesh);
+    return o;
+}
+
+}  // namespace
+
+float TerrainHeight(const WorldData& world, Vec3 point) {
+    float h = kGroundTop;
+    for (const auto& hill : world.hills) h = std::max(h, HillHeight(world, hill, point));
+    return h;
+}
+
+void BuildRoadScenery(engine::Engine& e, engine::SceneObject* parent, const WorldData& world,
+                      int roadLayer) {
+    engine::SceneObject* ground = e.CreateObject("Ground", parent);
+    ground->layer = roadLayer;
+    ground->SetPosition({0, kGroundTop - world.groundSize.y * 0.5f, 0});
+    ground->Add<engine::BoxCollider>()->size = world.groundSize;
+    auto* view = ground->Add<engine::MeshView>();
+    view->mesh = "box";
+    view->size = world.groundSize;
+    view->material = {"Grass", kGrass};
+
+    MeshData surface, marks;
+    for (int edge = 0; edge < world.roads.EdgeCount(); ++edge)
+        AddRoad(surface, marks, world.roads, edge);
+    for (int node = 0; node < world.roads.NodeCount(); ++node)
+        if (world.roads.EdgesAt(node).size() >= 2)
+            AddJunction(surface, world.roads.Node(node).position, world.roads.JunctionRadius(node));
+    ComputeNormals(surface);
+    ComputeNormals(marks);
+    Surface(e, parent, kRoadSurfaceMesh, surface, roadLayer, true, "Asphalt");
+    Surface(e, parent, kRoadMarkingsMesh, marks, roadLayer, false, "RoadPaint");
+    if (!world.hills.empty()) {
+        MeshData terrain;
+        for (const auto& hill : world.hills) {
+            MeshData part = TerrainMesh(world, hill);
+            uint32_t base = Index(terrain);
+            terrain.positions.insert(terrain.positions.end(), part.positions.begin(),
+                                     part.positions.end());
+            terrain.colors.insert(terrain.colors.end(), part.colors.begin(), part.colors.end());
+            for (uint32_t i : part.indices) terrain.indices.push_back(base + i);
+        }
+        ComputeNormals(terrain);
+        Surface(e, parent, kTerrainMesh, terrain, roadLayer, true, "Grass");
+    }
+}
+
+std::vector<Vec3> RouteThrough(const kits::RoadNetwork& roads, const std::vector<Vec3>& stops,
+                               std::optional<float> heading) {
+    std::vector<Vec3> out;
+    for (size_t i = 0; i + 1 < stops.size(); ++i) {
+        std::vector<kits::RoutePoint> leg = roads.RoutePoints(stops[i], stops[i + 1], heading);
+        if (leg.empty()) {
+            // No way over the roads (an unreachable stop): the straight line keeps the line whole.
+            out.push_back(stops[i]);
+            out.push_back(stops[i + 1]);
+            heading.reset();
+            continue;
+        }
+        for (const auto& p : leg)
+            if (out.empty() || engine::Distance(out.back(), p.position) > 0.5f)
+                out.push_back(p.position);
+        heading = leg.back().heading;
+    }
+    if (out.empty() && !stops.empty()) out.push_back(stops.front());
+    return out;
+}
+
+std::vector<Vec3> Thinned(const std::vector<Vec3>& points) {
+    if (points.size() <= 2) return points;
+    std::vector<Vec3> out{points.front()};
+    float lastHeading = kits::HeadingOf(points[1] - points[0]);
+    for (size_t i = 1; i + 1 < points.size(); ++i) {
+        float h = kits::HeadingOf(points[i + 1] - points[i]);
+        float turned = std::fabs(std::remainder(h - lastHeading, 360.0f));
+        if (turned >= 4.0f || engine::Distance(points[i], out.back()) >= 40.0f) {
+            out.push_back(points[i]);
+            lastHeading = h;
+        }
+    }
+    out.push_back(points.back());
+    return out;
+}
+
+}  // namespace content

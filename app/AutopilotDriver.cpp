@@ -7,6 +7,7 @@
 
 #include "app/Console.h"
 #include "app/ConsoleCommands.h"
+#include "content/GameData.h"
 #include "engine/engine.h"
 #include "engine/physics.h"
 #include "game/driving/CargoItemController.h"
@@ -15,6 +16,7 @@
 #include "game/driving/GameplayModeController.h"
 #include "game/state/MyPrefsController.h"
 #include "kits/autopilot/Autopilot.h"
+#include "kits/navigation/RoadNetwork.h"
 #include "kits/vehicle/Trailer.h"
 
 namespace app {
@@ -31,6 +33,14 @@ constexpr float kOpenGroundRadius = 20.0f;
 constexpr float kRunOut = 60.0f;
 // A trailer this close to the zone shown for it waits to be coupled there.
 constexpr float kTrailerReach = 30.0f;
+// Passing a trailer that waits in the lane: from this far behind its
+// kingpin, this far to the left, to the spot ahead of it where the coupling
+// begins (the rig's origin, metres ahead of the kingpin), reached within
+// kReadyReach.
+constexpr float kApproachBehind = 40.0f;
+constexpr float kPassOffset = 6.0f;
+constexpr float kReadyAhead = 13.0f;
+constexpr float kReadyReach = 6.0f;
 
 bool Shown(const SceneObject* o) { return o && o->ActiveInHierarchy(); }
 
@@ -89,10 +99,28 @@ bool GameHasTheWord(engine::Engine& e, kits::TruckController& truck) {
 
 float Yaw(const SceneObject& o) { return o.Rotation().YawDegrees(); }
 
-// The way from the rig to a zone, entering it along its length.
+const kits::RoadNetwork* Roads() {
+    const content::GameData* data = content::SharedGameData();
+    return data && data->world.roads.EdgeCount() > 0 ? &data->world.roads : nullptr;
+}
+
+// The way from the rig to a zone: the roads' shortest route, setting off the
+// way the rig faces, or where no road leads there a turn over open ground
+// entering the zone along its length.
 std::vector<Vec3> RouteTo(const kits::TruckController& truck, const SceneObject& zone,
                           bool through) {
     const SceneObject& t = truck.Object();
+    if (const kits::RoadNetwork* roads = Roads()) {
+        std::vector<kits::RoutePoint> r = roads->RoutePoints(t.Position(), zone.Position(), Yaw(t));
+        if (r.size() >= 2) {
+            std::vector<Vec3> pts;
+            for (const auto& p : r) pts.push_back(p.position);
+            if (through) {
+                pts.push_back(pts.back() + kits::DirectionOf(r.back().heading) * kRunOut);
+            }
+            return pts;
+        }
+    }
     Vec3 from = t.Position(), to = zone.Position();
     to.y = from.y;
     float bearing = std::atan2(to.x - from.x, to.z - from.z) * engine::kRadToDeg;
@@ -108,6 +136,32 @@ std::vector<Vec3> RouteTo(const kits::TruckController& truck, const SceneObject&
         route.push_back(to + Vec3{std::sin(h), 0, std::cos(h)} * kRunOut);
     }
     return route;
+}
+
+// The drive that ends just ahead of a trailer waiting in the lane, ready to
+// line up; empty when the rig is there already or no road leads there.
+std::vector<Vec3> ApproachPast(const kits::TruckController& truck, kits::Trailer& trailer) {
+    const kits::RoadNetwork* roads = Roads();
+    if (!roads) return {};
+    const SceneObject& t = truck.Object();
+    Vec3 h = trailer.Object().Forward();
+    h = Vec3{h.x, 0, h.z}.Normalized();
+    Vec3 pin = trailer.KingpinPosition();
+    pin.y = t.Position().y;
+    Vec3 left = Vec3{-h.z, 0, h.x};
+    Vec3 ready = pin + h * kReadyAhead;
+    if (engine::Distance(t.Position(), ready) < kReadyReach) return {};
+    Vec3 behind = pin - h * kApproachBehind;
+    std::vector<kits::RoutePoint> r = roads->RoutePoints(t.Position(), behind, Yaw(t));
+    if (r.size() < 2) return {};
+    std::vector<Vec3> pts;
+    for (const auto& p : r) pts.push_back(p.position);
+    // Past the trailer in the other lane.
+    for (float along : {-28.0f, -20.0f, -8.0f, 0.0f, 4.0f})
+        pts.push_back(pin + h * along + left * kPassOffset);
+    pts.push_back(pin + h * 10.0f + left * (kPassOffset * 0.4f));
+    pts.push_back(ready);
+    return pts;
 }
 
 // What the autopilot is after in the current scene. A scene load leaves the
@@ -149,6 +203,14 @@ struct Director {
         zone = next;
         ap.looseCargo = !t->Trailers().empty() && !e.FindComponents<CargoItemController>().empty();
         if (kits::Trailer* waiting = WaitingTrailer(next)) {
+            // A trailer waiting in the lane, facing on: over the roads to
+            // behind it, past it in the other lane, back into the lane ahead
+            // of it, and only then line up and back under its kingpin.
+            std::vector<Vec3> approach = ApproachPast(*t, *waiting);
+            if (!approach.empty()) {
+                ap.DriveTo(approach, true);
+                return;
+            }
             ap.CoupleTo(*waiting);
             return;
         }

@@ -186,10 +186,10 @@ int RunAutoplay(engine::Engine& engine, const std::vector<std::string>& words, s
         }
         GameplayModeController* m = GameplayModeController::Instance();
         // Outside the driving scene the place list is the data file's.
-        int places =
-            m ? static_cast<int>(m->locations.size())
-              : static_cast<int>(
-                    content::LoadPlaces(content::DataFolder() / "places.json").places.size());
+        const content::GameData* data = content::SharedGameData();
+        int places = m      ? static_cast<int>(m->locations.size())
+                     : data ? static_cast<int>(data->places.places.size())
+                            : 0;
         if (from >= places || to >= places) {
             out << "autoplay: there are " << places << " places (0 to " << places - 1 << ")\n";
             return 2;

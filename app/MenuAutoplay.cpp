@@ -55,7 +55,8 @@ std::string Text(engine::Engine& e, const std::string& path) {
 }
 
 std::vector<content::TruckEntry> Trucks() {
-    return content::LoadTrucks(content::DataFolder() / "trucks.json");
+    const content::GameData* data = content::SharedGameData();
+    return data ? data->trucks : std::vector<content::TruckEntry>{};
 }
 
 // Main menu, with the daily reward's popup out of the way.
@@ -178,7 +179,10 @@ std::vector<DriveResult> AutoplayCareerThroughMenus(Console& c, int from, int to
     viaMenus.begin = BeginThroughMenus;
     AutoplayOptions viaNext = options;
     viaNext.begin = [](Console& console, int, int, int, int) {
-        Tap(console, "CompletePanel/NextButton");
+        // The complete panel's interstitial takes the taps until it closes:
+        // a player taps Next once it has.
+        for (int tries = 0; tries < 40 && !Tap(console, "CompletePanel/NextButton"); ++tries)
+            console.RunFrames(30);
         console.RunFrames(2);
     };
     std::vector<DriveResult> out;

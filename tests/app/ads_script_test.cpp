@@ -66,7 +66,14 @@ expect ads banner banner hidden
 expect ads banner big-banner hidden
 tap ObjectivesPanel/OKButton
 tap RCCCanvas/StartEngineButton
-drive 1 0 14
+drive 0.7 0 14
+drive 0 0 4
+brake 0.5 2
+drive 0.3 0.6 4
+drive 0.3 0 7
+drive 0.25 -0.7 4.9
+drive 0.3 0 5.8
+brake 1 2
 seconds 3
 expect shown CompletePanel
 expect ads showing unity interstitial

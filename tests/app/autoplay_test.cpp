@@ -92,7 +92,8 @@ TEST_F(AutoplayTest, WaitingAtTheRaceStartLosesToTheRival) {
     ASSERT_TRUE(console.Execute("load GamePlay"));
     console.RunGameSeconds(5);
     ASSERT_TRUE(console.Execute("tap ObjectivesPanel/OKButton")) << output.str();
-    console.RunGameSeconds(60);
+    // The rival's 1.1 km at 11 m/s take it about 100 s.
+    console.RunGameSeconds(130);
     EXPECT_TRUE(Shown("FailPanel"));
     EXPECT_FALSE(Shown("CompletePanel"));
     EXPECT_EQ(store.GetInt("Mode0Level3Unlocked", 0), 0);

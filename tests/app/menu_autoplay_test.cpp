@@ -89,7 +89,7 @@ TEST_F(MenuAutoplayTest, TheSamePlaceTwiceIsRefusedBeforeAnythingRuns) {
     EXPECT_EQ(app::RunAutoplay(engine, {"location", "1", "1"}, lines), 2);
     EXPECT_NE(lines.str().find("two different places"), std::string::npos) << lines.str();
     EXPECT_EQ(app::RunAutoplay(engine, {"location", "1", "9"}, lines), 2);
-    EXPECT_NE(lines.str().find("there are 5 places"), std::string::npos) << lines.str();
+    EXPECT_NE(lines.str().find("there are 6 places"), std::string::npos) << lines.str();
 }
 
 }  // namespace

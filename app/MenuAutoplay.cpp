@@ -179,10 +179,7 @@ std::vector<DriveResult> AutoplayCareerThroughMenus(Console& c, int from, int to
     viaMenus.begin = BeginThroughMenus;
     AutoplayOptions viaNext = options;
     viaNext.begin = [](Console& console, int, int, int, int) {
-        // The complete panel's interstitial takes the taps until it closes:
-        // a player taps Next once it has.
-        for (int tries = 0; tries < 40 && !Tap(console, "CompletePanel/NextButton"); ++tries)
-            console.RunFrames(30);
+        Tap(console, "CompletePanel/NextButton");
         console.RunFrames(2);
     };
     std::vector<DriveResult> out;

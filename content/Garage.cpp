@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "engine/render.h"
 #include "engine/ui.h"
+#include "game/ads/GarageSelectionUIHandler.h"
 #include "game/frontend/MainMenuControllerStack.h"
 #include "game/frontend/PlayerSelectionController.h"
 #include "kits/extras/Text3D.h"
@@ -94,6 +95,7 @@ void BuildGarage(MenuBuild& b) {
     name->characterSize = 0.8f;
 
     SceneObject* p = b.NewPanel(panel::kGarage, "GaragePanel", "GARAGE");
+    p->Add<GarageSelectionUIHandler>();
     // The trucks stand behind the panel: its backdrop stays to catch stray
     // presses but lets the garage show through.
     if (SceneObject* backdrop = p->FindChild("Backdrop"))

@@ -8,6 +8,8 @@
 #include "engine/engine.h"
 #include "engine/layout.h"
 #include "engine/ui.h"
+#include "game/ads/LevelSelectionUIHandler.h"
+#include "game/ads/ModeSelectionUIHandler.h"
 #include "game/frontend/LevelSelectionController.h"
 #include "game/frontend/LocationController.h"
 #include "game/frontend/MainMenuControllerStack.h"
@@ -41,6 +43,7 @@ SceneObject* Mark(SceneObject* card, const std::string& name, Box b) {
 // Panel 6: the career or the location mode.
 void BuildModePanel(MenuBuild& b) {
     SceneObject* p = b.NewPanel(panel::kModeSelection, "ModeSelectionPanel", "SELECT MODE");
+    p->Add<ModeSelectionUIHandler>();
     auto* modes = p->Add<ModesController>();
     const struct {
         const char* name;
@@ -65,6 +68,7 @@ void BuildModePanel(MenuBuild& b) {
 // scrolled with the two arrows beside it.
 void BuildLevelPanel(MenuBuild& b) {
     SceneObject* p = b.NewPanel(panel::kLevelSelection, "LevelSelectionPanel", "SELECT LEVEL");
+    p->Add<LevelSelectionUIHandler>();
     auto* levels = p->Add<LevelSelectionController>();
     levels->Available = "level_available";
     levels->buttonScrollSenstivity = 0.01f;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/log.h"
+#include "game/ads/MainGameManager.h"
 #include "game/common/Checked.h"
 #include "game/common/Singleton.h"
 #include "game/frontend/MainMenuControllerStack.h"
@@ -180,7 +181,7 @@ void PlayerSelectionController::DisableGarageCamera() {
 
 void PlayerSelectionController::LoadGameplay() {
     GetEngine().LoadScene("Loading");
-    // The screen's ad placement follows here once the placements exist.
+    if (MainGameManager* ads = Placements()) ads->ShowInterstitial();
 }
 
 void PlayerSelectionController::RegisterOperations(engine::OperationTable& t) {

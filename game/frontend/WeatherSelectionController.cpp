@@ -1,5 +1,6 @@
 #include "game/frontend/WeatherSelectionController.h"
 
+#include "game/ads/MainGameManager.h"
 #include "game/common/Checked.h"
 #include "game/common/Singleton.h"
 #include "game/frontend/MenuSoundController.h"
@@ -34,7 +35,7 @@ void WeatherSelectionController::SelectWeather(int weatherIndex) {
 void WeatherSelectionController::PlayClicked() {
     PlayMenuClick();
     GetEngine().LoadScene("Loading");
-    // The screen's ad placement follows here once the placements exist.
+    if (MainGameManager* ads = Placements()) ads->ShowInterstitial();
 }
 
 void WeatherSelectionController::RegisterOperations(engine::OperationTable& t) {

@@ -23,7 +23,8 @@ struct AdsRun {
     std::string output;
 };
 
-AdsRun PlayWithAds(const std::string& configJson, const std::string& script) {
+AdsRun PlayWithAds(const std::string& configJson, const std::string& script,
+                   const std::string& firstScene = "GamePlay") {
     const std::filesystem::path doc = std::filesystem::temp_directory_path() /
                                       ("ads-config-" + std::to_string(::getpid()) + ".json");
     std::ofstream(doc) << configJson;
@@ -38,7 +39,7 @@ AdsRun PlayWithAds(const std::string& configJson, const std::string& script) {
         engine::Engine engine;
         content::RegisterScenes(engine);
         content::CreateAdManagers(engine);
-        engine.LoadSceneNow("GamePlay");
+        engine.LoadSceneNow(firstScene);
         content::AddAdsStart(engine, "file://" + doc.string());
         std::ostringstream out;
         app::Console console(engine, out);
@@ -119,4 +120,32 @@ frames 1
 expect ads banner big-banner hidden
 )");
     EXPECT_TRUE(closed.ok) << closed.output;
+}
+
+// From the splash to the menu: the menus' banner wishes, and a free-coins
+// video watched to the end pays the shop's coins once.
+TEST(AdsScript, MenuBannersAndTheFreeCoinsVideo) {
+    AdsRun run = PlayWithAds("{}", R"(
+seconds 7
+expect scene MainMenu
+expect ads banner banner shown
+expect ads banner big-banner hidden
+tap MenuPopups/DailyReward/Box/CloseButton
+frames 1
+tap MenuCanvas/MainMenuPanel/SettingsButton
+frames 1
+expect ads banner big-banner shown
+tap MenuCanvas/SettingsPanel/BackButton
+frames 1
+expect ads banner banner shown
+expect ads banner big-banner hidden
+tap MenuCanvas/MainMenuPanel/FreeCoinsButton
+frames 1
+expect ads showing admob rewarded
+seconds 7
+expect ads showing none
+expect store TotalCoins int 100
+)",
+                             "Splash");
+    EXPECT_TRUE(run.ok) << run.output;
 }

@@ -56,9 +56,9 @@ DriveLook LookAtTheDrive(int weather) {
         return look;
     }
     EXPECT_TRUE(run.Run(LevelStart(weather))) << run.Output();
-    const std::string road = RoadPath(run.Engine());
-    EXPECT_FALSE(road.empty());
-    EXPECT_TRUE(run.Run("place " + road + "\nseconds 1.5\n")) << run.Output();
+    EXPECT_FALSE(RoadPath(run.Engine()).empty());
+    // Back on the level's spawn point, in its lane of King Street.
+    EXPECT_TRUE(run.Run("place Levels/Level1/SpawnPoint\nseconds 1.5\n")) << run.Output();
     run.Capture();
     look.skySetting = run.Engine().Render().sky.color;
     look.sky = run.At(320, 1);

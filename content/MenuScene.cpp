@@ -117,10 +117,10 @@ private:
                    "AddPanelToStackAndLoad", panel::kAchievements);
         MenuButton(p, "InfoButton", "INFO", {right, 680, 340, 110}, stack_,
                    "AddPanelToStackAndLoad", panel::kInfo);
-        MenuButton(p, "PrivacyButton", "PRIVACY", {420, 960, 300, 90}, stack_, "Privacy");
-        MenuButton(p, "RateUsButton", "RATE US", {780, 960, 300, 90}, stack_, "RateUs");
-        MenuButton(p, "MoreButton", "MORE GAMES", {1140, 960, 300, 90}, stack_, "More");
-        MenuButton(p, "ExitButton", "EXIT", {right, 960, 340, 90}, stack_, "ExitClicked");
+        MenuButton(p, "PrivacyButton", "PRIVACY", {420, 890, 300, 90}, stack_, "Privacy");
+        MenuButton(p, "RateUsButton", "RATE US", {780, 890, 300, 90}, stack_, "RateUs");
+        MenuButton(p, "MoreButton", "MORE GAMES", {1140, 890, 300, 90}, stack_, "More");
+        MenuButton(p, "ExitButton", "EXIT", {right, 890, 340, 90}, stack_, "ExitClicked");
     }
 
     // Every page but the main menu has its Back in the top-left corner.
@@ -131,35 +131,39 @@ private:
     void BuildSettingsPanel(MenuBuild& b) {
         SceneObject* p = b.NewPanel(panel::kSettings, "SettingsPanel", "SETTINGS");
         p->Add<SettingPanelUIHandler>();
-        BackButton(p);
+        // The big banner shows over the top-left corner while this panel is
+        // open, so its Back sits bottom-left and everything else
+        // keeps right of and below the banner.
+        MenuButton(p, "BackButton", "BACK", {170, 1000, 240, 90}, stack_,
+                   "RemoveLastPanelFormStack");
         auto* settings = system_->Add<SettingsController>();
 
-        MenuLabel(p, "ControlsLabel", "CONTROLS", {960, 200, 600, 70}, 40);
+        MenuLabel(p, "ControlsLabel", "CONTROLS", {1200, 130, 600, 70}, 40);
         const char* schemes[] = {"BUTTONS", "STEERING WHEEL", "TILT"};
         const char* names[] = {"ButtonsControl", "SteeringControl", "TiltControl"};
         for (int i = 0; i < 3; ++i) {
-            const float x = 560.0f + 400.0f * static_cast<float>(i);
-            MenuButton(p, names[i], schemes[i], {x, 300, 360, 110}, settings, "EnableControls", i);
+            const float x = 820.0f + 380.0f * static_cast<float>(i);
+            MenuButton(p, names[i], schemes[i], {x, 230, 340, 110}, settings, "EnableControls", i);
             engine::Picture* mark =
-                MenuPicture(p, std::string(names[i]) + "Selected", {x, 372, 360, 14}, kAccentColor);
+                MenuPicture(p, std::string(names[i]) + "Selected", {x, 302, 340, 14}, kAccentColor);
             settings->controlsSelectedObjects.push_back(&mark->Object());
         }
 
         auto toggle = [&](const char* what, float y, const char* op, SceneObject*& on,
                           SceneObject*& off) {
             const std::string w = what;
-            MenuLabel(p, w + "Label", w == "Music" ? "MUSIC" : "SOUNDS", {520, y, 400, 80}, 40);
-            MenuButton(p, w + "OnButton", "ON", {900, y, 200, 100}, settings, op, true);
-            MenuButton(p, w + "OffButton", "OFF", {1140, y, 200, 100}, settings, op, false);
-            on = &MenuLabel(p, w + "IsOn", "is on", {1420, y, 240, 80}, 36)->Object();
-            off = &MenuLabel(p, w + "IsOff", "is off", {1420, y, 240, 80}, 36)->Object();
+            MenuLabel(p, w + "Label", w == "Music" ? "MUSIC" : "SOUNDS", {400, y, 360, 80}, 40);
+            MenuButton(p, w + "OnButton", "ON", {800, y, 200, 90}, settings, op, true);
+            MenuButton(p, w + "OffButton", "OFF", {1040, y, 200, 90}, settings, op, false);
+            on = &MenuLabel(p, w + "IsOn", "is on", {1320, y, 240, 80}, 36)->Object();
+            off = &MenuLabel(p, w + "IsOff", "is off", {1320, y, 240, 80}, 36)->Object();
             off->Hide();
         };
-        toggle("Music", 500, "MusicEnable", settings->musicOn, settings->musicOff);
-        toggle("Sounds", 640, "SoundEnable", settings->soundOn, settings->soundOff);
+        toggle("Music", 580, "MusicEnable", settings->musicOn, settings->musicOff);
+        toggle("Sounds", 690, "SoundEnable", settings->soundOn, settings->soundOff);
 
         auto volume = [&](const char* name, const char* label, float y, const char* op) {
-            MenuLabel(p, std::string(name) + "Label", label, {520, y, 400, 80}, 36);
+            MenuLabel(p, std::string(name) + "Label", label, {400, y, 360, 80}, 36);
             SceneObject* o = e_.CreateObject(name, p);
             At(o, {1150, y, 700, 60});
             o->Add<engine::Picture>()->color = kDialogColor;
@@ -170,7 +174,7 @@ private:
         sound_->musicVolumeSlider =
             volume("MusicVolumeSlider", "MUSIC VOLUME", 800, "AdjustMusicVolumeSlider");
         sound_->soundVolumeSlider =
-            volume("SoundsVolumeSlider", "SOUND VOLUME", 930, "AdjustSoundsVolumeSlider");
+            volume("SoundsVolumeSlider", "SOUND VOLUME", 905, "AdjustSoundsVolumeSlider");
     }
 
     void BuildNotEnoughCoinsPanel(MenuBuild& b) {
@@ -278,11 +282,12 @@ private:
     void BuildExitPanel(MenuBuild& b) {
         SceneObject* p = b.NewPanel(panel::kExit, "ExitPanel", "EXIT");
         p->Add<ExitPanelUIHandler>();
-        MenuLabel(p, "Question", "Do you really want to quit?", {960, 420, 1200, 100}, 48);
+        // Below the big banner that opens with this panel.
+        MenuLabel(p, "Question", "Do you really want to quit?", {1060, 600, 1100, 100}, 48);
         // Cancel returns to the panel the player came from.
-        MenuButton(p, "NoButton", "NO", {760, 620, 320, 130}, stack_, "RemoveLastPanelFormStack");
+        MenuButton(p, "NoButton", "NO", {860, 790, 320, 130}, stack_, "RemoveLastPanelFormStack");
         auto* exit = p->Add<ExitController>();
-        MenuButton(p, "YesButton", "YES", {1160, 620, 320, 130}, exit, "QuitGame");
+        MenuButton(p, "YesButton", "YES", {1260, 790, 320, 130}, exit, "QuitGame");
     }
 
     void BuildCoinsBar() {

@@ -37,8 +37,16 @@ float Wrap2Pi(float a) {
     return a < 0 ? a + kTwoPi : a;
 }
 
-std::vector<Vec3> Resampled(const std::vector<Vec3>& points) {
-    std::vector<Vec3> out;
+struct Sample {
+    Vec3 position;
+    float limit;
+};
+
+std::vector<Sample> Resampled(const std::vector<Vec3>& points, const std::vector<float>& limits) {
+    std::vector<Sample> out;
+    auto limitAt = [&](size_t i) {
+        return i < limits.size() && std::isfinite(limits[i]) && limits[i] > 0 ? limits[i] : 1e9f;
+    };
     for (size_t i = 0; i < points.size(); ++i) {
         if (i > 0) {
             Vec3 a = points[i - 1], b = points[i];
@@ -47,22 +55,24 @@ std::vector<Vec3> Resampled(const std::vector<Vec3>& points) {
             int pieces = static_cast<int>(std::ceil(len / kSampleSpacing));
             for (int k = 1; k < pieces; ++k)
                 out.push_back(
-                    engine::Lerp(a, b, static_cast<float>(k) / static_cast<float>(pieces)));
+                    {engine::Lerp(a, b, static_cast<float>(k) / static_cast<float>(pieces)),
+                     limitAt(i - 1)});
         }
-        out.push_back(points[i]);
+        out.push_back({points[i], limitAt(i)});
     }
     return out;
 }
 
 }  // namespace
 
-std::vector<PathPoint> MakePath(const std::vector<Vec3>& points) {
-    std::vector<Vec3> pts = Resampled(points);
+std::vector<PathPoint> MakePath(const std::vector<Vec3>& points, const std::vector<float>& limits) {
+    std::vector<Sample> pts = Resampled(points, limits);
     std::vector<PathPoint> path(pts.size());
     float s = 0;
     for (size_t i = 0; i < pts.size(); ++i) {
-        if (i > 0) s += engine::Distance(Flat(pts[i]), Flat(pts[i - 1]));
-        path[i].position = pts[i];
+        if (i > 0) s += engine::Distance(Flat(pts[i].position), Flat(pts[i - 1].position));
+        path[i].position = pts[i].position;
+        path[i].limit = pts[i].limit;
         path[i].distance = s;
     }
     // Curvature through each point and the points a few metres either side
@@ -149,12 +159,15 @@ std::vector<Vec3> TurnPath(Vec3 from, float fromHeading, Vec3 to, float toHeadin
 
 // ---------------------------------------------------------------- goals
 
-void Autopilot::DriveTo(const std::vector<Vec3>& points, bool stop) {
+void Autopilot::DriveTo(const std::vector<Vec3>& points, bool stop,
+                        const std::vector<float>& limits) {
     if (points.size() < 2) {
         Idle();
         return;
     }
-    path_ = MakePath(points);
+    path_ = MakePath(points, limits);
+    approaching_ = false;
+    stuck_ = backOff_ = 0;
     stop_ = stop;
     near_ = 0;
     along_ = 0;
@@ -165,9 +178,12 @@ void Autopilot::DriveTo(const std::vector<Vec3>& points, bool stop) {
     PlanSpeeds(stop, false);
 }
 
-void Autopilot::CoupleTo(Trailer& trailer) {
+void Autopilot::CoupleTo(Trailer& trailer, const std::vector<Vec3>& approach,
+                         const std::vector<float>& limits) {
     trailer_ = &trailer;
     attempts_ = 0;
+    approach_ = approach;
+    approachLimits_ = limits;
     if (TruckController* truck = Truck())
         StartTurn(*truck, trailer);
     else
@@ -205,7 +221,7 @@ void Autopilot::PlanSpeeds(bool stop, bool reverse) {
     if (reverse) cruise = tuning.backing;
     for (PathPoint& p : path_) {
         float k = std::fabs(p.curvature);
-        p.speed = k > 1e-5f ? std::min(cruise, std::sqrt(lateral / k)) : cruise;
+        p.speed = std::min(p.limit, k > 1e-5f ? std::min(cruise, std::sqrt(lateral / k)) : cruise);
     }
     if (stop && !path_.empty()) path_.back().speed = 0;
     for (size_t i = path_.size(); i-- > 1;) {
@@ -238,9 +254,13 @@ void Autopilot::LateUpdate() {
             integral_ = 0;
             break;
         case Phase::Driving:
+            if (Unstick(*truck, dt)) break;
             if (Follow(*truck, dt, false)) phase_ = Phase::Arrived;
             break;
         case Phase::Turning:
+            if (Unstick(*truck, dt)) break;
+            Couple(*truck, dt);
+            break;
         case Phase::Backing:
         case Phase::Coupled:
             Couple(*truck, dt);
@@ -372,27 +392,96 @@ bool Autopilot::Follow(TruckController& truck, float dt, bool reverse, float cap
 
 // ---------------------------------------------------------------- trailers
 
-void Autopilot::StartTurn(TruckController& truck, Trailer& trailer) {
-    engine::SceneObject& o = truck.Object();
+namespace {
+
+// Where the truck's origin stands when its fifth wheel is on the kingpin, and
+// the trailer's heading (its kingpin leads).
+struct CouplingSpot {
+    Vec3 home;
+    Vec3 h;
+};
+
+CouplingSpot SpotFor(const TruckController& truck, const Trailer& trailer) {
     Vec3 h = Flat(trailer.Object().Forward());
     h = h.Length() > 1e-3f ? h.Normalized() : Vec3::Forward();
-    // The truck's origin when its fifth wheel sits on the kingpin, facing away.
-    Vec3 pin = trailer.KingpinPosition();
-    Vec3 home = Flat(pin) - h * truck.spec.fifthWheel.z;
-    home.y = o.Position().y;
-    Vec3 lineUp = home + h * kLineUp, start = home + h * kBackingRun;
-    std::vector<Vec3> pts = TurnPath(o.Position(), o.Rotation().YawDegrees(), lineUp,
-                                     HeadingRad(h) * engine::kRadToDeg, kTurnRadius);
-    pts.push_back(start);
-    path_ = MakePath(pts);
+    Vec3 home = Flat(trailer.KingpinPosition()) - h * truck.spec.fifthWheel.z;
+    home.y = truck.Object().Position().y;
+    return {home, h};
+}
+
+// Near enough to the trailer to leave the road approach for the yard moves.
+constexpr float kLocalMoves = 45.0f;
+// A trailer is this long behind its kingpin, give or take; passing it, the
+// rig keeps this far to its side.
+constexpr float kTrailerLength = 13.0f;
+constexpr float kPassingOffset = 4.5f;
+constexpr float kMergeLength = 30.0f;
+
+}  // namespace
+
+void Autopilot::StartTurn(TruckController& truck, Trailer& trailer) {
+    CouplingSpot spot = SpotFor(truck, trailer);
+    Vec3 lineUp = spot.home + spot.h * kLineUp;
     stop_ = true;
     near_ = 0;
     along_ = 0;
     integral_ = 0;
     wantReverse_ = false;
     backingTime_ = 0;
+    stuck_ = backOff_ = 0;
     ++attempts_;
     phase_ = Phase::Turning;
+    approaching_ = false;
+    if (attempts_ == 1 && approach_.size() >= 2 &&
+        engine::Distance(Flat(truck.Object().Position()), Flat(lineUp)) > kLocalMoves) {
+        // The roads first; the yard moves start near the trailer.
+        path_ = MakePath(approach_, approachLimits_);
+        stop_ = false;
+        approaching_ = true;
+        PlanSpeeds(false, false);
+        return;
+    }
+    LineUp(truck, trailer);
+}
+
+// From where the rig is to the spot in front of the kingpin, facing away
+// from the trailer, then straight on to where the reverse begins. A rig
+// coming up from behind the trailer first passes beside it.
+void Autopilot::LineUp(TruckController& truck, Trailer& trailer) {
+    engine::SceneObject& o = truck.Object();
+    CouplingSpot spot = SpotFor(truck, trailer);
+    const Vec3 h = spot.h;
+    const Vec3 side{h.z, 0, -h.x};  // the trailer's right
+    Vec3 lineUp = spot.home + h * kLineUp, start = spot.home + h * kBackingRun;
+    Vec3 from = Flat(o.Position());
+    Vec3 pin = Flat(trailer.KingpinPosition());
+    float ahead = engine::Dot(from - pin, h);
+    float across = engine::Dot(from - pin, side);
+    std::vector<Vec3> pts;
+    float yaw = o.Rotation().YawDegrees();
+    if (ahead < 2.0f && engine::Dot(Flat(o.Forward()), h) > 0.0f) {
+        // Behind or beside the trailer, going its way: pass it on the side the rig is on.
+        float s = across >= 0 ? 1.0f : -1.0f;
+        // The merge back in front of it is a gentle S over some length.
+        Vec3 abreast = pin - h * (kTrailerLength * 0.5f) + side * (s * kPassingOffset);
+        Vec3 clear = pin + h * 3.0f + side * (s * kPassingOffset);
+        lineUp = spot.home + h * kMergeLength;
+        start = lineUp + h * (kBackingRun - kLineUp);
+        pts = TurnPath(o.Position(), yaw, abreast, HeadingRad(h) * engine::kRadToDeg, kTurnRadius);
+        pts.push_back(clear);
+        std::vector<Vec3> merge = TurnPath(clear, HeadingRad(h) * engine::kRadToDeg, lineUp,
+                                           HeadingRad(h) * engine::kRadToDeg, kTurnRadius);
+        pts.insert(pts.end(), merge.begin() + 1, merge.end());
+    } else {
+        pts = TurnPath(o.Position(), yaw, lineUp, HeadingRad(h) * engine::kRadToDeg, kTurnRadius);
+    }
+    pts.push_back(start);
+    for (Vec3& p : pts) p.y = o.Position().y;
+    path_ = MakePath(pts);
+    stop_ = true;
+    near_ = 0;
+    along_ = 0;
+    approaching_ = false;
     PlanSpeeds(true, false);
 }
 
@@ -412,6 +501,14 @@ void Autopilot::Couple(TruckController& truck, float dt) {
     engine::SceneObject& o = truck.Object();
     switch (phase_) {
         case Phase::Turning: {
+            if (approaching_) {
+                CouplingSpot spot = SpotFor(truck, *trailer);
+                Vec3 lineUp = spot.home + spot.h * kLineUp;
+                bool near = engine::Distance(Flat(o.Position()), Flat(lineUp)) < kLocalMoves;
+                bool done = Follow(truck, dt, false) || along_ >= path_.back().distance - 1.0f;
+                if (near || done) LineUp(truck, *trailer);
+                return;
+            }
             if (!Follow(truck, dt, false)) return;
             // Lined up: back straight along the trailer's axis, rear axle first.
             Vec3 h = Flat(trailer->Object().Forward()).Normalized();
@@ -471,6 +568,32 @@ void Autopilot::Couple(TruckController& truck, float dt) {
         default:
             return;
     }
+}
+
+bool Autopilot::Unstick(TruckController& truck, float dt) {
+    constexpr float kStuckSeconds = 4.0f, kBackOffSeconds = 2.5f;
+    if (backOff_ > 0) {
+        backOff_ -= dt;
+        wantReverse_ = true;
+        out_ = {};
+        if (truck.reverseGear) out_.throttle = 0.5f;
+        if (backOff_ <= 0) {
+            // Clear of it: the way on is planned afresh from here.
+            stuck_ = 0;
+            Idle();
+            out_ = {};
+            out_.brake = 1;
+        }
+        return true;
+    }
+    float v = std::fabs(truck.ForwardSpeed()) / 3.6f;
+    bool pushing = truck.input.throttle > 0.4f && truck.engineRunning && truck.canControl;
+    stuck_ = pushing && v < 0.3f ? stuck_ + dt : 0.0f;
+    if (stuck_ < kStuckSeconds) return false;
+    backOff_ = kBackOffSeconds;
+    out_ = {};
+    out_.brake = 1;
+    return true;
 }
 
 // The controls a player has: pedals and wheel, the key and the gear lever.

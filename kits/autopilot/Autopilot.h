@@ -24,11 +24,14 @@ struct PathPoint {
     float curvature = 0;  // 1/m, + bends right; from the path's own shape
     float distance = 0;   // metres from the first point
     float speed = 0;      // m/s the rig may have here (filled by the autopilot)
+    float limit = 1e9f;   // m/s the road allows here (a route's hint; none by default)
 };
 
 // Distances and curvature of a polyline (curvature from each point's
 // neighbours, so arcs sampled every few metres read as their radius).
-std::vector<PathPoint> MakePath(const std::vector<engine::Vec3>& points);
+// `limits`, when given, holds one speed limit (m/s) per point, kept up to the next.
+std::vector<PathPoint> MakePath(const std::vector<engine::Vec3>& points,
+                                const std::vector<float>& limits = {});
 
 // Headings are degrees about y: 0 faces +z, 90 faces +x (turning right raises it).
 // The shortest forward drive from a pose to a pose made of an arc, a
@@ -83,9 +86,14 @@ public:
 
     // Follows `points` (at least two) from wherever the rig is near them.
     // With `stop`, comes to rest on the last point; else drives on past it.
-    void DriveTo(const std::vector<engine::Vec3>& points, bool stop);
-    // Turns round in front of the trailer and backs under its kingpin.
-    void CoupleTo(Trailer& trailer);
+    // `limits`: the road's speed limit at each point (m/s), or empty.
+    void DriveTo(const std::vector<engine::Vec3>& points, bool stop,
+                 const std::vector<float>& limits = {});
+    // Drives `approach` (the roads to the trailer; may be empty) until near
+    // it, then lines up in front of the trailer, passing beside it if the
+    // rig comes from behind, and backs under its kingpin.
+    void CoupleTo(Trailer& trailer, const std::vector<engine::Vec3>& approach = {},
+                  const std::vector<float>& limits = {});
     // Brakes and waits (a panel, a cutscene, a countdown); Resume drives on
     // where it stood.
     void Hold() { waiting_ = true; }
@@ -114,6 +122,9 @@ private:
     bool Follow(TruckController& truck, float dt, bool reverse, float cap = 1e9f);
     void Couple(TruckController& truck, float dt);
     void StartTurn(TruckController& truck, Trailer& trailer);
+    void LineUp(TruckController& truck, Trailer& trailer);
+    // Stuck against something while driving: back off a little, then go on.
+    bool Unstick(TruckController& truck, float dt);
     void Write(TruckController& truck);
     float Throttle(float target, float speed, float dt);
 
@@ -131,6 +142,11 @@ private:
     DriveInput out_;
     bool wantReverse_ = false;
     bool waiting_ = false;
+    bool approaching_ = false;  // a coupling still on its road approach
+    std::vector<engine::Vec3> approach_;
+    std::vector<float> approachLimits_;
+    float stuck_ = 0;    // seconds without headway while asking to move
+    float backOff_ = 0;  // seconds left of backing off
 };
 
 }  // namespace kits

@@ -107,14 +107,17 @@ const kits::RoadNetwork* Roads() {
 // The way from the rig to a zone: the roads' shortest route, setting off the
 // way the rig faces, or where no road leads there a turn over open ground
 // entering the zone along its length.
-std::vector<Vec3> RouteTo(const kits::TruckController& truck, const SceneObject& zone,
-                          bool through) {
+std::vector<Vec3> RouteTo(const kits::TruckController& truck, const SceneObject& zone, bool through,
+                          std::vector<float>* limits = nullptr) {
     const SceneObject& t = truck.Object();
     if (const kits::RoadNetwork* roads = Roads()) {
         std::vector<kits::RoutePoint> r = roads->RoutePoints(t.Position(), zone.Position(), Yaw(t));
         if (r.size() >= 2) {
             std::vector<Vec3> pts;
             for (const auto& p : r) pts.push_back(p.position);
+            // The roads' own limits, a bend's and a junction's included.
+            if (limits)
+                for (const auto& p : r) limits->push_back(p.speedLimit);
             if (through) {
                 pts.push_back(pts.back() + kits::DirectionOf(r.back().heading) * kRunOut);
             }
@@ -215,7 +218,9 @@ struct Director {
             return;
         }
         bool through = next->tag == "Level3FinishLine";
-        ap.DriveTo(RouteTo(*t, *next, through), !through);
+        std::vector<float> limits;
+        std::vector<Vec3> route = RouteTo(*t, *next, through, &limits);
+        ap.DriveTo(route, !through, limits);
     }
 };
 

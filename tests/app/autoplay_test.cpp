@@ -67,21 +67,22 @@ TEST_P(EveryDrive, EndsOnTheCompletePanelWithinItsBudget) {
     }
 }
 
-// Budgets leave room for tuning, and stay well inside the 350-second
-// countdown of levels 4, 7 and 8 (indices 3, 6, 7): a good drive beats it.
+// Budgets are the autopilot's game time on the road network with about a
+// third to spare; level index 7's countdown runs from the spawn, so its
+// budget also shows a good drive beating the 350 seconds with room.
 INSTANTIATE_TEST_SUITE_P(
     Autopilot, EveryDrive,
     ::testing::Values(
-        Drive{"Level0", 0, 0, 0, 0, 1000, 120}, Drive{"Level1OilDepot", 0, 1, 0, 0, 1500, 200},
-        Drive{"Level2Race", 0, 2, 0, 0, 3000, 120}, Drive{"Level3Countdown", 0, 3, 0, 0, 3500, 250},
-        Drive{"Level4Logs", 0, 4, 0, 0, 5000, 250}, Drive{"Level5Trailer", 0, 5, 0, 0, 5500, 250},
-        Drive{"Level6CratesCountdown", 0, 6, 0, 0, 7000, 250},
-        Drive{"Level7Countdown", 0, 7, 0, 0, 7500, 250},
-        Drive{"Level8Tanker", 0, 8, 0, 0, 9000, 200},
-        Drive{"Level9PetrolAndFruit", 0, 9, 0, 0, 9500, 300},
-        Drive{"Level10Crates", 0, 10, 0, 0, 11000, 250},
-        Drive{"Level11CargoExchange", 0, 11, 0, 0, 12500, 300},
-        Drive{"Level12TrailerCutscene", 0, 12, 0, 0, 15000, 250},
+        Drive{"Level0", 0, 0, 0, 0, 1000, 90}, Drive{"Level1OilDepot", 0, 1, 0, 0, 1500, 160},
+        Drive{"Level2Race", 0, 2, 0, 0, 3000, 130}, Drive{"Level3Countdown", 0, 3, 0, 0, 3500, 300},
+        Drive{"Level4Logs", 0, 4, 0, 0, 5000, 290}, Drive{"Level5Trailer", 0, 5, 0, 0, 5500, 340},
+        Drive{"Level6CratesCountdown", 0, 6, 0, 0, 7000, 320},
+        Drive{"Level7Countdown", 0, 7, 0, 0, 7500, 220},
+        Drive{"Level8Tanker", 0, 8, 0, 0, 9000, 260},
+        Drive{"Level9PetrolAndFruit", 0, 9, 0, 0, 9500, 330},
+        Drive{"Level10Crates", 0, 10, 0, 0, 11000, 330},
+        Drive{"Level11CargoExchange", 0, 11, 0, 0, 12500, 290},
+        Drive{"Level12TrailerCutscene", 0, 12, 0, 0, 15000, 270},
         // A location drive pays the stored career level's reward (index 0 here).
         Drive{"Location0To1", 1, 0, 0, 1, 1000, 300}, Drive{"Location4To2", 1, 0, 4, 2, 1000, 300}),
     [](const ::testing::TestParamInfo<Drive>& p) { return p.param.name; });

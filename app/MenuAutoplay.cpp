@@ -27,8 +27,9 @@ engine::SceneObject* Shown(engine::Engine& e, const std::string& path) {
     return o && o->ActiveInHierarchy() ? o : nullptr;
 }
 
-// A tap where a player would tap, through the console's hit-test; then one
-// frame, so that a panel just opened has run its start step.
+// A tap where a player would tap, through the console's hit-test, once any
+// full-screen ad is out of the way; then one frame, so that a panel just
+// opened has run its start step.
 bool Tap(Console& c, const std::string& path) {
     CloseFullScreenAd(c);
     if (!c.Execute("tap " + path)) return false;
@@ -178,9 +179,13 @@ std::vector<DriveResult> AutoplayCareerThroughMenus(Console& c, int from, int to
     AutoplayOptions viaMenus = options;
     viaMenus.begin = BeginThroughMenus;
     AutoplayOptions viaNext = options;
-    viaNext.begin = [](Console& console, int, int, int, int) {
-        Tap(console, "CompletePanel/NextButton");
+    viaNext.begin = [](Console& console, int m, int l, int a, int b) {
+        // Next reloads the driving scene on the next level; a panel still up
+        // means the tap did not get through.
+        const bool tapped = Tap(console, "CompletePanel/NextButton");
         console.RunFrames(2);
+        if (!tapped || Shown(console.GetEngine(), "CompletePanel"))
+            BeginThroughMenus(console, m, l, a, b);
     };
     std::vector<DriveResult> out;
     out.push_back(AutoplayDrive(c, 0, 0, 0, 0, viaMenus));

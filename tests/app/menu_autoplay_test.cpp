@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/App.h"
 #include "app/Autoplay.h"
 #include "app/Console.h"
 #include "app/MenuAutoplay.h"
@@ -90,6 +91,25 @@ TEST_F(MenuAutoplayTest, TheSamePlaceTwiceIsRefusedBeforeAnythingRuns) {
     EXPECT_NE(lines.str().find("two different places"), std::string::npos) << lines.str();
     EXPECT_EQ(app::RunAutoplay(engine, {"location", "1", "9"}, lines), 2);
     EXPECT_NE(lines.str().find("there are 6 places"), std::string::npos) << lines.str();
+}
+
+// The command line as a player starts it: on the splash, with the ads on, so
+// full-screen ads come up over the menus and the end panels and are closed
+// the way a player closes them.
+TEST(MenuAutoplayRun, TheCareerAndALocationDriveFromTheSplash) {
+    std::vector<std::string> args = {"truckgame", "--memory-store", "--autoplay", "career"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::testing::internal::CaptureStdout();
+    const int status = app::Main(static_cast<int>(args.size()), argv.data());
+    const std::string lines = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, 0) << lines;
+    // Each level's own reward: every Next really led on to the next level.
+    for (const char* level : {"level 1: completed, reward 1500",
+                              "level 12: completed, reward 15000", "location 2 -> 4: completed"})
+        EXPECT_NE(lines.find(level), std::string::npos) << level << "\n" << lines;
+    EXPECT_NE(lines.find("career: 14/14 completed"), std::string::npos) << lines;
 }
 
 }  // namespace

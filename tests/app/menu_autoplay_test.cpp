@@ -109,7 +109,7 @@ TEST(MenuAutoplayRun, TheCareerAndALocationDriveFromTheSplash) {
     for (const char* level : {"level 1: completed, reward 1500",
                               "level 12: completed, reward 15000", "location 2 -> 4: completed"})
         EXPECT_NE(lines.find(level), std::string::npos) << level << "\n" << lines;
-    EXPECT_NE(lines.find("career: 14/14 completed"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("career: 13/13 completed"), std::string::npos) << lines;
 }
 
 }  // namespace

@@ -139,18 +139,19 @@ void BuildGarage(MenuBuild& b) {
 
     // Price, lock and the one button that goes on: Buy for a locked truck,
     // Play for an owned one. Both stand on the same spot; one shows at a time.
-    garage->lockIcon = &MenuPicture(p, "LockIcon", {960, 720, 80, 80}, kDialogColor)->Object();
+    // The row stays clear of the banner along the bottom edge.
+    garage->lockIcon = &MenuPicture(p, "LockIcon", {960, 680, 80, 80}, kDialogColor)->Object();
     garage->lockIcon->Get<engine::Picture>()->sprite = "lock";
-    garage->priceText = MenuLabel(p, "PriceText", "", {960, 800, 400, 70}, 44);
+    garage->priceText = MenuLabel(p, "PriceText", "", {960, 760, 400, 70}, 44);
     garage->successText =
-        &MenuLabel(p, "SuccessText", "TRUCK UNLOCKED!", {960, 640, 600, 70}, 44)->Object();
+        &MenuLabel(p, "SuccessText", "TRUCK UNLOCKED!", {960, 600, 600, 70}, 44)->Object();
     garage->buyButton =
-        &MenuButton(p, "BuyButton", "BUY", {960, 940, 380, 130}, garage, "BuyPlayer")->Object();
+        &MenuButton(p, "BuyButton", "BUY", {960, 880, 380, 130}, garage, "BuyPlayer")->Object();
     garage->playButton =
-        &MenuButton(p, "PlayButton", "PLAY", {960, 940, 380, 130}, garage, "SelectPlayer")
+        &MenuButton(p, "PlayButton", "PLAY", {960, 880, 380, 130}, garage, "SelectPlayer")
              ->Object();
-    MenuButton(p, "PrevButton", "<", {620, 940, 160, 130}, garage, "Prev");
-    MenuButton(p, "NextButton", ">", {1300, 940, 160, 130}, garage, "Next");
+    MenuButton(p, "PrevButton", "<", {620, 880, 160, 130}, garage, "Prev");
+    MenuButton(p, "NextButton", ">", {1300, 880, 160, 130}, garage, "Next");
     MenuButton(p, "BackButton", "BACK", {150, 80, 220, 90}, garage, "BackClicked");
 }
 

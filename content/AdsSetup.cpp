@@ -37,7 +37,7 @@ engine::SceneObject* CreateAdManagers(engine::Engine& engine) {
         m->AdmobAppOpen = "ca-app-pub-0000000000000000/1000000005";
         m->BW = 320;
         m->BH = 50;
-        m->BPos = 4;  // bottom-centre, clear of the menus' titles
+        m->BPos = 1;  // top-centre: over a menu's title rather than its buttons
         m->BBW = 300;
         m->BBH = 250;
         m->BBPos = 0;  // top-left, clear of the panels' buttons

@@ -69,6 +69,7 @@ struct WordCase {
     bool isSwitchOn;
     bool isTesting;
 };
+void PrintTo(const WordCase& c, std::ostream* os) { *os << c.name; }
 
 class ConfigurationWords : public ::testing::TestWithParam<WordCase> {};
 

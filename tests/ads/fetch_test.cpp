@@ -107,6 +107,7 @@ struct FailedFetchCase {
     int status;
     std::string body;
 };
+void PrintTo(const FailedFetchCase& c, std::ostream* os) { *os << c.name; }
 
 class FailedFetch : public ConfigFetch, public ::testing::WithParamInterface<FailedFetchCase> {};
 

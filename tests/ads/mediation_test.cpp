@@ -14,6 +14,7 @@ struct FallbackCase {
     bool admobFills, unityFills;
     const char* shows;  // "admob", "unity" or "none"
 };
+void PrintTo(const FallbackCase& c, std::ostream* os) { *os << c.name; }
 
 class Fallback : public AdsTest, public ::testing::WithParamInterface<FallbackCase> {};
 

@@ -451,3 +451,19 @@ TEST_F(SceneTest, CutscenesDoTheirLevelsWorkAndHandTheHudBack) {
         EXPECT_GT(piece->Position().y, 1.5f) << piece->name;
     EXPECT_FALSE(Shown("FailPanel"));
 }
+
+// A loose piece that falls off onto the hill fails the level as on the flat:
+// the terrain's slopes are "Road" too; landing on the trailer's deck is not.
+TEST_F(SceneTest, CargoFallingOnTheHillsSlopeFailsTheLevel) {
+    LoadLevel(4);
+    engine.RunGameSeconds(1);
+    EXPECT_FALSE(Shown("FailPanel"));
+    SceneObject* piece = Find("Levels/Level5/CargoTrailer/Cargo/Log1");
+    ASSERT_NE(piece, nullptr);
+    // Over the hill's flank, beside the road near its crest.
+    piece->SetPosition({-250, 12, -622});
+    engine.RunGameSeconds(4);
+    EXPECT_LT(piece->Position().y, 8.0f);
+    EXPECT_GT(piece->Position().y, 1.0f);  // it lies on the slope, above the flat ground
+    EXPECT_TRUE(Shown("FailPanel"));
+}

@@ -12,6 +12,7 @@
 #include "game/frontend/PlayerSelectionController.h"
 #include "kits/extras/Text3D.h"
 #include "kits/vehicle/TruckController.h"
+#include "kits/vehicle/TruckLooks.h"
 
 namespace content {
 
@@ -58,6 +59,7 @@ SceneObject* TruckModel(engine::Engine& e, SceneObject* parent, const TruckEntry
     for (int w = 0; w < 4; ++w)
         Part(e, root, kWheels[w], centers[static_cast<size_t>(w)], {0.45f, d, d}, "wheel",
              {0.05f, 0.05f, 0.05f, 1});
+    kits::AddTruckLooks(e, root, spec);
     root->Hide();
     return root;
 }

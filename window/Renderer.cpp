@@ -358,8 +358,13 @@ struct Renderer::Impl {
             // them out of the shadow pass saves filling the whole map.
             const engine::Vec3 s = v->size;
             const bool flatSlab = s.y < 0.1f * std::max(s.x, s.z) && std::max(s.x, s.z) > 30.0f;
+            glm::mat4 model = ModelOf(o, size);
+            // A road slab lies flush with the ground: lift its look a hair so
+            // that the two surfaces do not fight over the same depth.
+            if (surface == 1)
+                model = glm::translate(glm::mat4(1.0f), glm::vec3(0, 0.03f, 0)) * model;
             items.push_back({g,
-                             ModelOf(o, size),
+                             model,
                              {c.r, c.g, c.b, c.a},
                              G(size),
                              surface,

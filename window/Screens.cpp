@@ -340,7 +340,8 @@ void Screens::Draw(engine::Engine& engine, Renderer& renderer,
             const float knobX = a.x + (b.x - a.x) * t;
             dl->AddRectFilled(ImVec2(a.x, mid - th), ImVec2(knobX, mid + th),
                               Col({0.95f, 0.65f, 0.1f, 0.95f}), th);
-            dl->AddCircleFilled(ImVec2(knobX, mid), std::max((b.y - a.y) * 0.38f, 6.0f),
+            dl->AddCircleFilled(ImVec2(knobX, mid),
+                                std::max(std::min(b.y - a.y, b.x - a.x) * 0.16f, 5.0f),
                                 Col({0.97f, 0.97f, 0.97f, 1}));
         }
         if (auto* d = o->Get<engine::Dropdown>()) {

@@ -5,6 +5,7 @@
 #include "engine/physics.h"
 #include "engine/render.h"
 #include "kits/vehicle/Trailer.h"
+#include "kits/vehicle/TruckLooks.h"
 
 namespace kits {
 
@@ -34,8 +35,11 @@ engine::SceneObject* BuildTruckBody(engine::Engine& engine, const TruckSpec& spe
     auto* chassis = root->Add<engine::BoxCollider>();
     chassis->size = spec.chassisSize;
     chassis->center = {0, frameBottom + spec.chassisSize.y * 0.5f, 0};
-    Part(engine, root, "Frame", chassis->center, spec.chassisSize, "box", {0.2f, 0.2f, 0.22f, 1},
-         false);
+    // The frame's collider spans the truck's width; what shows is the pair of
+    // rails between the wheels, so the wheels stand out at the sides.
+    engine::Vec3 rails = spec.chassisSize;
+    rails.x = std::clamp(spec.trackWidth - 0.7f, 0.6f, spec.chassisSize.x);
+    Part(engine, root, "Frame", chassis->center, rails, "box", {0.2f, 0.2f, 0.22f, 1}, false);
 
     // The cab sits on the frame at the front.
     float cabZ = spec.chassisSize.z * 0.5f - spec.cabSize.z * 0.5f;
@@ -56,6 +60,7 @@ engine::SceneObject* BuildTruckBody(engine::Engine& engine, const TruckSpec& spe
     for (int i = 0; i < 4; ++i)
         Part(engine, root, kNames[i], centers[i], {0.45f, d, d}, "wheel", {0.05f, 0.05f, 0.05f, 1},
              false);
+    AddTruckLooks(engine, root, spec);
     return root;
 }
 
@@ -112,6 +117,7 @@ engine::SceneObject* BuildTrailerBody(engine::Engine& engine, const TrailerSpec&
             trailer->wheelPositions.push_back(center);
         }
     }
+    AddTrailerLooks(engine, root, spec);
     return root;
 }
 

@@ -67,9 +67,8 @@ DriveLook LookAtTheDrive(int weather) {
     EXPECT_NE(truck, nullptr);
     if (truck) {
         const float length = truck->Get<kits::TruckController>()->spec.chassisSize.z;
-        // Off the centre line by a lane, so no painted marking is read.
-        engine::Vec3 behind = truck->Position() - truck->Forward() * (length * 0.5f + 2.0f) +
-                              truck->Right() * 3.0f;
+        // In the truck's own lane, behind it: no painted marking is read there.
+        engine::Vec3 behind = truck->Position() - truck->Forward() * (length * 0.5f + 3.0f);
         behind.y = 0.02f;
         int x = 0, y = 0;
         EXPECT_TRUE(Project(run.Game().GetRenderer().MainView(), behind, 640, 360, x, y));

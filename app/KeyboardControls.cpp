@@ -27,17 +27,6 @@ bool Shown(engine::Engine& engine, const char* path) {
 
 }  // namespace
 
-const std::string& KeyboardControls::KeyList() {
-    static const std::string list =
-        "Arrows or WASD: drive\n"
-        "Space: brake\n"
-        "E: engine on/off   R: reverse\n"
-        "H: horn   L: lights\n"
-        "M: mirrors   C: camera\n"
-        "Esc: pause/resume   F11: full screen";
-    return list;
-}
-
 bool KeyboardControls::KeyDown(engine::Engine& engine, int key) {
     switch (key) {
         case SDLK_UP:

@@ -1,14 +1,13 @@
-// app: the keys of the keyboard control scheme. They feed the inputs the
-// console and the on-screen controls use: the keyboard driving input
-// (kits::KeyboardInput), the HUD's buttons and the truck's own switches.
+// app: the keys of the keyboard control scheme (the pause panel lists them:
+// content/HudLayout.cpp). They feed the inputs the console and the on-screen
+// controls use: the keyboard driving input (kits::KeyboardInput), the HUD's
+// buttons and the truck's own switches.
 //   arrows / WASD  drive (up: throttle, down: brake, left/right: steer)
 //   Space          brake (hand brake)
 //   E              start or stop the engine
 //   R              forward / reverse gear
 //   H horn, L lights, M mirrors, C camera, Escape pause and resume
 #pragma once
-
-#include <string>
 
 namespace engine {
 class Engine;
@@ -18,9 +17,6 @@ namespace app {
 
 class KeyboardControls {
 public:
-    // The list above, one key a line, for the pause panel.
-    static const std::string& KeyList();
-
     // A key went down (SDL key code) outside of a repeat; true when it is one of ours.
     bool KeyDown(engine::Engine& engine, int sdlKey);
     void KeyUp(int sdlKey);

@@ -93,6 +93,7 @@ constexpr Spot kPanels[] = {
     {"PausePanel/MusicSlider", kCentre, kCentre, {600, 56}, {0, 130}},
     {"PausePanel/SoundsLabel", kCentre, kCentre, {200, 56}, {-420, 230}},
     {"PausePanel/SoundsSlider", kCentre, kCentre, {600, 56}, {0, 230}},
+    {"PausePanel/KeysText", kCentre, kCentre, {1100, 190}, {0, 400}, false},
 
     {"CompletePanel/Title", kCentre, kCentre, {1000, 100}, {0, -280}},
     {"CompletePanel/RewardText", kCentre, kCentre, {800, 70}, {0, -150}},
@@ -153,6 +154,10 @@ RectLayout* RectFor(SceneObject& o) {
 }
 
 // The volume sliders carry no caption of their own.
+constexpr const char* kKeysText =
+    "KEYS   Arrows or WASD: drive   Space: brake   E: engine   R: reverse\n"
+    "H: horn   L: lights   M: mirrors   C: camera   Esc: pause   F11: full screen";
+
 void AddCaption(engine::Engine& e, const char* parentPath, const char* name, const char* text) {
     SceneObject* parent = Lookup(e, parentPath);
     if (!parent || parent->FindChild(name)) return;
@@ -191,6 +196,10 @@ void LayOutDrivingScreens(engine::Engine& engine) {
     }
     AddCaption(engine, "PausePanel", "MusicLabel", "MUSIC");
     AddCaption(engine, "PausePanel", "SoundsLabel", "SOUNDS");
+    // The keyboard's keys, for a player at a desktop window.
+    AddCaption(engine, "PausePanel", "KeysText", kKeysText);
+    if (SceneObject* keys = Lookup(engine, "PausePanel/KeysText"))
+        keys->Get<engine::Label>()->fontSize = 24;
     Caption(engine, "RCCCanvas/Gas", "GAS");
     Caption(engine, "RCCCanvas/Brake", "BRAKE");
     Caption(engine, "RCCCanvas/Steering", "<   STEER   >");

@@ -88,7 +88,14 @@ int Main(int argc, char** argv) {
         ->check(CLI::Range(0, 1000000));
     cli.add_flag("--no-vsync", noVsync, "Draw as fast as possible (tests, benchmarks)");
     cli.add_option("--size", size, "Window size, WIDTHxHEIGHT")->capture_default_str();
-    CLI11_PARSE(cli, argc, argv);
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // --help and --version print and succeed; every other parse error is
+        // a bad option, and scripts that call the game rely on status 2 for it.
+        const int printed = cli.exit(e);
+        return printed == 0 ? 0 : 2;
+    }
 
     window::WindowOptions windowOptions;
     windowOptions.vsync = !noVsync;

@@ -52,9 +52,17 @@ TEST_F(CommandLineTest, RunLengthSeedAndBadOptions) {
     EXPECT_EQ(RunMain({"--memory-store", "--scene", "NoSuchScene"}), 2);
     EXPECT_EQ(RunMain({"--memory-store", "--platform", "toaster"}), 2);
     EXPECT_EQ(RunMain({"--memory-store", "--script", (dir / "missing.txt").string()}), 2);
-    EXPECT_NE(RunMain({"--no-such-option"}), 0);
-    for (const char* bad : {"1e3", "0x10", "inf", "-1", "1000001"})
-        EXPECT_NE(RunMain({"--memory-store", "--seconds", bad}), 0) << bad;
+    // Every kind of bad option, whichever part of the parser refuses it.
+    EXPECT_EQ(RunMain({"--no-such-option"}), 2);
+    EXPECT_EQ(RunMain({"--memory-store", "stray-argument"}), 2);
+    EXPECT_EQ(RunMain({"--memory-store", "--seed"}), 2);
+    EXPECT_EQ(RunMain({"--memory-store", "--seed", "-3"}), 2);
+    EXPECT_EQ(RunMain({"--memory-store", "--seed", "lots"}), 2);
+    EXPECT_EQ(RunMain({"--memory-store", "--ads-timeout", "0"}), 2);
+    EXPECT_EQ(RunMain({"--autoplay", "career", "--script", "x.txt"}), 2);
+    for (const char* bad : {"1e3", "0x10", "inf", "-1", "1000001", ""})
+        EXPECT_EQ(RunMain({"--memory-store", "--seconds", bad}), 2) << bad;
+    EXPECT_EQ(RunMain({"--help"}), 0);
 }
 
 TEST_F(CommandLineTest, ContentDirChoosesTheDataFilesAndADamagedOneStopsTheStart) {

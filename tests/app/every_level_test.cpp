@@ -15,6 +15,8 @@ struct LevelCase {
     int level;
     std::vector<std::string> zones;  // in stage order
     int reward;
+    // Read by CTest's test names, which otherwise carry the case's raw bytes.
+    friend void PrintTo(const LevelCase& c, std::ostream* os) { *os << "Index" << c.level; }
 };
 
 std::string Script(const LevelCase& c) {

@@ -187,6 +187,8 @@ INSTANTIATE_TEST_SUITE_P(Stores, MenuReach, ::testing::Values(false, true),
 struct BadText {
     const char* name;
     std::string text;
+    // Read by CTest's test names, which otherwise carry the case's raw bytes.
+    friend void PrintTo(const BadText& c, std::ostream* os) { *os << c.name; }
 };
 class ProfileText : public MenuSceneTest, public ::testing::WithParamInterface<BadText> {};
 

@@ -97,6 +97,8 @@ void RawSql(const fs::path& file, const char* sql) {
 // across closing and reopening.
 
 enum class Backend { kMemory, kSqlite };
+// Read by CTest's test names, which otherwise carry the value's raw bytes.
+void PrintTo(Backend b, std::ostream* os) { *os << (b == Backend::kMemory ? "Memory" : "Sqlite"); }
 
 class StoreContract : public ::testing::TestWithParam<Backend> {
 protected:

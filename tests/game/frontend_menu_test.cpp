@@ -82,6 +82,8 @@ struct GateCase {
     const char* storedName;
     int checkprofile;
     int expectedPanel;
+    // Read by CTest's test names, which otherwise carry the case's raw bytes.
+    friend void PrintTo(const GateCase& c, std::ostream* os) { *os << c.name; }
 };
 class GarageGate : public MenuTest, public ::testing::WithParamInterface<GateCase> {};
 
@@ -111,6 +113,8 @@ struct ProfileCase {
     int gender;
     const char* expectedGender;
     int expectedLength;
+    // Read by CTest's test names, which otherwise carry the case's raw bytes.
+    friend void PrintTo(const ProfileCase& c, std::ostream* os) { *os << c.name; }
 };
 class ProfileForm : public MenuTest, public ::testing::WithParamInterface<ProfileCase> {};
 
@@ -203,6 +207,8 @@ struct LevelButtonsCase {
     const char* name;
     int unlocked;
     int expectedEnabled;
+    // Read by CTest's test names, which otherwise carry the case's raw bytes.
+    friend void PrintTo(const LevelButtonsCase& c, std::ostream* os) { *os << c.name; }
 };
 class OlderSwitcher : public MenuTest, public ::testing::WithParamInterface<LevelButtonsCase> {};
 

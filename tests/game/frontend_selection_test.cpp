@@ -110,6 +110,8 @@ struct ModeCase {
     int mode;
     int panel;
     std::vector<bool> highlights;
+    // Read by CTest's test names, which otherwise carry the case's raw bytes.
+    friend void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ModeChoice : public ModePanelTest, public ::testing::WithParamInterface<ModeCase> {};
@@ -174,6 +176,8 @@ struct UnlockCase {
     const char* name;
     std::set<int> unlocked;
     int preselected;
+    // Read by CTest's test names, which otherwise carry the case's raw bytes.
+    friend void PrintTo(const UnlockCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class LevelUnlocks : public LevelStripTest, public ::testing::WithParamInterface<UnlockCase> {};
@@ -356,6 +360,8 @@ struct WeatherCase {
     const char* name;
     int stored;  // kNever: never written
     std::vector<bool> highlights;
+    // Read by CTest's test names, which otherwise carry the case's raw bytes.
+    friend void PrintTo(const WeatherCase& c, std::ostream* os) { *os << c.name; }
 };
 constexpr int kNever = -100;
 
@@ -468,6 +474,8 @@ struct BuyCase {
     const char* name;
     int coins;
     bool bought;
+    // Read by CTest's test names, which otherwise carry the case's raw bytes.
+    friend void PrintTo(const BuyCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class GarageBuy : public GarageTest, public ::testing::WithParamInterface<BuyCase> {};

@@ -64,6 +64,8 @@ struct SchemeCase {
     const char* name;
     int scheme;
     kits::MobileControlMode expected;
+    // Read by CTest's test names, which otherwise carry the case's raw bytes.
+    friend void PrintTo(const SchemeCase& c, std::ostream* os) { *os << c.name; }
 };
 class ControlSchemes : public SettingsTest, public ::testing::WithParamInterface<SchemeCase> {};
 
@@ -175,6 +177,8 @@ struct MilestoneCase {
     const char* name;
     int unlockedLevels;
     int entry;  // -1: none
+    // Read by CTest's test names, which otherwise carry the case's raw bytes.
+    friend void PrintTo(const MilestoneCase& c, std::ostream* os) { *os << c.name; }
 };
 class Milestones : public AchievementsTest, public ::testing::WithParamInterface<MilestoneCase> {};
 
@@ -256,6 +260,8 @@ struct BarCase {
     float lerpDuration, startValue, endValue;
     double frameTime;
     double loadsAfter;  // seconds of game time, within one frame
+    // Read by CTest's test names, which otherwise carry the case's raw bytes.
+    friend void PrintTo(const BarCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class TimedBars : public ::testing::TestWithParam<BarCase> {};

@@ -20,7 +20,7 @@ engine::Slider* TimedScreen(engine::Engine& e, const char* name, const char* tit
     MenuLabel(root, "Line", line, {960, 560, 1400, 80}, 36);
     engine::SceneObject* bar = e.CreateObject("LoadingBar", root);
     At(bar, {960, 820, 1200, 48})->blocksTaps = false;
-    bar->Add<engine::Picture>()->color = kAccentColor;
+    bar->Add<engine::Picture>()->color = kDialogColor;
     auto* slider = bar->Add<engine::Slider>();
     slider->SetValueWithoutNotify(0);
     return slider;

@@ -96,8 +96,10 @@ constexpr Spot kPanels[] = {
     {"PausePanel/KeysText", kCentre, kCentre, {1100, 190}, {0, 400}, false},
 
     {"CompletePanel/Title", kCentre, kCentre, {1000, 100}, {0, -280}},
-    {"CompletePanel/RewardText", kCentre, kCentre, {800, 70}, {0, -150}},
-    {"CompletePanel/CoinsText", kCentre, kCentre, {800, 70}, {0, -60}},
+    {"CompletePanel/RewardLabel", kCentre, kCentre, {400, 70}, {-220, -150}},
+    {"CompletePanel/RewardText", kCentre, kCentre, {400, 70}, {220, -150}},
+    {"CompletePanel/CoinsLabel", kCentre, kCentre, {400, 70}, {-220, -60}},
+    {"CompletePanel/CoinsText", kCentre, kCentre, {400, 70}, {220, -60}},
     {"CompletePanel/HomeButton", kCentre, kCentre, kButton, {-340, 150}},
     {"CompletePanel/RestartButton", kCentre, kCentre, kButton, {0, 150}},
     {"CompletePanel/NextButton", kCentre, kCentre, kButton, {340, 150}},
@@ -153,11 +155,11 @@ RectLayout* RectFor(SceneObject& o) {
     return r ? r : o.Add<RectLayout>();
 }
 
-// The volume sliders carry no caption of their own.
 constexpr const char* kKeysText =
     "KEYS   Arrows or WASD: drive   Space: brake   E: engine   R: reverse\n"
     "H: horn   L: lights   M: mirrors   C: camera   Esc: pause   F11: full screen";
 
+// The volume sliders and the end panel's numbers carry no caption of their own.
 void AddCaption(engine::Engine& e, const char* parentPath, const char* name, const char* text) {
     SceneObject* parent = Lookup(e, parentPath);
     if (!parent || parent->FindChild(name)) return;
@@ -200,6 +202,8 @@ void LayOutDrivingScreens(engine::Engine& engine) {
     AddCaption(engine, "PausePanel", "KeysText", kKeysText);
     if (SceneObject* keys = Lookup(engine, "PausePanel/KeysText"))
         keys->Get<engine::Label>()->fontSize = 24;
+    AddCaption(engine, "CompletePanel", "RewardLabel", "REWARD");
+    AddCaption(engine, "CompletePanel", "CoinsLabel", "COINS");
     Caption(engine, "RCCCanvas/Gas", "GAS");
     Caption(engine, "RCCCanvas/Brake", "BRAKE");
     Caption(engine, "RCCCanvas/Steering", "<   STEER   >");

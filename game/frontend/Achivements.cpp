@@ -4,6 +4,7 @@
 
 #include "engine/scene_object.h"
 #include "engine/store.h"
+#include "game/state/MyPrefsController.h"
 #include "game/state/StoreKeys.h"
 
 std::string Achivements::ClaimedKey(int entry) {
@@ -42,7 +43,8 @@ void Achivements::Claim1() {
     const std::string claimed = ClaimedKey(entry);
     if (store.GetInt(claimed, 0) == 1) return;
     store.SetInt(claimed, 1);
-    store.SetInt(storekeys::kTotalCoins, store.GetInt(storekeys::kTotalCoins, 0) + kCoinsPerClaim);
+    // Through the purse's own adder, which stops at the int limits.
+    MyPrefsController::AddCoins(kCoinsPerClaim);
 }
 
 void Achivements::RegisterOperations(engine::OperationTable& t) {

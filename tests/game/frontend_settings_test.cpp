@@ -1,5 +1,6 @@
 // Settings and menu sound, achievements, the daily-reward panel, and the
 // splash and loading screens' timed bars.
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -205,6 +206,17 @@ INSTANTIATE_TEST_SUITE_P(
                       MilestoneCase{"Nine", 9, 2}, MilestoneCase{"Twelve", 12, 3},
                       MilestoneCase{"Thirteen", 13, -1}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// A balance another tool stored at the top of the range reads as the
+// largest int; a claim on it must not wrap the purse round to a debt.
+TEST_F(AchievementsTest, AClaimOnAFullPurseLeavesItFull) {
+    store.SetInt("UnlockedLevels", 3);
+    store.SetInt("TotalCoins", std::numeric_limits<int>::max());
+    BuildPanel();
+    achievements->Claim1();
+    EXPECT_EQ(store.GetInt("TotalCoins"), std::numeric_limits<int>::max());
+    EXPECT_EQ(store.GetInt(Achivements::ClaimedKey(0)), 1);
+}
 
 TEST_F(AchievementsTest, AClaimHoldsAfterARestartAndTheBalanceTextWaitsForARefresh) {
     store.SetInt("UnlockedLevels", 6);

@@ -1,6 +1,7 @@
 #include "content/GameData.h"
 
 #include <cmath>
+#include <deque>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -526,7 +527,14 @@ PlacesData ReadPlaces(const std::filesystem::path& path, const kits::RoadNetwork
     return out;
 }
 
-std::optional<GameData> g_shared;
+// Every set of data loaded in this run stays alive: a scene built from an
+// earlier load keeps pointers into it (the roads, the place list) even when
+// a later start loads the files again.
+std::deque<GameData>& Loaded() {
+    static std::deque<GameData> loaded;
+    return loaded;
+}
+const GameData* g_shared = nullptr;
 bool g_sharedTried = false;
 
 }  // namespace
@@ -609,17 +617,21 @@ std::optional<GameData> LoadGameData(const std::filesystem::path& folder, std::s
 bool LoadSharedGameData(const std::filesystem::path& folder, std::string* error) {
     g_sharedTried = true;
     std::string why;
-    g_shared = LoadGameData(folder, &why);
-    if (!g_shared) {
+    std::optional<GameData> data = LoadGameData(folder, &why);
+    if (!data) {
+        g_shared = nullptr;
         engine::Log("game data: " + why);
         if (error) *error = why;
+        return false;
     }
-    return g_shared.has_value();
+    Loaded().push_back(std::move(*data));
+    g_shared = &Loaded().back();
+    return true;
 }
 
 const GameData* SharedGameData() {
     if (!g_sharedTried) LoadSharedGameData(DataFolder(), nullptr);
-    return g_shared ? &*g_shared : nullptr;
+    return g_shared;
 }
 
 }  // namespace content

@@ -34,9 +34,6 @@ std::string Script(const LevelCase& c) {
     return s.str();
 }
 
-// Case names, not bytes, in the test list.
-void PrintTo(const LevelCase& c, std::ostream* os) { *os << "level " << c.level; }
-
 class EveryLevel : public ::testing::TestWithParam<LevelCase> {};
 
 }  // namespace

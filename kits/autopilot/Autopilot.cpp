@@ -221,7 +221,8 @@ void Autopilot::PlanSpeeds(bool stop, bool reverse) {
     if (reverse) cruise = tuning.backing;
     for (PathPoint& p : path_) {
         float k = std::fabs(p.curvature);
-        p.speed = std::min(p.limit, k > 1e-5f ? std::min(cruise, std::sqrt(lateral / k)) : cruise);
+        float limit = tuning.keepLimits ? p.limit : 1e9f;
+        p.speed = std::min(limit, k > 1e-5f ? std::min(cruise, std::sqrt(lateral / k)) : cruise);
     }
     if (stop && !path_.empty()) path_.back().speed = 0;
     for (size_t i = path_.size(); i-- > 1;) {

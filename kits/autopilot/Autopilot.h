@@ -59,6 +59,7 @@ struct AutopilotTuning {
     float throttleGain = 0.35f;     // per m/s of speed error
     float throttleIntegral = 0.12f;
     float brakeGain = 0.35f;
+    bool keepLimits = true;  // the roads' speed limits along a route
 };
 
 class Autopilot : public engine::Component {

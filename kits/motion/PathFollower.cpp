@@ -1,5 +1,6 @@
 #include "kits/motion/PathFollower.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/engine.h"
@@ -7,12 +8,25 @@
 
 namespace kits {
 
-float PathFollower::Length() const {
-    float total = 0;
-    for (size_t i = 1; i < path.size(); ++i) total += Distance(path[i - 1], path[i]);
-    if (loop && path.size() > 1) total += Distance(path.back(), path.front());
-    return total;
+const std::vector<float>& PathFollower::Marks() const {
+    bool same = markedSize_ == path.size() && markedLoop_ == loop && !marks_.empty() &&
+                markedFront_ == path.front() && markedBack_ == path.back();
+    if (same) return marks_;
+    marks_.assign(1, 0.0f);
+    for (size_t i = 1; i < path.size(); ++i)
+        marks_.push_back(marks_.back() + Distance(path[i - 1], path[i]));
+    if (loop && path.size() > 1)
+        marks_.push_back(marks_.back() + Distance(path.back(), path.front()));
+    markedSize_ = path.size();
+    markedLoop_ = loop;
+    if (!path.empty()) {
+        markedFront_ = path.front();
+        markedBack_ = path.back();
+    }
+    return marks_;
 }
+
+float PathFollower::Length() const { return path.empty() ? 0.0f : Marks().back(); }
 
 void PathFollower::StartFollowing() {
     if (finished_) travelled_ = 0;
@@ -52,23 +66,22 @@ void PathFollower::Place() {
         Object().SetPosition(path[0]);
         return;
     }
-    size_t segments = loop ? path.size() : path.size() - 1;
-    float left = travelled_;
-    for (size_t i = 0; i < segments; ++i) {
-        engine::Vec3 a = path[i];
-        engine::Vec3 b = path[(i + 1) % path.size()];
-        float len = Distance(a, b);
-        if (left <= len || i + 1 == segments) {
-            float t = len > 1e-6f ? std::min(left / len, 1.0f) : 1.0f;
-            engine::Vec3 at = Lerp(a, b, t);
-            if (len > 1e-6f)
-                Object().SetPositionAndRotation(at, engine::Quat::LookRotation(b - a));
-            else
-                Object().SetPosition(at);
-            return;
-        }
-        left -= len;
-    }
+    const std::vector<float>& marks = Marks();
+    size_t segments = marks.size() - 1;
+    // The segment holding `travelled_`: the first whose end mark lies at or past it.
+    size_t i = static_cast<size_t>(std::lower_bound(marks.begin() + 1, marks.end(), travelled_) -
+                                   (marks.begin() + 1));
+    if (i >= segments) i = segments - 1;
+    engine::Vec3 a = path[i];
+    engine::Vec3 b = path[(i + 1) % path.size()];
+    float len = marks[i + 1] - marks[i];
+    float left = travelled_ - marks[i];
+    float t = len > 1e-6f ? std::clamp(left / len, 0.0f, 1.0f) : 1.0f;
+    engine::Vec3 at = Lerp(a, b, t);
+    if (len > 1e-6f)
+        Object().SetPositionAndRotation(at, engine::Quat::LookRotation(b - a));
+    else
+        Object().SetPosition(at);
 }
 
 }  // namespace kits

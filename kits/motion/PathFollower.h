@@ -33,6 +33,15 @@ protected:
 
 private:
     void Place();
+    // Metres from the first point to each point (and round to the first
+    // again when looping), measured once per path: traffic loops run to
+    // hundreds of points. Measured afresh when the path's size, ends or
+    // looping change; a new path is assigned whole.
+    const std::vector<float>& Marks() const;
+    mutable std::vector<float> marks_;
+    mutable size_t markedSize_ = 0;
+    mutable bool markedLoop_ = false;
+    mutable engine::Vec3 markedFront_{}, markedBack_{};
     bool moving_ = false;
     bool finished_ = false;
     float travelled_ = 0;

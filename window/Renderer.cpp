@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <glm/glm.hpp>
@@ -231,6 +232,8 @@ struct Renderer::Impl {
         GLsizei count = 0;
         size_t vertices = 0;
         engine::Vec3 first{};
+        glm::vec3 centre{0.0f};  // bounding sphere, in the mesh's own units
+        float radius = 0.0f;
     };
     struct Item {
         const GpuMesh* mesh;
@@ -239,6 +242,8 @@ struct Renderer::Impl {
         glm::vec3 size;
         int surface;
         bool castsShadow;
+        glm::vec3 centre;  // bounding sphere in the world, for culling
+        float radius;
     };
     struct Lighting {
         glm::vec3 sunDir{0, -1, 0};
@@ -333,6 +338,13 @@ struct Renderer::Impl {
         g.vertices = m.positions.size();
         g.count = static_cast<GLsizei>(idx.size());
         g.first = first;
+        glm::vec3 lo(1e30f), hi(-1e30f);
+        for (const engine::Vec3& p : m.positions) {
+            lo = glm::min(lo, G(p));
+            hi = glm::max(hi, G(p));
+        }
+        g.centre = m.positions.empty() ? glm::vec3(0.0f) : (lo + hi) * 0.5f;
+        g.radius = m.positions.empty() ? 0.0f : glm::length(hi - lo) * 0.5f;
         return g.count ? &g : nullptr;
     }
 
@@ -368,7 +380,11 @@ struct Renderer::Impl {
                              {c.r, c.g, c.b, c.a},
                              G(size),
                              surface,
-                             c.a >= 0.999f && !flatSlab && surface == 0});
+                             c.a >= 0.999f && !flatSlab && surface == 0,
+                             glm::vec3(model * glm::vec4(g->centre, 1.0f)),
+                             g->radius * std::max({glm::length(glm::vec3(model[0])),
+                                                   glm::length(glm::vec3(model[1])),
+                                                   glm::length(glm::vec3(model[2]))})});
         }
         // Opaque first, see-through after, so that blending sees what is behind.
         std::stable_partition(items.begin(), items.end(),
@@ -458,11 +474,29 @@ struct Renderer::Impl {
         glBindTexture(GL_TEXTURE_2D, shadowTex);
     }
 
-    void DrawItems() {
+    // The six planes of a view's frustum (a, b, c, d with a*x + b*y + c*z + d
+    // >= 0 inside), so that what lies wholly outside is not sent at all.
+    static std::array<glm::vec4, 6> Planes(const glm::mat4& m) {
+        glm::vec4 row[4];
+        for (int i = 0; i < 4; ++i) row[i] = glm::vec4(m[0][i], m[1][i], m[2][i], m[3][i]);
+        return {row[3] + row[0], row[3] - row[0], row[3] + row[1],
+                row[3] - row[1], row[3] + row[2], row[3] - row[2]};
+    }
+    static bool Inside(const std::array<glm::vec4, 6>& planes, const Item& it) {
+        for (const glm::vec4& p : planes) {
+            const float n = glm::length(glm::vec3(p));
+            if (n > 0 && glm::dot(glm::vec3(p), it.centre) + p.w < -it.radius * n) return false;
+        }
+        return true;
+    }
+
+    void DrawItems(const glm::mat4& viewProj) {
+        const std::array<glm::vec4, 6> planes = Planes(viewProj);
         const GLint model = U("uModel"), normal = U("uNormalMat"), color = U("uColor"),
                     size = U("uSize"), surface = U("uSurface");
         bool blending = false;
         for (const Item& it : items) {
+            if (!Inside(planes, it)) continue;
             if (it.color.a < 0.999f && !blending) {
                 blending = true;
                 glEnable(GL_BLEND);
@@ -499,8 +533,10 @@ struct Renderer::Impl {
         GLint model = glGetUniformLocation(depth, "uModel");
         glUniformMatrix4fv(glGetUniformLocation(depth, "uLightVP"), 1, GL_FALSE,
                            glm::value_ptr(lighting.lightVP));
+        const std::array<glm::vec4, 6> planes = Planes(lighting.lightVP);
         for (const Item& it : items) {
             if (!it.castsShadow) continue;  // zones, glass and the ground itself
+            if (!Inside(planes, it)) continue;
             glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(it.model));
             glBindVertexArray(it.mesh->vao);
             glDrawElements(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr);
@@ -619,7 +655,7 @@ struct Renderer::Impl {
         if (!extras) lighting.lightCount = 0;
         UseLit(viewProj, eye, extras);
         lighting.lightCount = lamps;
-        DrawItems();
+        DrawItems(viewProj);
         if (!extras) return;
         flatVerts.clear();
         AddLines(e);

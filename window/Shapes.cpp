@@ -81,6 +81,33 @@ MeshData MakeCylinder(int axis, int segments, Color side, Color cap, float capIn
     return m;
 }
 
+// A box between two corners, into `m`, tinted by `col` (the material multiplies it).
+void Block(MeshData& m, Vec3 lo, Vec3 hi, Color col) {
+    MeshData b = MakeBox();
+    auto base = static_cast<uint32_t>(m.positions.size());
+    for (size_t i = 0; i < b.positions.size(); ++i) {
+        Vec3 p = b.positions[i];
+        m.positions.push_back({lo.x + (p.x + 0.5f) * (hi.x - lo.x),
+                               lo.y + (p.y + 0.5f) * (hi.y - lo.y),
+                               lo.z + (p.z + 0.5f) * (hi.z - lo.z)});
+        m.normals.push_back(b.normals[i]);
+        m.colors.push_back(col);
+    }
+    for (uint32_t i : b.indices) m.indices.push_back(base + i);
+}
+
+MeshData MakeCar() {
+    // A body, a glass cabin set back from the bonnet, dark wheels at the corners.
+    MeshData m;
+    const Color paint{1, 1, 1, 1}, glass{0.25f, 0.3f, 0.38f, 1}, tyre{0.12f, 0.12f, 0.12f, 1};
+    Block(m, {-0.5f, -0.3f, -0.5f}, {0.5f, 0.12f, 0.5f}, paint);
+    Block(m, {-0.44f, 0.12f, -0.3f}, {0.44f, 0.5f, 0.22f}, glass);
+    for (float x : {-0.5f, 0.42f})
+        for (float z : {-0.36f, 0.24f})
+            Block(m, {x, -0.5f, z}, {x + 0.08f, -0.1f, z + 0.14f}, tyre);
+    return m;
+}
+
 MeshData MakeWedge() {
     // A ramp: full height at the front (+z), nothing at the back.
     MeshData m;
@@ -173,6 +200,10 @@ const MeshData& UnitArrow() {
     static const MeshData m = MakeArrow();
     return m;
 }
+const MeshData& UnitCar() {
+    static const MeshData m = MakeCar();
+    return m;
+}
 const MeshData& UnitSphere() {
     static const MeshData m = MakeSphere();
     return m;
@@ -185,6 +216,7 @@ Shape GeneratedShape(std::string_view name, Vec3 size) {
     if (name == "wheel") return {&UnitWheel(), Surface::Plain};
     if (name == "wedge" || name == "ramp") return {&UnitWedge(), Surface::Plain};
     if (name == "arrow") return {&UnitArrow(), Surface::Plain};
+    if (name == "car") return {&UnitCar(), Surface::Plain};
     if (name == "sphere" || name == "marker") return {&UnitSphere(), Surface::Plain};
     return {&UnitBox(), Surface::Plain};
 }

@@ -36,6 +36,7 @@ const engine::MeshData& UnitWedge();
 const engine::MeshData& UnitWheel();
 const engine::MeshData& UnitArrow();
 const engine::MeshData& UnitSphere();
+const engine::MeshData& UnitCar();
 
 // Normals by face for a mesh that comes without them.
 void ComputeNormals(engine::MeshData& mesh);

@@ -1126,6 +1126,7 @@ void BuildDrivingScene(Engine& engine) {
     DrivingSceneBuilder(engine).Build();
     LayOutDrivingScreens(engine);
     AddDrivingSceneSounds(engine);
+    MarkDeskSources(engine);
 }
 
 }  // namespace content

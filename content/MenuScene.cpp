@@ -7,6 +7,7 @@
 #include "content/MenuParts.h"
 #include "content/SceneParts.h"
 #include "content/Scenes.h"
+#include "content/SoundCues.h"
 #include "engine/engine.h"
 #include "engine/render.h"
 #include "engine/sound.h"
@@ -393,6 +394,7 @@ void BuildMainMenuScene(Engine& engine) {
         data.places = shared->places;
     }
     MenuSceneBuilder(engine, data).Build();
+    MarkDeskSources(engine);
 }
 
 }  // namespace content

@@ -8,6 +8,8 @@
 #include "engine/scene_object.h"
 #include "engine/sound.h"
 #include "engine/ui.h"
+#include "game/driving/GameplaySoundController.h"
+#include "game/frontend/MenuSoundController.h"
 #include "kits/vehicle/TruckSounds.h"
 
 namespace content {
@@ -78,6 +80,24 @@ void AddDrivingSceneSounds(engine::Engine& e) {
     beeps->text = text->Get<engine::Label>();
     beeps->beep = Source(e, *counter, "BeepSound", "countdown_beep", false, 0.18f);
     beeps->go = Source(e, *counter, "GoSound", "countdown_go", false, 0.6f);
+}
+
+namespace {
+
+template <class Desk>
+void MarkDesk(engine::Engine& e) {
+    for (Desk* desk : e.FindComponents<Desk>(true)) {
+        if (desk->musicAudio) desk->musicAudio->volumeFromSettings = true;
+        for (SoundSource* s : desk->soundsAudios)
+            if (s) s->volumeFromSettings = true;
+    }
+}
+
+}  // namespace
+
+void MarkDeskSources(engine::Engine& e) {
+    MarkDesk<GameplaySoundController>(e);
+    MarkDesk<MenuSoundController>(e);
 }
 
 }  // namespace content

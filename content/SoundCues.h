@@ -25,4 +25,9 @@ std::vector<engine::SoundSource*> AddTruckSoundPackage(engine::Engine& e,
 // Adds the scene's cue sources by object path (see docs/driving-scene.md).
 void AddDrivingSceneSounds(engine::Engine& e);
 
+// Marks the sources of the scene's sound desks (driving and menu), which set
+// their own volumes from the player's settings, so the output does not apply
+// the settings a second time.
+void MarkDeskSources(engine::Engine& e);
+
 }  // namespace content

@@ -18,6 +18,9 @@ public:
     // Playback rate of a loop (1 = as made); the truck's engine note rises
     // with the revs through it.
     float pitch = 1.0f;
+    // Set on a sound desk's sources, whose volume the desk already sets from
+    // the player's volume setting: the output does not apply it again.
+    bool volumeFromSettings = false;
 
     // Plays from the start (also resumes a paused source from the start).
     void Play();

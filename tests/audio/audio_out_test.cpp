@@ -102,6 +102,32 @@ TEST(AudioOutOptions, ReadTheVolumesTheSlidersWrite) {
     engine::InstallStore(nullptr);
 }
 
+// The volume settings reach every source once: through the sound desks for
+// their own sources, through the output for the rest.
+TEST_F(DriveSoundTest, EachSourceFollowsTheVolumeSettingOnce) {
+    Ready(0.5f);
+    store.SetFloat("SoundsVolume", 0.5f);
+    engine::SceneObject* desk = Find("GameplaySoundController");
+    for (const char* name : {"Music", "Click", "Horn1", "Horn2", "LevelComplete"}) {
+        auto* s = desk->FindChild(name)->Get<SoundSource>();
+        EXPECT_TRUE(s->volumeFromSettings) << name;
+        s->volume = 0.5f;  // as the desk sets it from the slider
+        EXPECT_FLOAT_EQ(window::AudioOut::Gain(*s, 0.5f, 0.5f), 0.5f) << name;
+    }
+    SoundSource* note = Source("EngineSound");
+    ASSERT_TRUE(note);
+    EXPECT_FALSE(note->volumeFromSettings);
+    note->volume = 0.8f;
+    EXPECT_FLOAT_EQ(window::AudioOut::Gain(*note, 1.0f, 0.5f), 0.4f);
+    EXPECT_FLOAT_EQ(window::AudioOut::Gain(*note, 1.0f, std::nanf("")), 0.8f);
+
+    engine.LoadSceneNow("MainMenu");
+    engine.RunFrames(2);
+    int marked = 0;
+    for (SoundSource* s : engine.FindComponents<SoundSource>(true)) marked += s->volumeFromSettings;
+    EXPECT_GT(marked, 0) << "the menu's desk sources";
+}
+
 // --- through the disk driver ---------------------------------------------------
 
 double PowerAt(const std::vector<int16_t>& s, size_t from, size_t to, double hz) {

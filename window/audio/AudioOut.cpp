@@ -179,8 +179,7 @@ void AudioOut::Update(engine::Engine& engine) {
             if (Loaded* clip = ClipFor(s->clip)) Start(*s, v, *clip);
         }
         if (v.channel < 0) continue;
-        const float bus = audio::IsMusic(s->clip) ? music : sounds;
-        const float gain = Level(s->volume, 0.0f) * bus;
+        const float gain = Gain(*s, music, sounds);
         Mix_Volume(v.channel, static_cast<int>(std::lround(gain * MIX_MAX_VOLUME)));
         resamplers_[static_cast<size_t>(v.channel)].rate = s->pitch;
         if (s->IsPaused())
@@ -197,6 +196,11 @@ void AudioOut::Update(engine::Engine& engine) {
         Release(it->second);
         it = voices_.erase(it);
     }
+}
+
+float AudioOut::Gain(const engine::SoundSource& s, float musicVolume, float soundsVolume) {
+    const float setting = audio::IsMusic(s.clip) ? musicVolume : soundsVolume;
+    return Level(s.volume, 0.0f) * (s.volumeFromSettings ? 1.0f : Level(setting, 1.0f));
 }
 
 int AudioOut::BusyChannels() const {

@@ -53,6 +53,11 @@ public:
 
     static constexpr int kChannels = 32;
 
+    // A source's loudness on its channel: its own volume times the volume
+    // setting of its kind (music or sounds), unless a sound desk has already
+    // set the volume from that setting.
+    static float Gain(const engine::SoundSource& s, float musicVolume, float soundsVolume);
+
 private:
     struct Loaded {
         audio::Clip clip;

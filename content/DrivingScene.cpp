@@ -590,7 +590,10 @@ private:
             SceneObject* piece = Child(load, c.piece + std::to_string(k + 1), {x, y, z});
             auto* box = piece->Add<engine::BoxCollider>();
             box->size = c.size;
-            box->friction = 0.9f;
+            // Pieces grip the deck up to about 0.45 g: a rig braking and
+            // cornering gently keeps them; one flung into a tight bend
+            // (the truck corners at up to 4.5 m/s^2) loses the top layer.
+            box->friction = 0.45f;
             piece->Add<engine::RigidBody>()->mass = c.mass;
             piece->Add<CargoItemController>();
             View(piece, c.piece == "Barrel" ? "barrel" : "box", c.size, c.piece,

@@ -379,6 +379,21 @@ void Simulator::DestroyBannerView(uint64_t view) {
     }
 }
 
+bool Simulator::ClickBanner(uint64_t view) {
+    std::string what;
+    std::string unit;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = banners_.find(view);
+        if (it == banners_.end() || !it->second.visible || it->second.destroyed) return false;
+        what = std::string("click ") + FormatName(it->second.format);
+        unit = it->second.adUnit;
+    }
+    // Banner views come from the AdMob library only.
+    Record(Network::AdMob, std::move(what), std::move(unit));
+    return true;
+}
+
 std::vector<BannerState> Simulator::Banners() const {
     std::lock_guard<std::mutex> lock(mutex_);
     std::vector<BannerState> out;

@@ -145,6 +145,9 @@ public:
     void SetBannerLoaded(uint64_t view, bool loaded);
     void DestroyBannerView(uint64_t view);
     std::vector<BannerState> Banners() const;
+    // The player taps a shown banner view: recorded as "click banner" (or
+    // "click big-banner") with its ad unit. False for a hidden or unknown view.
+    bool ClickBanner(uint64_t view);
 
     std::vector<RequestRecord> Requests() const;
     size_t CountRequests(Network n, const std::string& what) const;

@@ -67,8 +67,11 @@ void AdsPresenter::OnAppPause(bool paused) {
 
 void AdsPresenter::CloseAd() { Sim().CloseFullScreen(false); }
 
+void AdsPresenter::ClickBanner(int view) { Sim().ClickBanner(static_cast<uint64_t>(view)); }
+
 void AdsPresenter::RegisterOperations(engine::OperationTable& t) {
     t.Add("CloseAd", &AdsPresenter::CloseAd);
+    t.Add("ClickBanner", &AdsPresenter::ClickBanner);
 }
 
 engine::SceneObject* AdsPresenter::BuildFullScreen() {
@@ -129,10 +132,11 @@ engine::SceneObject* AdsPresenter::BuildBanner(const adsdk::BannerState& b) {
     auto* rect = root->Add<engine::RectLayout>();
     const engine::Vec2 anchor = AnchorPoint(b.anchor);
     rect->Place(anchor, {b.width * kCanvasPerDp, b.height * kCanvasPerDp}, {}, anchor);
-    // The simulated creative has nothing behind it to open: a tap on a banner
-    // goes to the screen under it.
-    rect->blocksTaps = false;
+    // Like a real ad view, a banner owns the taps over its rect: a tap on it
+    // is an ad click, never a press of a button drawn beneath it.
+    rect->blocksTaps = true;
     root->Add<engine::Picture>()->color = engine::Color{0.95f, 0.85f, 0.2f, 1.0f};
+    root->Add<engine::Button>()->AddAction(this, "ClickBanner", static_cast<int>(b.view));
     engine::SceneObject* text = e.CreateObject("Text", root);
     text->Add<engine::RectLayout>()->Fill();
     text->Get<engine::RectLayout>()->blocksTaps = false;

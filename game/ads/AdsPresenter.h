@@ -27,6 +27,8 @@ public:
     ~AdsPresenter() override;
     // The close control: closes the shown ad once its countdown is over.
     void CloseAd();
+    // A tap on a banner view: the network hears of the click.
+    void ClickBanner(int view);
     void RegisterOperations(engine::OperationTable& t) override;
 
 protected:

@@ -10,12 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "adsdk/adsdk.h"
+#include "content/AdsSetup.h"
 #include "content/GameData.h"
 #include "content/Scenes.h"
 #include "engine/engine.h"
 #include "engine/physics.h"
 #include "engine/store.h"
 #include "engine/ui.h"
+#include "game/ads/MonetizationManager.h"
 #include "game/driving/InventoryController.h"
 #include "kits/navigation/RoadNetwork.h"
 #include "kits/vehicle/KeyboardInput.h"
@@ -28,10 +31,31 @@ struct SceneTest : ::testing::Test {
         engine::InstallStore(&store);
         content::RegisterScenes(engine);
     }
-    ~SceneTest() override { engine::InstallStore(nullptr); }
+    ~SceneTest() override {
+        if (adsStarted) adsdk::ResetAll();
+        engine::InstallStore(nullptr);
+    }
 
     engine::MemoryStore store;
     engine::Engine engine;
+    bool adsStarted = false;
+
+    // The run's ads as a player meets them: both networks ready, banners and
+    // big banners filled. No source serves interstitials, so no full-screen
+    // ad hides the screens; the placements still show and hide the banners.
+    void StartAds() {
+        adsdk::ResetAll();
+        adsStarted = true;
+        content::CreateAdManagers(engine);
+        auto* m = MonetizationVelkora::MonetizationManager::instance;
+        ASSERT_NE(m, nullptr);
+        m->MData->PB1 = 1;
+        m->MData->PBB1 = 1;
+        m->MData->PI1 = m->MData->PI2 = 3;
+        m->MData->PR1 = m->MData->PR2 = 3;
+        m->OnInitialization();
+        engine.RunFrames(4);
+    }
 
     void LoadLevel(int level, const char* scene = "GamePlay") {
         store.SetInt("CurrentMode", 0);

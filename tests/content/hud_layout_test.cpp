@@ -1,7 +1,8 @@
 // The driving scene's screens as a player meets them: in each state (driving,
 // paused, level complete, level failed, objective shown, cargo-exchange
 // prompt) every shown control sits clear of the others, takes a press at its
-// centre, and a panel over the HUD keeps presses away from the HUD.
+// centre, a panel over the HUD keeps presses away from the HUD, and no control
+// lies under an ad banner that the state shows.
 #include <string>
 #include <vector>
 
@@ -36,16 +37,27 @@ const SceneObject* ScreenOf(const SceneObject* o) {
     return nullptr;
 }
 
+bool IsAd(const SceneObject* screen) { return screen->name.rfind("Ad", 0) == 0; }
+
 bool Pressable(const SceneObject* o) {
     return o->Get<engine::Button>() || o->Get<engine::Slider>();
 }
 
 struct HudLayoutTest : SceneTest {
     // Level 1 with only the given panel (or none) shown over the HUD.
+    // The ads run as in a player's game, so each panel brings its banners.
     void Enter(const char* panel) {
+        if (!adsStarted) StartAds();
         LoadLevel(0);
         for (const char* p : kPanels) Find(p)->Hide();
         if (panel) Find(panel)->Show();
+        engine.RunFrames(2);
+    }
+    std::vector<SceneObject*> ShownBanners() {
+        std::vector<SceneObject*> out;
+        for (const char* name : {"AdBanner", "AdBigBanner"})
+            if (SceneObject* o = engine.Find(name); o && o->ActiveInHierarchy()) out.push_back(o);
+        return out;
     }
     std::vector<SceneObject*> TapTakers() {
         std::vector<SceneObject*> out;
@@ -74,10 +86,14 @@ struct HudLayoutTest : SceneTest {
 TEST_F(HudLayoutTest, EveryStateKeepsItsControlsApartAndReachable) {
     const char* states[] = {nullptr,         "ObjectivesPanel", "PausePanel",
                             "CompletePanel", "FailPanel",       "CargoExchangePanel"};
+    int withBigBanner = 0;
     for (const char* state : states) {
         SCOPED_TRACE(state ? state : "HUD only");
         Enter(state);
         ASSERT_FALSE(TapTakers().empty());
+        ASSERT_FALSE(Shown("AdFullScreen"));
+        for (SceneObject* banner : ShownBanners())
+            withBigBanner += banner->name == "AdBigBanner" ? 1 : 0;
         for (Vec2 canvas : kCanvases) {
             SCOPED_TRACE(std::to_string(int(canvas.x)) + "x" + std::to_string(int(canvas.y)));
             EXPECT_EQ(Clashes(canvas), std::vector<std::string>{});
@@ -85,7 +101,10 @@ TEST_F(HudLayoutTest, EveryStateKeepsItsControlsApartAndReachable) {
                 engine::CanvasRect r = Layout::RectOf(*o, canvas);
                 EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= canvas.x && r.y + r.h <= canvas.y)
                     << o->Path() << " leaves the canvas";
-                if (!Pressable(o)) continue;
+                if (!Pressable(o) || IsAd(ScreenOf(o))) continue;
+                for (SceneObject* banner : ShownBanners())
+                    EXPECT_FALSE(r.Overlaps(Layout::RectOf(*banner, canvas)))
+                        << o->Path() << " lies under " << banner->name;
                 // The state's own controls answer at their centre; the
                 // HUD's are covered whenever a panel is up.
                 const std::string screen = ScreenOf(o)->name;
@@ -98,6 +117,7 @@ TEST_F(HudLayoutTest, EveryStateKeepsItsControlsApartAndReachable) {
             }
         }
     }
+    EXPECT_GE(withBigBanner, 3) << "pause, complete and fail open the big banner";
 }
 
 TEST_F(HudLayoutTest, EveryButtonOfTheSceneHasAPlaceOnAScreen) {

@@ -75,10 +75,19 @@ bool ScrollIntoView(engine::ScrollView& view, const SceneObject& button) {
     return false;
 }
 
+// The ad banners on screen now (each takes the taps over its rect).
+std::vector<SceneObject*> ShownBanners(engine::Engine& engine) {
+    std::vector<SceneObject*> out;
+    for (const char* name : {"AdBanner", "AdBigBanner"})
+        if (SceneObject* o = engine.Find(name); o && o->ActiveInHierarchy()) out.push_back(o);
+    return out;
+}
+
 // What a player could not press in the current state: a shown button whose
 // centre hits another widget (a button in a scrolling list once the list
-// shows it whole), or two interactable widgets of one screen sharing visible
-// area (a widget inside another, like a list in its scroll view, is meant to).
+// shows it whole), a button that a shown ad banner overlaps, or two
+// interactable widgets of one screen sharing visible area (a widget inside
+// another, like a list in its scroll view, is meant to).
 // Only the buttons under `scope` (all, when null) are checked for reach.
 std::vector<std::string> LayoutFaults(engine::Engine& engine, const std::string& state,
                                       SceneObject* scope = nullptr) {
@@ -99,6 +108,10 @@ std::vector<std::string> LayoutFaults(engine::Engine& engine, const std::string&
         if (hit != w)
             faults.push_back(state + ": " + w->Path() + " is covered by " +
                              (hit ? hit->Path() : std::string("nothing")));
+        for (SceneObject* banner : ShownBanners(engine))
+            if (banner != ScreenOf(w) &&
+                Layout::VisibleRectOf(*w).Overlaps(Layout::RectOf(*banner)))
+                faults.push_back(state + ": " + w->Path() + " lies under " + banner->name);
         if (view) view->SetHorizontalPosition(before);
     }
     for (size_t i = 0; i < widgets.size(); ++i)
@@ -149,8 +162,11 @@ TEST_P(MenuReach, EveryButtonOfEveryPanelAndPopupCanBePressedWhereItIsDrawn) {
         for (int level = 0; level < 5; ++level)
             store.SetInt("Mode0Level" + std::to_string(level) + "Unlocked", 1);
     }
+    // With the ads on: each panel shows the banners its placement asks for.
+    StartAds();
     LoadMenu();
     std::vector<std::string> faults;
+    int withBigBanner = 0;
     SceneObject* popups = Find("MenuPopups");
     for (SceneObject* popup : popups->Children()) popup->Hide();
     MainMenuControllerStack& stack = Stack();
@@ -160,13 +176,17 @@ TEST_P(MenuReach, EveryButtonOfEveryPanelAndPopupCanBePressedWhereItIsDrawn) {
         // Shown as the game does: pushed on top of the main menu.
         while (stack.panelsStack.size() > 1) stack.RemoveLastPanelFormStack();
         if (i != 0) stack.AddPanelToStackAndLoad(static_cast<int>(i));
-        engine.Frame();
+        engine.RunFrames(2);
         ASSERT_EQ(Top(), static_cast<int>(i));
+        ASSERT_FALSE(Shown("AdFullScreen"));
+        for (SceneObject* banner : ShownBanners(engine))
+            withBigBanner += banner->name == "AdBigBanner" ? 1 : 0;
         std::vector<std::string> f = LayoutFaults(engine, stack.panels[i]->name);
         faults.insert(faults.end(), f.begin(), f.end());
         ++walked;
     }
     EXPECT_GE(walked, 8);
+    EXPECT_GE(withBigBanner, 2) << "the settings and exit panels open the big banner";
     while (stack.panelsStack.size() > 1) stack.RemoveLastPanelFormStack();
     // Each popup over the main menu: its own buttons work, the menu's are blocked.
     for (SceneObject* popup : popups->Children()) {
@@ -323,4 +343,32 @@ TEST_F(MenuSceneTest, TheLoadingScreenLeadsToTheDrive) {
     EXPECT_FLOAT_EQ(Find("Loading/LoadingBar")->Get<engine::Slider>()->Value(), 1.0f);
     engine.RunGameSeconds(0.7);
     EXPECT_EQ(engine.SceneName(), "GamePlay");
+}
+
+TEST_F(MenuSceneTest, ATapOnABannerIsAnAdClickAndNeverReachesTheMenuBeneath) {
+    StartAds();
+    LoadMenu();
+    for (SceneObject* popup : Find("MenuPopups")->Children()) popup->Hide();
+    Stack().AddPanelToStackAndLoad(content::panel::kSettings);
+    engine.RunFrames(2);
+    adsdk::Simulator& sim = adsdk::Simulator::Get();
+    for (const char* name : {"AdBanner", "AdBigBanner"}) {
+        SCOPED_TRACE(name);
+        SceneObject* banner = Find(name);
+        ASSERT_TRUE(banner && banner->ActiveInHierarchy());
+        const engine::CanvasRect r = Layout::RectOf(*banner);
+        // Corners and centre: each is the banner's, whatever the panel draws there.
+        for (engine::Vec2 at : {r.Center(), engine::Vec2{r.x + 2, r.y + 2},
+                                engine::Vec2{r.x + r.w - 2, r.y + r.h - 2}})
+            EXPECT_EQ(Layout::PressAt(engine, at), banner);
+        engine.RunFrames(1);
+    }
+    EXPECT_EQ(sim.CountRequests(adsdk::Network::AdMob, "click banner"), 3u);
+    EXPECT_EQ(sim.CountRequests(adsdk::Network::AdMob, "click big-banner"), 3u);
+    EXPECT_EQ(Top(), content::panel::kSettings);
+    // Back on the main menu the big banner is hidden: its rect is the menu's again.
+    ASSERT_TRUE(Press("MenuCanvas/SettingsPanel/BackButton"));
+    engine.RunFrames(2);
+    EXPECT_FALSE(Shown("AdBigBanner"));
+    EXPECT_FALSE(sim.ClickBanner(9999));
 }

@@ -87,6 +87,10 @@ int Main(int argc, char** argv) {
                    "In a window: after the script, time this many drawn frames")
         ->check(CLI::Range(0, 1000000));
     cli.add_flag("--no-vsync", noVsync, "Draw as fast as possible (tests, benchmarks)");
+    int drawEvery = 1;
+    cli.add_option("--draw-every", drawEvery,
+                   "In a window: a script line that advances time draws every Nth frame")
+        ->check(CLI::Range(1, 100000));
     cli.add_option("--size", size, "Window size, WIDTHxHEIGHT")->capture_default_str();
     try {
         cli.parse(argc, argv);
@@ -182,6 +186,7 @@ int Main(int argc, char** argv) {
         WindowedGame game(engine, console, std::cout);
         std::string error;
         if (game.Open(windowOptions, error)) {
+            game.SetConsoleDrawInterval(drawEvery);
             WindowedOptions run;
             run.window = windowOptions;
             run.screenshot = screenshot;

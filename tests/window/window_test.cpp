@@ -190,24 +190,24 @@ TEST(WindowInput, MousePressesTapAndHoldThePedal) {
 }
 
 // E and W drive the truck exactly as the console's `engine start` and
-// `drive 1 0 3` do on the same level.
+// `drive 1 0 2` do on the same level (a small window: only the input counts).
 TEST(WindowInput, KeysDriveTheTruckLikeTheConsole) {
     if (!window_test::gDisplay) GTEST_SKIP() << "no X server";
     engine::Vec3 byConsole, byKeys;
     {
-        WindowedRun run;
+        WindowedRun run(320, 180);
         ASSERT_TRUE(run.Opened()) << run.Error();
-        ASSERT_TRUE(run.Run(LevelStart(2) + "engine start\ndrive 1 0 3\n")) << run.Output();
+        ASSERT_TRUE(run.Run(LevelStart(2) + "engine start\ndrive 1 0 2\n")) << run.Output();
         byConsole = run.Console().Truck()->Position();
     }
     {
-        WindowedRun run;
+        WindowedRun run(320, 180);
         ASSERT_TRUE(run.Opened()) << run.Error();
         ASSERT_TRUE(run.Run(LevelStart(2))) << run.Output();
         PushKey(SDL_KEYDOWN, SDLK_e);
         PushKey(SDL_KEYUP, SDLK_e);
         PushKey(SDL_KEYDOWN, SDLK_w);
-        Frames(run, 180);
+        Frames(run, 120);
         PushKey(SDL_KEYUP, SDLK_w);
         byKeys = run.Console().Truck()->Position();
     }

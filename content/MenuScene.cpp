@@ -139,14 +139,14 @@ private:
                    "RemoveLastPanelFormStack");
         auto* settings = system_->Add<SettingsController>();
 
-        MenuLabel(p, "ControlsLabel", "CONTROLS", {1200, 130, 600, 70}, 40);
+        MenuLabel(p, "ControlsLabel", "CONTROLS", {1200, 220, 600, 60}, 40);
         const char* schemes[] = {"BUTTONS", "STEERING WHEEL", "TILT"};
         const char* names[] = {"ButtonsControl", "SteeringControl", "TiltControl"};
         for (int i = 0; i < 3; ++i) {
             const float x = 820.0f + 380.0f * static_cast<float>(i);
-            MenuButton(p, names[i], schemes[i], {x, 230, 340, 110}, settings, "EnableControls", i);
+            MenuButton(p, names[i], schemes[i], {x, 320, 340, 110}, settings, "EnableControls", i);
             engine::Picture* mark =
-                MenuPicture(p, std::string(names[i]) + "Selected", {x, 302, 340, 14}, kAccentColor);
+                MenuPicture(p, std::string(names[i]) + "Selected", {x, 392, 340, 14}, kAccentColor);
             settings->controlsSelectedObjects.push_back(&mark->Object());
         }
 
@@ -196,9 +196,9 @@ private:
         BackButton(p);
         auto* achievements = p->Add<Achivements>();
         MenuLabel(p, "Hint", "A milestone can be claimed while it is your latest.",
-                  {960, 170, 1400, 60}, 30);
+                  {960, 225, 1400, 50}, 30);
         for (int i = 0; i < 4; ++i) {
-            const float y = 290.0f + 170.0f * static_cast<float>(i);
+            const float y = 320.0f + 170.0f * static_cast<float>(i);
             SceneObject* row = e_.CreateObject("Achievement" + std::to_string(i + 1), p);
             At(row, {960, y, 1400, 140})->blocksTaps = false;
             row->Add<engine::Picture>()->color = kDialogColor;

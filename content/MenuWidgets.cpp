@@ -65,7 +65,9 @@ engine::SceneObject* MenuBuild::NewPanel(int index, const std::string& name,
     p->Add<engine::RectLayout>()->Fill();
     p->Get<engine::RectLayout>()->blocksTaps = false;
     Backdrop(p, kPanelColor);
-    MenuLabel(p, "Title", title, {960, 70, 1000, 100}, 56);
+    // Just below the top-centre banner, which stays up on nearly every page,
+    // and right of the big banner.
+    MenuLabel(p, "Title", title, {960, 150, 640, 70}, 48);
     if (index >= 0 && static_cast<size_t>(index) < panels.size())
         panels[static_cast<size_t>(index)] = p;
     p->Hide();

@@ -179,8 +179,12 @@ TEST_P(MenuReach, EveryButtonOfEveryPanelAndPopupCanBePressedWhereItIsDrawn) {
         engine.RunFrames(2);
         ASSERT_EQ(Top(), static_cast<int>(i));
         ASSERT_FALSE(Shown("AdFullScreen"));
-        for (SceneObject* banner : ShownBanners(engine))
+        SceneObject* title = stack.panels[i]->FindChild("Title");
+        for (SceneObject* banner : ShownBanners(engine)) {
             withBigBanner += banner->name == "AdBigBanner" ? 1 : 0;
+            if (title && Layout::RectOf(*title).Overlaps(Layout::RectOf(*banner)))
+                faults.push_back(stack.panels[i]->name + ": its title lies under " + banner->name);
+        }
         std::vector<std::string> f = LayoutFaults(engine, stack.panels[i]->name);
         faults.insert(faults.end(), f.begin(), f.end());
         ++walked;

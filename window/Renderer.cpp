@@ -545,8 +545,10 @@ struct Renderer::Impl {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
-    // Route lines as flat ribbons just above what they lie on.
-    void AddLines(engine::Engine& e) {
+    // Route lines as flat ribbons just above what they lie on. In the driver's
+    // view they are a see-through guide over the road, so the lane markings
+    // and the traffic stay readable; the map draws them bolder.
+    void AddLines(engine::Engine& e, float alpha) {
         for (engine::LineRenderer* lr : e.FindComponents<engine::LineRenderer>()) {
             const auto& pts = lr->points;
             if (pts.size() < 2) continue;
@@ -568,6 +570,8 @@ struct Renderer::Impl {
                         t);
                 };
                 glm::vec4 c0 = col(t0), c1 = col(t1);
+                c0.a *= alpha;
+                c1.a *= alpha;
                 glm::vec3 lift(0, 0.08f, 0);
                 glm::vec3 q[4] = {a - side * w0 + lift, a + side * w0 + lift, b + side * w1 + lift,
                                   b - side * w1 + lift};
@@ -656,11 +660,11 @@ struct Renderer::Impl {
         UseLit(viewProj, eye, extras);
         lighting.lightCount = lamps;
         DrawItems(viewProj);
-        if (!extras) return;
         flatVerts.clear();
-        AddLines(e);
+        AddLines(e, extras ? 0.35f : 0.85f);
         DrawFlat(flatVerts, GL_TRIANGLES, viewProj, eye);
         flatVerts.clear();
+        if (!extras) return;
         std::vector<FlatVertex> points;
         AddParticles(e, eye, points);
         DrawFlat(flatVerts, GL_LINES, viewProj, eye);

@@ -334,15 +334,32 @@ void Screens::Draw(engine::Engine& engine, Renderer& renderer,
             const float span = s->maxValue - s->minValue;
             const float t =
                 span != 0.0f ? std::clamp((s->Value() - s->minValue) / span, 0.0f, 1.0f) : 0.0f;
-            const float mid = (a.y + b.y) * 0.5f, th = std::max((b.y - a.y) * 0.18f, 3.0f);
-            dl->AddRectFilled(ImVec2(a.x, mid - th), ImVec2(b.x, mid + th),
-                              Col({0.1f, 0.1f, 0.12f, 0.8f}), th);
-            const float knobX = a.x + (b.x - a.x) * t;
-            dl->AddRectFilled(ImVec2(a.x, mid - th), ImVec2(knobX, mid + th),
-                              Col({0.95f, 0.65f, 0.1f, 0.95f}), th);
-            dl->AddCircleFilled(ImVec2(knobX, mid),
-                                std::max(std::min(b.y - a.y, b.x - a.x) * 0.16f, 5.0f),
-                                Col({0.97f, 0.97f, 0.97f, 1}));
+            const float w = b.x - a.x, h = b.y - a.y;
+            if (h >= w * 0.8f) {
+                // A pedal: it fills from the bottom as it is pressed down.
+                dl->AddRectFilled(a, b, Col({0.16f, 0.17f, 0.2f, 0.9f}), round);
+                dl->AddRectFilled(ImVec2(a.x, b.y - h * t), b, Col({0.95f, 0.65f, 0.1f, 0.9f}),
+                                  round);
+                for (int i = 1; i <= 3; ++i) {  // the treads
+                    const float y = a.y + h * static_cast<float>(i) * 0.25f;
+                    dl->AddLine(ImVec2(a.x + w * 0.2f, y), ImVec2(b.x - w * 0.2f, y),
+                                Col({0, 0, 0, 0.35f}), std::max(1.0f, 3.0f * k));
+                }
+                dl->AddRect(a, b, Col({0, 0, 0, 0.45f}), round, 0, std::max(1.0f, 2.0f * k));
+            } else {
+                const float mid = (a.y + b.y) * 0.5f, th = std::max(h * 0.18f, 3.0f);
+                dl->AddRectFilled(ImVec2(a.x, mid - th), ImVec2(b.x, mid + th),
+                                  Col({0.1f, 0.1f, 0.12f, 0.8f}), th);
+                const float knobX = a.x + w * t;
+                // A range through zero (the steering bar) fills out from its centre.
+                const bool centred = s->minValue < 0.0f && s->maxValue > 0.0f;
+                const float fromX = centred ? a.x + w * (-s->minValue / span) : a.x;
+                dl->AddRectFilled(ImVec2(std::min(fromX, knobX), mid - th),
+                                  ImVec2(std::max(fromX, knobX), mid + th),
+                                  Col({0.95f, 0.65f, 0.1f, 0.95f}), th);
+                dl->AddCircleFilled(ImVec2(knobX, mid), std::max(std::min(h, w) * 0.16f, 5.0f),
+                                    Col({0.97f, 0.97f, 0.97f, 1}));
+            }
         }
         if (auto* d = o->Get<engine::Dropdown>()) {
             dl->AddRectFilled(a, b, Col({0.12f, 0.13f, 0.16f, 0.92f}), round);

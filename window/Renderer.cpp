@@ -16,6 +16,7 @@
 #include "engine/layout.h"
 #include "engine/log.h"
 #include "engine/mesh.h"
+#include "engine/physics.h"
 #include "engine/render.h"
 #include "window/Shapes.h"
 
@@ -271,6 +272,12 @@ struct Renderer::Impl {
     std::unordered_map<uint64_t, Burst> bursts;
     std::vector<Item> items;
     std::vector<FlatVertex> flatVerts;
+    // Road heights under the route lines' points, by the line's object.
+    struct LineGround {
+        std::vector<engine::Vec3> points;
+        std::vector<float> heights;
+    };
+    std::unordered_map<uint64_t, LineGround> lineGround;
     Lighting lighting;
     std::map<std::string, GLint> uniforms;  // of the lit program
     int* drawCalls = nullptr;
@@ -549,12 +556,40 @@ struct Renderer::Impl {
     // view they are a see-through guide over the road, so the lane markings
     // and the traffic stay readable; the map draws them bolder.
     void AddLines(engine::Engine& e, float alpha) {
+        // The points stand where the game's objects stand (a zone's centre,
+        // the truck itself); the ribbon is laid on the road below them, so it
+        // never cuts through a truck or floats at a zone's height.
+        const engine::Physics& physics = e.GetPhysics();
+        const int road = physics.NameToLayer("Road");
+        auto roadHeight = [&](engine::Vec3 p) {
+            engine::Vec3 from{p.x, p.y + 6.0f, p.z};
+            for (int tries = 0; tries < 4; ++tries) {
+                engine::RaycastHit hit;
+                if (!physics.Raycast(from, {0, -1, 0}, 30.0f, hit)) break;
+                if (hit.object && hit.object->layer == road) return hit.point.y;
+                from = {p.x, hit.point.y - 0.01f, p.z};
+            }
+            return p.y;
+        };
+        if (lineGround.size() > 256) lineGround.clear();  // lines of scenes long gone
         for (engine::LineRenderer* lr : e.FindComponents<engine::LineRenderer>()) {
             const auto& pts = lr->points;
             if (pts.size() < 2) continue;
+            // Heights are looked up again only for points that moved.
+            LineGround& g = lineGround[lr->Object().Id()];
+            g.heights.resize(pts.size());
+            g.points.resize(pts.size(), {1e30f, 1e30f, 1e30f});
+            for (size_t i = 0; i < pts.size(); ++i) {
+                const engine::Vec3& p = pts[i];
+                if (g.points[i].x != p.x || g.points[i].y != p.y || g.points[i].z != p.z) {
+                    g.points[i] = p;
+                    g.heights[i] = roadHeight(p);
+                }
+            }
+            auto onRoad = [&](size_t i) { return glm::vec3(pts[i].x, g.heights[i], pts[i].z); };
             const float n = static_cast<float>(pts.size() - 1);
             for (size_t i = 0; i + 1 < pts.size(); ++i) {
-                glm::vec3 a = G(pts[i]), b = G(pts[i + 1]);
+                glm::vec3 a = onRoad(i), b = onRoad(i + 1);
                 glm::vec3 d = b - a;
                 d.y = 0;
                 if (glm::length(d) < 1e-4f) continue;

@@ -54,18 +54,6 @@ constexpr const char* kAdClose = "AdFullScreen/CloseButton";
 // An ad's close button shows after a few seconds; this is far more.
 constexpr double kAdWaitSeconds = 60;
 
-void BeginFromStore(Console& c, int mode, int level, int from, int to) {
-    MyPrefsController::SetCurrentMode(mode);
-    if (mode == 0) {
-        MyPrefsController::SetCurrentLevel(level);
-    } else {
-        MyPrefsController::SetLocation1(from);
-        MyPrefsController::SetLocation2(to);
-    }
-    c.Execute("load GamePlay");
-    c.RunFrames(2);
-}
-
 // Drives the loaded scene until its complete or fail panel, tapping what a
 // player taps on the way.
 DriveResult DriveLoaded(Console& c, std::string name, double budget) {
@@ -113,6 +101,18 @@ DriveResult DriveLoaded(Console& c, std::string name, double budget) {
 }
 
 }  // namespace
+
+void BeginFromStore(Console& c, int mode, int level, int from, int to) {
+    MyPrefsController::SetCurrentMode(mode);
+    if (mode == 0) {
+        MyPrefsController::SetCurrentLevel(level);
+    } else {
+        MyPrefsController::SetLocation1(from);
+        MyPrefsController::SetLocation2(to);
+    }
+    c.Execute("load GamePlay");
+    c.RunFrames(2);
+}
 
 bool CloseFullScreenAd(Console& c) {
     engine::Engine& e = c.GetEngine();

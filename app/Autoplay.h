@@ -34,6 +34,10 @@ struct AutoplayOptions {
     std::function<void(Console&, int mode, int level, int from, int to)> begin;
 };
 
+// Begins a drive the direct way: the choices written to the store and the
+// driving scene loaded.
+void BeginFromStore(Console& c, int mode, int level, int from, int to);
+
 // Plays one drive from its spawn to its end panel.
 DriveResult AutoplayDrive(Console& console, int mode, int level, int from, int to,
                           const AutoplayOptions& options = {});

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/Autoplay.h"
 #include "app/Console.h"
 #include "content/GameData.h"
 #include "content/Scenes.h"
@@ -131,18 +132,6 @@ bool PickPlaces(Console& c, int from, int to) {
     const std::string list = std::string(kMenu) + "LocationSelectionPanel/";
     return Tap(c, list + "Place" + std::to_string(from + 1)) &&
            Tap(c, list + "Place" + std::to_string(to + 1)) && Tap(c, list + "PlayButton");
-}
-
-void BeginFromStore(Console& c, int mode, int level, int from, int to) {
-    MyPrefsController::SetCurrentMode(mode);
-    if (mode == 0) {
-        MyPrefsController::SetCurrentLevel(level);
-    } else {
-        MyPrefsController::SetLocation1(from);
-        MyPrefsController::SetLocation2(to);
-    }
-    c.Execute("load GamePlay");
-    c.RunFrames(2);
 }
 
 }  // namespace

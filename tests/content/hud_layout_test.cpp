@@ -9,8 +9,11 @@
 #include "content/HudLayout.h"
 #include "content_fixture.h"
 #include "engine/layout.h"
+#include "layout_checks.h"
 
+using contenttest::IsAncestor;
 using contenttest::SceneTest;
+using contenttest::TapTakers;
 using engine::Layout;
 using engine::SceneObject;
 using engine::Vec2;
@@ -24,12 +27,6 @@ const char* const kHudScreens[] = {"HUD", "RCCCanvas", "MainCanvas"};
 // Window shapes the layout must hold on: the reference canvas, a 4:3 tablet
 // and a 21:9 phone held sideways.
 const Vec2 kCanvases[] = {{1920, 1080}, {1920, 1440}, {2520, 1080}};
-
-bool IsAncestor(const SceneObject* a, const SceneObject* b) {
-    for (const SceneObject* p = b->Parent(); p; p = p->Parent())
-        if (p == a) return true;
-    return false;
-}
 
 const SceneObject* ScreenOf(const SceneObject* o) {
     for (; o; o = o->Parent())
@@ -59,17 +56,11 @@ struct HudLayoutTest : SceneTest {
             if (SceneObject* o = engine.Find(name); o && o->ActiveInHierarchy()) out.push_back(o);
         return out;
     }
-    std::vector<SceneObject*> TapTakers() {
-        std::vector<SceneObject*> out;
-        for (SceneObject* o : Layout::DrawOrder(engine))
-            if (Layout::TakesTaps(*o)) out.push_back(o);
-        return out;
-    }
     // Pairs of shown tap takers sharing area where neither a parent-child
     // frame nor a modal backdrop over a lower screen explains it.
     std::vector<std::string> Clashes(Vec2 canvas) {
         std::vector<std::string> out;
-        std::vector<SceneObject*> takers = TapTakers();
+        std::vector<SceneObject*> takers = TapTakers(engine);
         for (size_t i = 0; i < takers.size(); ++i)
             for (size_t j = i + 1; j < takers.size(); ++j) {
                 SceneObject* a = takers[i];
@@ -90,7 +81,7 @@ TEST_F(HudLayoutTest, EveryStateKeepsItsControlsApartAndReachable) {
     for (const char* state : states) {
         SCOPED_TRACE(state ? state : "HUD only");
         Enter(state);
-        ASSERT_FALSE(TapTakers().empty());
+        ASSERT_FALSE(TapTakers(engine).empty());
         ASSERT_FALSE(Shown("AdFullScreen"));
         for (SceneObject* banner : ShownBanners())
             withBigBanner += banner->name == "AdBigBanner" ? 1 : 0;

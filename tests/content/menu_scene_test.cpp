@@ -13,7 +13,9 @@
 #include "game/frontend/MenuSoundController.h"
 #include "game/frontend/RewardedVideo.h"
 #include "kits/vehicle/TruckController.h"
+#include "layout_checks.h"
 
+using contenttest::IsAncestor;
 using contenttest::SceneTest;
 using engine::Layout;
 using engine::SceneObject;
@@ -41,12 +43,6 @@ bool Interactable(const SceneObject& o) {
     return Layout::TakesTaps(o) &&
            (o.Get<engine::Button>() || o.Get<engine::Slider>() || o.Get<engine::TextField>() ||
             o.Get<engine::Dropdown>() || o.Get<engine::ScrollView>());
-}
-
-bool IsAncestor(const SceneObject* a, const SceneObject* b) {
-    for (const SceneObject* p = b->Parent(); p; p = p->Parent())
-        if (p == a) return true;
-    return false;
 }
 
 SceneObject* ScreenOf(SceneObject* o) {

@@ -13,8 +13,11 @@
 #include "game/frontend/MainMenuControllerStack.h"
 #include "game/frontend/PlayerSelectionController.h"
 #include "kits/extras/Text3D.h"
+#include "layout_checks.h"
 
+using contenttest::IsAncestor;
 using contenttest::SceneTest;
+using contenttest::TapTakers;
 using engine::CanvasRect;
 using engine::Layout;
 using engine::SceneObject;
@@ -34,12 +37,6 @@ const ChoicePanel kPanels[] = {{3, "MenuCanvas/LevelSelectionPanel"},
                                {7, "MenuCanvas/LocationSelectionPanel"},
                                {8, "MenuCanvas/WeatherSelectionPanel"}};
 
-bool IsAncestor(const SceneObject* a, const SceneObject* b) {
-    for (const SceneObject* p = b->Parent(); p; p = p->Parent())
-        if (p == a) return true;
-    return false;
-}
-
 struct MenuLayoutTest : SceneTest {
     MenuLayoutTest() {
         // A returning player: the daily reward has shown once already.
@@ -52,17 +49,11 @@ struct MenuLayoutTest : SceneTest {
         stack->AddPanelToStackAndLoad(index);
         engine.RunFrames(2);
     }
-    std::vector<SceneObject*> TapTakers() {
-        std::vector<SceneObject*> out;
-        for (SceneObject* o : Layout::DrawOrder(engine))
-            if (Layout::TakesTaps(*o)) out.push_back(o);
-        return out;
-    }
     // Shown tap takers that share visible area, apart from a widget and its
     // own children and a panel's full-size backdrop behind its controls.
     std::vector<std::string> Clashes(Vec2 canvas) {
         std::vector<std::string> out;
-        std::vector<SceneObject*> takers = TapTakers();
+        std::vector<SceneObject*> takers = TapTakers(engine);
         for (size_t i = 0; i < takers.size(); ++i)
             for (size_t j = i + 1; j < takers.size(); ++j) {
                 SceneObject* a = takers[i];

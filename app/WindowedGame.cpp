@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <iomanip>
 #include <ostream>
 
@@ -22,6 +23,14 @@ bool OnDrivingControls(const engine::SceneObject& o) {
     for (const engine::SceneObject* p = &o; p; p = p->Parent())
         if (p->Get<kits::MobileControls>()) return true;
     return false;
+}
+
+// CPU time of the calling thread: what the main thread spends itself, apart
+// from waiting for the renderer's worker threads.
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
 }  // namespace
@@ -86,6 +95,7 @@ void WindowedGame::Present(bool swap) {
     window_.RefreshSize();
     renderer_.Draw(engine_, window_.Width(), window_.Height());
     screens_.Draw(engine_, renderer_, WorldTexts());
+    renderer_.EndFrame(engine_);
     if (swap) window_.Swap();
     drawing_ = false;
 }
@@ -151,20 +161,23 @@ int WindowedGame::Run(const WindowedOptions& options) {
     }
 
     if (options.benchFrames > 0 && !engine_.GetPlatform().QuitRequested()) {
-        std::vector<double> ms;
+        std::vector<double> ms, cpu;
         std::vector<int> calls;
         for (int i = 0; i < options.benchFrames; ++i) {
             auto t0 = Clock::now();
+            const double c0 = ThreadCpuMs();
             PumpEvents();
             Step();
             Present(false);
             window_.Finish();
             window_.Swap();
             ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+            cpu.push_back(ThreadCpuMs() - c0);
             calls.push_back(renderer_.Stats().drawCalls);
         }
         std::vector<double> sorted = ms;
         std::sort(sorted.begin(), sorted.end());
+        std::sort(cpu.begin(), cpu.end());
         auto pct = [&](double p) {
             size_t i =
                 std::min(sorted.size() - 1, static_cast<size_t>(p * (sorted.size() - 1) + 0.5));
@@ -173,7 +186,8 @@ int WindowedGame::Run(const WindowedOptions& options) {
         out_ << std::fixed << std::setprecision(2) << "bench: " << ms.size() << " frames at "
              << window_.Width() << "x" << window_.Height() << ", median " << pct(0.5) << " ms, p99 "
              << pct(0.99) << " ms, draw calls " << calls.back() << ", mesh views "
-             << renderer_.Stats().meshViews << "\n";
+             << renderer_.Stats().meshViews << ", main thread CPU median " << cpu[cpu.size() / 2]
+             << " ms\n";
     }
     if (!options.screenshot.empty() && !Screenshot(options.screenshot)) {
         out_ << "cannot write the screenshot " << options.screenshot << "\n";

@@ -27,6 +27,14 @@ namespace {
 constexpr int kMaxLights = 8;
 constexpr int kShadowSize = 1024;
 constexpr float kShadowHalfExtent = 45.0f;
+// Big meshes are cut into cells of at least this many metres, at most
+// kChunkGrid along a side.
+constexpr float kChunkMin = 60.0f;
+constexpr int kChunkGrid = 12;
+// The small views (map, mirrors) are drawn again every this many frames.
+constexpr uint64_t kInsetInterval = 2;
+// ... and whenever theirs is older than this many seconds of game time.
+constexpr double kInsetMaxAge = 0.25;
 
 const char* kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
@@ -160,6 +168,22 @@ out vec4 fragColor;
 void main() { fragColor = vColor; }
 )";
 
+// A small view's picture over its rectangle (the viewport).
+const char* kQuadVertex = R"(#version 330 core
+out vec2 vUv;
+void main() {
+    vUv = vec2(gl_VertexID & 1, gl_VertexID >> 1);
+    gl_Position = vec4(vUv * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kQuadFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uPicture;
+out vec4 fragColor;
+void main() { fragColor = texture(uPicture, vUv); }
+)";
+
 struct FlatVertex {
     float x, y, z;
     float r, g, b, a;
@@ -228,16 +252,25 @@ float Hash(uint32_t i, uint32_t k) {
 }  // namespace
 
 struct Renderer::Impl {
+    // A run of a mesh's triangles that lie together, with its bounding
+    // sphere in the mesh's own units. Big meshes (the terrain, the road
+    // network) are cut into a grid of these, so that a view sends only the
+    // part it can see instead of the whole map.
+    struct Chunk {
+        GLsizei first = 0, count = 0;  // in indices
+        glm::vec3 centre{0.0f};
+        float radius = 0.0f;
+    };
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei count = 0;
         size_t vertices = 0;
         engine::Vec3 first{};
-        glm::vec3 centre{0.0f};  // bounding sphere, in the mesh's own units
-        float radius = 0.0f;
+        std::vector<Chunk> chunks;
     };
     struct Item {
         const GpuMesh* mesh;
+        GLsizei first, count;  // the chunk's indices
         glm::mat4 model;
         glm::vec4 color;
         glm::vec3 size;
@@ -245,6 +278,7 @@ struct Renderer::Impl {
         bool castsShadow;
         glm::vec3 centre;  // bounding sphere in the world, for culling
         float radius;
+        float near = 0.0f;  // from the eye to the sphere
     };
     struct Lighting {
         glm::vec3 sunDir{0, -1, 0};
@@ -271,6 +305,7 @@ struct Renderer::Impl {
     std::unordered_map<const engine::MeshData*, GpuMesh> meshes;
     std::unordered_map<uint64_t, Burst> bursts;
     std::vector<Item> items;
+    int meshViews = 0;  // shown and drawable, before culling
     std::vector<FlatVertex> flatVerts;
     // Road heights under the route lines' points, by the line's object.
     struct LineGround {
@@ -281,6 +316,110 @@ struct Renderer::Impl {
     Lighting lighting;
     std::map<std::string, GLint> uniforms;  // of the lit program
     int* drawCalls = nullptr;
+
+    // A small view's own picture (see DrawInset).
+    struct Inset {
+        bool map = false;
+        int w = 0, h = 0;
+        float lens = 0.0f;
+        GLuint fbo = 0, color = 0, depth = 0;
+        uint64_t drawn = 0;      // frame
+        uint64_t wanted = 0;     // the last frame it was shown in
+        double drawnTime = 0.0;  // game time
+    };
+    std::vector<Inset> insets;
+    uint64_t frame = 0;  // counts Draw calls
+    double now = 0.0;    // the game time of this frame
+
+    glm::vec3 eye{0.0f}, forward{0, 0, 1};  // the main view's, this frame
+    GLuint quad = 0;                        // the program showing a picture
+
+    // A small view's camera: the scene puts it on a widget with no place in
+    // the world, so it is made from the main view. A square widget is a map
+    // straight down over what the eye looks at, a wide one a mirror looking
+    // back from just above the eye.
+    glm::mat4 InsetViewProj(const Inset& v) const {
+        glm::vec3 f = forward;
+        f.y = 0;
+        f = glm::length(f) > 1e-4f ? glm::normalize(f) : glm::vec3(0, 0, 1);
+        const float aspect = static_cast<float>(v.w) / static_cast<float>(v.h);
+        if (v.map) {
+            glm::vec3 focus = eye + f * 10.0f;
+            focus.y = 0;
+            const float half = std::tan(glm::radians(std::clamp(v.lens, 5.0f, 120.0f))) * 120.0f;
+            glm::mat4 proj =
+                glm::orthoLH_NO(-half * aspect, half * aspect, -half, half, 1.0f, 400.0f);
+            return proj * glm::lookAtLH(focus + glm::vec3(0, 200, 0), focus, f);
+        }
+        const glm::vec3 from = eye + f * 10.0f + glm::vec3(0, -1.0f, 0);
+        glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(35.0f), aspect, 0.3f, FarPlane(600.0f));
+        return proj * glm::lookAtLH(from, from - f, glm::vec3(0, 1, 0));
+    }
+
+    void DrawInsetPicture(engine::Engine& e, Inset& v) {
+        glBindFramebuffer(GL_FRAMEBUFFER, v.fbo);
+        glViewport(0, 0, v.w, v.h);
+        glClearColor(lighting.sky.r, lighting.sky.g, lighting.sky.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        Scene(e, InsetViewProj(v), eye, false);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        v.drawn = frame;
+        v.drawnTime = now;
+    }
+
+    // After the frame, one of the small views shown in it (the longest out
+    // of date, once it is kInsetInterval frames old) is drawn again for the
+    // frames to come: a map or mirror a frame or two old looks the same, and
+    // a picture drawn after the window's is done by the time the next frame
+    // shows it (showing one still being drawn would wait for the whole frame).
+    void DrawDueInset(engine::Engine& e) {
+        Inset* due = nullptr;
+        for (Inset& v : insets)
+            if (v.fbo != 0 && v.wanted == frame && frame - v.drawn >= kInsetInterval &&
+                (!due || v.drawn < due->drawn))
+                due = &v;
+        if (due) DrawInsetPicture(e, *due);
+    }
+
+    // The picture as a rectangle of the window, x/y from its bottom-left.
+    void ShowInset(const Inset& v, int x, int y) {
+        glViewport(x, y, v.w, v.h);
+        glDisable(GL_DEPTH_TEST);
+        glUseProgram(quad);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, v.color);
+        glBindVertexArray(flatVao);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        glBindVertexArray(0);
+        glEnable(GL_DEPTH_TEST);
+        ++*drawCalls;
+    }
+
+    void MakeInset(Inset& v) {
+        glGenTextures(1, &v.color);
+        glBindTexture(GL_TEXTURE_2D, v.color);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, v.w, v.h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glGenRenderbuffers(1, &v.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, v.depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, v.w, v.h);
+        glGenFramebuffers(1, &v.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, v.fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, v.color, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, v.depth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            engine::Log("window: a small view cannot have its own picture");
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    void FreeInsets() {
+        for (Inset& v : insets) {
+            glDeleteFramebuffers(1, &v.fbo);
+            glDeleteRenderbuffers(1, &v.depth);
+            glDeleteTextures(1, &v.color);
+        }
+        insets.clear();
+    }
 
     GLint U(const char* name) {
         auto it = uniforms.find(name);
@@ -317,14 +456,8 @@ struct Renderer::Impl {
             const engine::Color c = i < src->colors.size() ? src->colors[i] : engine::Color{};
             for (float f : {p.x, p.y, p.z, n.x, n.y, n.z, c.r, c.g, c.b, c.a}) data.push_back(f);
         }
-        // Indices that point past the vertices would read outside the buffer.
         std::vector<uint32_t> idx;
-        idx.reserve(m.indices.size());
-        for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
-            uint32_t a = m.indices[i], b = m.indices[i + 1], c = m.indices[i + 2];
-            if (a < m.positions.size() && b < m.positions.size() && c < m.positions.size())
-                idx.insert(idx.end(), {a, b, c});
-        }
+        g.chunks = Chunks(m, idx);
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)),
@@ -345,18 +478,79 @@ struct Renderer::Impl {
         g.vertices = m.positions.size();
         g.count = static_cast<GLsizei>(idx.size());
         g.first = first;
-        glm::vec3 lo(1e30f), hi(-1e30f);
-        for (const engine::Vec3& p : m.positions) {
-            lo = glm::min(lo, G(p));
-            hi = glm::max(hi, G(p));
-        }
-        g.centre = m.positions.empty() ? glm::vec3(0.0f) : (lo + hi) * 0.5f;
-        g.radius = m.positions.empty() ? 0.0f : glm::length(hi - lo) * 0.5f;
         return g.count ? &g : nullptr;
     }
 
-    void Collect(engine::Engine& e) {
+    // The mesh's triangles in `idx`, grouped by the grid cell their centre
+    // falls in, one chunk per cell. A small mesh is one chunk. Triangles
+    // whose indices point past the vertices are left out: they would read
+    // outside the buffer.
+    static std::vector<Chunk> Chunks(const engine::MeshData& m, std::vector<uint32_t>& idx) {
+        const size_t n = m.positions.size();
+        std::vector<uint32_t> tris;  // first index of each valid triangle
+        tris.reserve(m.indices.size() / 3);
+        glm::vec3 lo(1e30f), hi(-1e30f);
+        for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+            const uint32_t a = m.indices[i], b = m.indices[i + 1], c = m.indices[i + 2];
+            if (a >= n || b >= n || c >= n) continue;
+            tris.push_back(static_cast<uint32_t>(i));
+            for (uint32_t k : {a, b, c}) {
+                lo = glm::min(lo, G(m.positions[k]));
+                hi = glm::max(hi, G(m.positions[k]));
+            }
+        }
+        idx.clear();
+        idx.reserve(tris.size() * 3);
+        if (tris.empty()) return {};
+        const float extent = std::max(hi.x - lo.x, hi.z - lo.z);
+        // Cells of at least 60 m, at most 12 x 12 of them.
+        const int cells = extent > kChunkMin * 2.0f
+                              ? std::clamp(static_cast<int>(extent / kChunkMin), 1, kChunkGrid)
+                              : 1;
+        const float cell = std::max(extent / static_cast<float>(cells), 1e-3f);
+        auto cellOf = [&](uint32_t t) {
+            const glm::vec3 c = (G(m.positions[m.indices[t]]) + G(m.positions[m.indices[t + 1]]) +
+                                 G(m.positions[m.indices[t + 2]])) /
+                                3.0f;
+            const int cx = std::clamp(static_cast<int>((c.x - lo.x) / cell), 0, cells - 1);
+            const int cz = std::clamp(static_cast<int>((c.z - lo.z) / cell), 0, cells - 1);
+            return cz * cells + cx;
+        };
+        if (cells > 1)
+            std::stable_sort(tris.begin(), tris.end(),
+                             [&](uint32_t a, uint32_t b) { return cellOf(a) < cellOf(b); });
+        std::vector<Chunk> out;
+        int current = -1;
+        glm::vec3 clo(0.0f), chi(0.0f);
+        auto close = [&] {
+            if (out.empty()) return;
+            out.back().count = static_cast<GLsizei>(idx.size()) - out.back().first;
+            out.back().centre = (clo + chi) * 0.5f;
+            out.back().radius = glm::length(chi - clo) * 0.5f;
+        };
+        for (uint32_t t : tris) {
+            const int c = cells > 1 ? cellOf(t) : 0;
+            if (c != current) {
+                close();
+                current = c;
+                out.push_back({static_cast<GLsizei>(idx.size()), 0, {}, 0.0f});
+                clo = glm::vec3(1e30f);
+                chi = glm::vec3(-1e30f);
+            }
+            for (int k = 0; k < 3; ++k) {
+                const uint32_t v = m.indices[t + static_cast<uint32_t>(k)];
+                idx.push_back(v);
+                clo = glm::min(clo, G(m.positions[v]));
+                chi = glm::max(chi, G(m.positions[v]));
+            }
+        }
+        close();
+        return out;
+    }
+
+    void Collect(engine::Engine& e, glm::vec3 eye) {
         items.clear();
+        meshViews = 0;
         for (engine::MeshView* v : e.FindComponents<engine::MeshView>()) {
             const engine::SceneObject& o = v->Object();
             const engine::MeshData* data = e.Meshes().Find(v->mesh);
@@ -382,20 +576,32 @@ struct Renderer::Impl {
             // that the two surfaces do not fight over the same depth.
             if (surface == 1)
                 model = glm::translate(glm::mat4(1.0f), glm::vec3(0, 0.03f, 0)) * model;
-            items.push_back({g,
-                             model,
-                             {c.r, c.g, c.b, c.a},
-                             G(size),
-                             surface,
-                             c.a >= 0.999f && !flatSlab && surface == 0,
-                             glm::vec3(model * glm::vec4(g->centre, 1.0f)),
-                             g->radius * std::max({glm::length(glm::vec3(model[0])),
-                                                   glm::length(glm::vec3(model[1])),
-                                                   glm::length(glm::vec3(model[2]))})});
+            const float stretch =
+                std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                          glm::length(glm::vec3(model[2]))});
+            for (const Chunk& ch : g->chunks)
+                items.push_back({g,
+                                 ch.first,
+                                 ch.count,
+                                 model,
+                                 {c.r, c.g, c.b, c.a},
+                                 G(size),
+                                 surface,
+                                 c.a >= 0.999f && !flatSlab && surface == 0,
+                                 glm::vec3(model * glm::vec4(ch.centre, 1.0f)),
+                                 ch.radius * stretch});
+            ++meshViews;
         }
         // Opaque first, see-through after, so that blending sees what is behind.
-        std::stable_partition(items.begin(), items.end(),
-                              [](const Item& i) { return i.color.a >= 0.999f; });
+        auto seeThrough = std::stable_partition(items.begin(), items.end(),
+                                                [](const Item& i) { return i.color.a >= 0.999f; });
+        // The opaque ones nearest first: what lies behind them then fails the
+        // depth test before it is shaded. Of things around the eye (the
+        // ground, the road under the truck) the smaller goes first.
+        for (Item& it : items) it.near = std::max(glm::distance(it.centre, eye) - it.radius, 0.0f);
+        std::stable_sort(items.begin(), seeThrough, [](const Item& a, const Item& b) {
+            return a.near != b.near ? a.near < b.near : a.radius < b.radius;
+        });
     }
 
     void Light(engine::Engine& e, glm::vec3 eye) {
@@ -455,6 +661,15 @@ struct Renderer::Impl {
             L.fogDensity = snow ? 0.011f : 0.009f;
         }
         L.fogColor = L.sky;
+    }
+
+    // Past this distance the fog has turned everything into the sky's own
+    // colour (what the view is cleared to), so nothing there need be sent.
+    float FarPlane(float limit) const {
+        if (lighting.fogDensity <= 0.0f || lighting.fogColor != lighting.sky) return limit;
+        // 1 - exp(-(d x)^2) > 0.9988 from here on: under a third of a step of
+        // an 8-bit colour.
+        return std::clamp(2.6f / lighting.fogDensity, 50.0f, limit);
     }
 
     void UseLit(const glm::mat4& viewProj, glm::vec3 eye, bool shadowOn) {
@@ -517,7 +732,8 @@ struct Renderer::Impl {
             glUniform3fv(size, 1, glm::value_ptr(it.size));
             glUniform1i(surface, it.surface);
             glBindVertexArray(it.mesh->vao);
-            glDrawElements(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr);
+            glDrawElements(GL_TRIANGLES, it.count, GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(static_cast<uintptr_t>(it.first) * 4u));
             ++*drawCalls;
         }
         if (blending) {
@@ -546,7 +762,8 @@ struct Renderer::Impl {
             if (!Inside(planes, it)) continue;
             glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(it.model));
             glBindVertexArray(it.mesh->vao);
-            glDrawElements(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr);
+            glDrawElements(GL_TRIANGLES, it.count, GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(static_cast<uintptr_t>(it.first) * 4u));
             ++*drawCalls;
         }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -716,7 +933,11 @@ bool Renderer::Init() {
     I.lit = Program(kLitVertex, kLitFragment);
     I.depth = Program(kDepthVertex, kDepthFragment);
     I.flat = Program(kFlatVertex, kFlatFragment);
-    if (!I.lit || !I.depth || !I.flat) return false;
+    I.quad = Program(kQuadVertex, kQuadFragment);
+    if (!I.lit || !I.depth || !I.flat || !I.quad) return false;
+    glUseProgram(I.quad);
+    glUniform1i(glGetUniformLocation(I.quad, "uPicture"), 0);
+    glUseProgram(0);
 
     glGenTextures(1, &I.shadowTex);
     glBindTexture(GL_TEXTURE_2D, I.shadowTex);
@@ -762,6 +983,8 @@ const engine::Camera* Renderer::ActiveCamera(const engine::Engine& engine) {
 void Renderer::Draw(engine::Engine& engine, int width, int height) {
     Impl& I = *impl_;
     stats_ = {};
+    ++I.frame;
+    I.now = engine.Time();
     const engine::Camera* cam = ActiveCamera(engine);
     glm::vec3 eye(0, 10, -20), forward(0, -0.3f, 1), up(0, 1, 0);
     float fov = 60.0f;
@@ -771,13 +994,15 @@ void Renderer::Draw(engine::Engine& engine, int width, int height) {
         up = G(cam->Object().Up());
         fov = std::clamp(cam->fieldOfView, 5.0f, 150.0f);
     }
-    I.Collect(engine);
-    stats_.meshViews = static_cast<int>(I.items.size());
+    I.Collect(engine, eye);
+    stats_.meshViews = I.meshViews;
     I.Light(engine, eye);
 
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
+    I.eye = eye;
+    I.forward = forward;
     // The shadow follows the view: it covers the ground in front of the eye.
     glm::vec3 focus = eye + glm::normalize(forward) * 25.0f;
     focus.y = std::min(focus.y, eye.y);
@@ -787,7 +1012,7 @@ void Renderer::Draw(engine::Engine& engine, int width, int height) {
     glClearColor(I.lighting.sky.r, I.lighting.sky.g, I.lighting.sky.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
-    glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(fov), aspect, 0.3f, 2000.0f);
+    glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(fov), aspect, 0.3f, I.FarPlane(2000.0f));
     glm::mat4 view = glm::lookAtLH(eye, eye + forward, up);
     glm::mat4 vp = proj * view;
     std::memcpy(mainView_.viewProj, glm::value_ptr(vp), sizeof mainView_.viewProj);
@@ -800,33 +1025,35 @@ void Renderer::DrawInset(engine::Engine& engine, const engine::Camera& camera, i
                          int h, int windowHeight) {
     Impl& I = *impl_;
     if (w <= 0 || h <= 0 || !mainView_.valid) return;
-    glm::vec3 eye = G(mainView_.eye);
-    glm::mat4 vp;
-    const engine::Camera* main = ActiveCamera(engine);
-    glm::vec3 forward = main ? G(main->Object().Forward()) : glm::vec3(0, 0, 1);
-    forward.y = 0;
-    forward = glm::length(forward) > 1e-4f ? glm::normalize(forward) : glm::vec3(0, 0, 1);
-    const float aspect = static_cast<float>(w) / static_cast<float>(h);
-    if (h * 4 >= w * 3) {
-        // A square widget is a map: straight down over what the eye looks at.
-        glm::vec3 focus = eye + forward * 10.0f;
-        focus.y = 0;
-        float half = std::tan(glm::radians(std::clamp(camera.fieldOfView, 5.0f, 120.0f))) * 120.0f;
-        glm::mat4 proj = glm::orthoLH_NO(-half * aspect, half * aspect, -half, half, 1.0f, 400.0f);
-        vp = proj * glm::lookAtLH(focus + glm::vec3(0, 200, 0), focus, forward);
-    } else {
-        // A wide one is a mirror: looking back from just above the eye.
-        glm::vec3 from = eye + forward * 10.0f + glm::vec3(0, -1.0f, 0);
-        glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(35.0f), aspect, 0.3f, 600.0f);
-        vp = proj * glm::lookAtLH(from, from - forward, glm::vec3(0, 1, 0));
+    // Views that see the same (both mirrors) share one picture.
+    const bool map = h * 4 >= w * 3;
+    const float lens = map ? camera.fieldOfView : 0.0f;
+    Impl::Inset* inset = nullptr;
+    for (Impl::Inset& v : I.insets)
+        if (v.map == map && v.w == w && v.h == h && v.lens == lens) inset = &v;
+    if (!inset) {
+        if (I.insets.size() >= 8) I.FreeInsets();  // widgets of scenes long gone
+        I.insets.push_back({});
+        inset = &I.insets.back();
+        inset->map = map;
+        inset->w = w;
+        inset->h = h;
+        inset->lens = lens;
     }
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(x, windowHeight - y - h, w, h);
-    glViewport(x, windowHeight - y - h, w, h);
-    glClearColor(I.lighting.sky.r, I.lighting.sky.g, I.lighting.sky.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    I.Scene(engine, vp, eye, false);
-    glDisable(GL_SCISSOR_TEST);
+    inset->wanted = I.frame;
+    // A view seen for the first time is drawn at once, and so is one whose
+    // picture is old: frames drawn far apart (a scripted run drawing every
+    // Nth step, a screenshot) show no old place. Else EndFrame keeps them new.
+    if (inset->fbo == 0) I.MakeInset(*inset);
+    const double age = I.now - inset->drawnTime;
+    if (inset->drawn == 0 || age > kInsetMaxAge || age < 0.0) I.DrawInsetPicture(engine, *inset);
+    I.ShowInset(*inset, x, windowHeight - y - h);
+}
+
+void Renderer::EndFrame(engine::Engine& engine) {
+    Impl& I = *impl_;
+    if (!mainView_.valid) return;
+    I.DrawDueInset(engine);
 }
 
 }  // namespace window

@@ -48,6 +48,8 @@ public:
     // rect of the window, in window pixels from the top-left corner.
     void DrawInset(engine::Engine& engine, const engine::Camera& camera, int x, int y, int w, int h,
                    int windowHeight);
+    // After the screens: draws what the next frames' small views will show.
+    void EndFrame(engine::Engine& engine);
 
     const FrameStats& Stats() const { return stats_; }
     const View& MainView() const { return mainView_; }

@@ -63,7 +63,11 @@ void main() {
 }
 )";
 
-const char* kLitFragment = R"(#version 330 core
+// Compiled once per kind of view (LitProgram): SHADOW 0/1 and LAMPS, the
+// number of lamps, are defined in front. Code left out costs nothing per
+// pixel; a branch on a uniform would still be paid for by a software
+// rasteriser, which runs both ways of it.
+const char* kLitFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
@@ -79,27 +83,29 @@ uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
+#if SHADOW
 uniform sampler2DShadow uShadow;
-uniform int uShadowOn;
-uniform int uLightCount;
-uniform vec3 uLightPos[8];
-uniform vec3 uLightDir[8];
-uniform vec3 uLightColor[8];
-uniform vec2 uLightRangeSpot[8];
+#endif
+#if LAMPS > 0
+uniform vec3 uLightPos[LAMPS];
+uniform vec3 uLightDir[LAMPS];
+uniform vec3 uLightColor[LAMPS];
+uniform vec2 uLightRangeSpot[LAMPS];
+#endif
 out vec4 fragColor;
 
 float Shadow(float ndl) {
-    if (uShadowOn == 0) return 1.0;
+#if SHADOW
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float bias = max(0.0025 * (1.0 - ndl), 0.0006);
-    vec2 texel = vec2(1.0 / 1024.0);
-    float s = 0.0;
-    s += texture(uShadow, vec3(p.xy + vec2(-0.5, -0.5) * texel, p.z - bias));
-    s += texture(uShadow, vec3(p.xy + vec2(0.5, -0.5) * texel, p.z - bias));
-    s += texture(uShadow, vec3(p.xy + vec2(-0.5, 0.5) * texel, p.z - bias));
-    s += texture(uShadow, vec3(p.xy + vec2(0.5, 0.5) * texel, p.z - bias));
-    return s * 0.25;
+    // One linear lookup compares the four nearest texels and blends them.
+    float s = texture(uShadow, vec3(p.xy, p.z - bias));
+    // Outside the map (and past its far end) nothing is shadowed.
+    vec3 inside = step(vec3(0.0), p) * step(p, vec3(1.0));
+    return mix(1.0, s, inside.x * inside.y * inside.z);
+#else
+    return 1.0;
+#endif
 }
 
 void main() {
@@ -119,7 +125,8 @@ void main() {
     vec3 l = -uSunDir;
     float ndl = max(dot(n, l), 0.0);
     vec3 light = uAmbient + uSunColor * ndl * Shadow(ndl);
-    for (int i = 0; i < uLightCount; ++i) {
+#if LAMPS > 0
+    for (int i = 0; i < LAMPS; ++i) {
         vec3 d = uLightPos[i] - vWorld;
         float dist = length(d);
         vec3 dir = d / max(dist, 1e-4);
@@ -129,6 +136,7 @@ void main() {
             att *= smoothstep(uLightRangeSpot[i].y, uLightRangeSpot[i].y + 0.08, dot(-dir, uLightDir[i]));
         light += uLightColor[i] * att * max(dot(n, dir), 0.25);
     }
+#endif
     vec3 col = base * light;
     float f = uFogDensity * eyeDist;
     col = mix(col, uFogColor, 1.0 - exp(-f * f));
@@ -299,7 +307,14 @@ struct Renderer::Impl {
         double started = -100;
     };
 
-    GLuint lit = 0, depth = 0, flat = 0;
+    // The lit program of one kind of view, with its uniforms' locations.
+    struct LitProgram {
+        GLuint id = 0;
+        std::map<std::string, GLint> uniforms;
+    };
+    std::map<std::pair<bool, int>, LitProgram> litPrograms;  // by (shadow, lamps)
+    LitProgram* lit = nullptr;                               // the one in use
+    GLuint depth = 0, flat = 0;
     GLuint shadowFbo = 0, shadowTex = 0;
     GLuint flatVao = 0, flatVbo = 0;
     std::unordered_map<const engine::MeshData*, GpuMesh> meshes;
@@ -314,7 +329,6 @@ struct Renderer::Impl {
     };
     std::unordered_map<uint64_t, LineGround> lineGround;
     Lighting lighting;
-    std::map<std::string, GLint> uniforms;  // of the lit program
     int* drawCalls = nullptr;
 
     // A small view's own picture (see DrawInset).
@@ -422,11 +436,24 @@ struct Renderer::Impl {
     }
 
     GLint U(const char* name) {
-        auto it = uniforms.find(name);
-        if (it != uniforms.end()) return it->second;
-        GLint l = glGetUniformLocation(lit, name);
-        uniforms[name] = l;
+        auto it = lit->uniforms.find(name);
+        if (it != lit->uniforms.end()) return it->second;
+        GLint l = glGetUniformLocation(lit->id, name);
+        lit->uniforms[name] = l;
         return l;
+    }
+
+    // Compiled on first use: a view with a shadow and two lamps does not
+    // pay for eight. Null (logged) when the context cannot compile it.
+    LitProgram* Lit(bool shadow, int lamps) {
+        LitProgram& p = litPrograms[{shadow, lamps}];
+        if (!p.id) {
+            const std::string fs = "#version 330 core\n#define SHADOW " +
+                                   std::to_string(shadow ? 1 : 0) + "\n#define LAMPS " +
+                                   std::to_string(lamps) + "\n" + kLitFragment;
+            p.id = Program(kLitVertex, fs.c_str());
+        }
+        return p.id ? &p : nullptr;
     }
 
     const GpuMesh* Upload(const engine::MeshData& m) {
@@ -663,6 +690,23 @@ struct Renderer::Impl {
         L.fogColor = L.sky;
     }
 
+    // Lamps whose reach lies wholly outside the view light nothing in it:
+    // every pixel would pay for them all the same.
+    void KeepLampsIn(const glm::mat4& viewProj) {
+        Lighting& L = lighting;
+        const std::array<glm::vec4, 6> planes = Planes(viewProj);
+        int kept = 0;
+        for (int i = 0; i < L.lightCount; ++i) {
+            if (!Inside(planes, L.lightPos[i], L.lightRangeSpot[i].x)) continue;
+            L.lightPos[kept] = L.lightPos[i];
+            L.lightDir[kept] = L.lightDir[i];
+            L.lightColor[kept] = L.lightColor[i];
+            L.lightRangeSpot[kept] = L.lightRangeSpot[i];
+            ++kept;
+        }
+        L.lightCount = kept;
+    }
+
     // Past this distance the fog has turned everything into the sky's own
     // colour (what the view is cleared to), so nothing there need be sent.
     float FarPlane(float limit) const {
@@ -672,9 +716,11 @@ struct Renderer::Impl {
         return std::clamp(2.6f / lighting.fogDensity, 50.0f, limit);
     }
 
-    void UseLit(const glm::mat4& viewProj, glm::vec3 eye, bool shadowOn) {
+    bool UseLit(const glm::mat4& viewProj, glm::vec3 eye, bool shadowOn, int lamps) {
         const Lighting& L = lighting;
-        glUseProgram(lit);
+        lit = Lit(shadowOn, lamps);
+        if (!lit) return false;
+        glUseProgram(lit->id);
         glUniformMatrix4fv(U("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
         glUniformMatrix4fv(U("uLightVP"), 1, GL_FALSE, glm::value_ptr(L.lightVP));
         glUniform3fv(U("uEye"), 1, glm::value_ptr(eye));
@@ -683,17 +729,16 @@ struct Renderer::Impl {
         glUniform3fv(U("uAmbient"), 1, glm::value_ptr(L.ambient));
         glUniform3fv(U("uFogColor"), 1, glm::value_ptr(L.fogColor));
         glUniform1f(U("uFogDensity"), L.fogDensity);
-        glUniform1i(U("uShadowOn"), shadowOn ? 1 : 0);
-        glUniform1i(U("uShadow"), 0);
-        glUniform1i(U("uLightCount"), L.lightCount);
-        if (L.lightCount > 0) {
-            glUniform3fv(U("uLightPos"), L.lightCount, glm::value_ptr(L.lightPos[0]));
-            glUniform3fv(U("uLightDir"), L.lightCount, glm::value_ptr(L.lightDir[0]));
-            glUniform3fv(U("uLightColor"), L.lightCount, glm::value_ptr(L.lightColor[0]));
-            glUniform2fv(U("uLightRangeSpot"), L.lightCount, glm::value_ptr(L.lightRangeSpot[0]));
+        if (shadowOn) glUniform1i(U("uShadow"), 0);
+        if (lamps > 0) {
+            glUniform3fv(U("uLightPos"), lamps, glm::value_ptr(L.lightPos[0]));
+            glUniform3fv(U("uLightDir"), lamps, glm::value_ptr(L.lightDir[0]));
+            glUniform3fv(U("uLightColor"), lamps, glm::value_ptr(L.lightColor[0]));
+            glUniform2fv(U("uLightRangeSpot"), lamps, glm::value_ptr(L.lightRangeSpot[0]));
         }
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, shadowTex);
+        return true;
     }
 
     // The six planes of a view's frustum (a, b, c, d with a*x + b*y + c*z + d
@@ -704,12 +749,15 @@ struct Renderer::Impl {
         return {row[3] + row[0], row[3] - row[0], row[3] + row[1],
                 row[3] - row[1], row[3] + row[2], row[3] - row[2]};
     }
-    static bool Inside(const std::array<glm::vec4, 6>& planes, const Item& it) {
+    static bool Inside(const std::array<glm::vec4, 6>& planes, glm::vec3 centre, float radius) {
         for (const glm::vec4& p : planes) {
             const float n = glm::length(glm::vec3(p));
-            if (n > 0 && glm::dot(glm::vec3(p), it.centre) + p.w < -it.radius * n) return false;
+            if (n > 0 && glm::dot(glm::vec3(p), centre) + p.w < -radius * n) return false;
         }
         return true;
+    }
+    static bool Inside(const std::array<glm::vec4, 6>& planes, const Item& it) {
+        return Inside(planes, it.centre, it.radius);
     }
 
     void DrawItems(const glm::mat4& viewProj) {
@@ -907,11 +955,7 @@ struct Renderer::Impl {
     // The full view has everything; the small views (map, mirrors) leave out
     // the shadow, the lamps and the weather, which they are too small to show.
     void Scene(engine::Engine& e, const glm::mat4& viewProj, glm::vec3 eye, bool extras) {
-        const int lamps = lighting.lightCount;
-        if (!extras) lighting.lightCount = 0;
-        UseLit(viewProj, eye, extras);
-        lighting.lightCount = lamps;
-        DrawItems(viewProj);
+        if (UseLit(viewProj, eye, extras, extras ? lighting.lightCount : 0)) DrawItems(viewProj);
         flatVerts.clear();
         AddLines(e, extras ? 0.35f : 0.85f);
         DrawFlat(flatVerts, GL_TRIANGLES, viewProj, eye);
@@ -930,11 +974,12 @@ Renderer::~Renderer() = default;
 
 bool Renderer::Init() {
     Impl& I = *impl_;
-    I.lit = Program(kLitVertex, kLitFragment);
     I.depth = Program(kDepthVertex, kDepthFragment);
     I.flat = Program(kFlatVertex, kFlatFragment);
     I.quad = Program(kQuadVertex, kQuadFragment);
-    if (!I.lit || !I.depth || !I.flat || !I.quad) return false;
+    // The main view's usual kinds are made now, so that a context that
+    // cannot compile them says so at once.
+    if (!I.Lit(true, 0) || !I.Lit(false, 0) || !I.depth || !I.flat || !I.quad) return false;
     glUseProgram(I.quad);
     glUniform1i(glGetUniformLocation(I.quad, "uPicture"), 0);
     glUseProgram(0);
@@ -998,6 +1043,12 @@ void Renderer::Draw(engine::Engine& engine, int width, int height) {
     stats_.meshViews = I.meshViews;
     I.Light(engine, eye);
 
+    const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
+    glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(fov), aspect, 0.3f, I.FarPlane(2000.0f));
+    glm::mat4 view = glm::lookAtLH(eye, eye + forward, up);
+    glm::mat4 vp = proj * view;
+    I.KeepLampsIn(vp);
+
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
@@ -1011,10 +1062,6 @@ void Renderer::Draw(engine::Engine& engine, int width, int height) {
     glViewport(0, 0, width, height);
     glClearColor(I.lighting.sky.r, I.lighting.sky.g, I.lighting.sky.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
-    glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(fov), aspect, 0.3f, I.FarPlane(2000.0f));
-    glm::mat4 view = glm::lookAtLH(eye, eye + forward, up);
-    glm::mat4 vp = proj * view;
     std::memcpy(mainView_.viewProj, glm::value_ptr(vp), sizeof mainView_.viewProj);
     mainView_.eye = {eye.x, eye.y, eye.z};
     mainView_.valid = true;

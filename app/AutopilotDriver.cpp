@@ -39,7 +39,7 @@ constexpr float kTrailerReach = 30.0f;
 // kReadyReach.
 constexpr float kApproachBehind = 40.0f;
 constexpr float kPassOffset = 6.0f;
-constexpr float kReadyAhead = 13.0f;
+constexpr float kReadyAhead = 26.0f;
 constexpr float kReadyReach = 6.0f;
 
 bool Shown(const SceneObject* o) { return o && o->ActiveInHierarchy(); }
@@ -159,11 +159,14 @@ std::vector<Vec3> ApproachPast(const kits::TruckController& truck, kits::Trailer
     if (r.size() < 2) return {};
     std::vector<Vec3> pts;
     for (const auto& p : r) pts.push_back(p.position);
-    // Past the trailer in the other lane.
+    // Past the trailer in the other lane, then a long, gentle merge back into
+    // its lane, so the rig stops in line with it, ready to back straight in.
     for (float along : {-28.0f, -20.0f, -8.0f, 0.0f, 4.0f})
         pts.push_back(pin + h * along + left * kPassOffset);
-    pts.push_back(pin + h * 10.0f + left * (kPassOffset * 0.4f));
+    pts.push_back(pin + h * 12.0f + left * (kPassOffset * 0.5f));
+    pts.push_back(pin + h * 20.0f + left * (kPassOffset * 0.1f));
     pts.push_back(ready);
+    pts.push_back(ready + h * 4.0f);
     return pts;
 }
 
@@ -172,6 +175,11 @@ std::vector<Vec3> ApproachPast(const kits::TruckController& truck, kits::Trailer
 struct Director {
     engine::Ref<SceneObject> zone;
     engine::Ref<kits::TruckController> truck;
+    // The trailer this drive set out to couple. Its zone acts as the rig
+    // pulls up ahead of it, and the level shows the next zone before the
+    // fifth wheel is under the kingpin: the coupling still comes first.
+    engine::Ref<kits::Trailer> pickUp;
+    int pickUpTries = 0;
 
     void Plan(kits::Autopilot& ap) {
         engine::Engine& e = ap.GetEngine();
@@ -183,6 +191,7 @@ struct Director {
         if (truck.Get() != t) {  // a new scene, a new truck
             truck = t;
             zone = {};
+            pickUp = {};
             ap.Idle();
         }
         GameplayController* gc = GameplayController::Instance();
@@ -196,6 +205,17 @@ struct Director {
         ap.Resume();
         // A coupling runs to its end, whatever zones it passes.
         if (ap.CouplingTarget()) return;
+        if (kits::Trailer* p = pickUp.Get()) {
+            if (p->Attached() || !p->Object().ActiveInHierarchy() || pickUpTries >= 2) {
+                pickUp = {};
+            } else if (ap.CurrentPhase() == kits::Autopilot::Phase::Driving) {
+                return;  // still on the way past it
+            } else {
+                ++pickUpTries;
+                ap.CoupleTo(*p);
+                return;
+            }
+        }
         SceneObject* next = NextZone();
         if (!next) {
             ap.Idle();
@@ -206,6 +226,8 @@ struct Director {
         zone = next;
         ap.looseCargo = !t->Trailers().empty() && !e.FindComponents<CargoItemController>().empty();
         if (kits::Trailer* waiting = WaitingTrailer(next)) {
+            pickUp = waiting;
+            pickUpTries = 0;
             // A trailer waiting in the lane, facing on: over the roads to
             // behind it, past it in the other lane, back into the lane ahead
             // of it, and only then line up and back under its kingpin.
@@ -214,6 +236,7 @@ struct Director {
                 ap.DriveTo(approach, true);
                 return;
             }
+            ++pickUpTries;
             ap.CoupleTo(*waiting);
             return;
         }

@@ -16,6 +16,7 @@
 #include "game/driving/GameEndController.h"
 #include "game/driving/GameplayModeController.h"
 #include "game/state/MyPrefsController.h"
+#include "kits/vehicle/TruckController.h"
 
 namespace app {
 
@@ -81,6 +82,8 @@ DriveResult DriveLoaded(Console& c, std::string name, double budget) {
     r.result = "timed out";
     while (e.Time() - start < budget && !e.GetPlatform().QuitRequested()) {
         c.RunFrames(kFramesPerLook);
+        if (kits::TruckController* t = kits::TruckController::ActivePlayerVehicle())
+            r.towed = r.towed || !t->Trailers().empty();
         if (Shown(e, "CompletePanel")) {
             r.result = "completed";
             break;

@@ -23,6 +23,8 @@ struct DriveResult {
     int reward = 0;
     double gameSeconds = 0;
     double wallSeconds = 0;
+    // A trailer rode on the truck's fifth wheel at some look during the drive.
+    bool towed = false;
     bool Completed() const { return result == "completed"; }
 };
 

@@ -574,6 +574,11 @@ private:
         float usableW = spec.deckSize.x - 0.3f, usableL = spec.deckSize.z - 0.6f;
         int cols = std::max(1, static_cast<int>(usableW / (c.size.x + 0.1f)));
         int rows = std::max(1, static_cast<int>(usableL / (c.size.z + 0.15f)));
+        // A load stacked in layers keeps to the middle of the deck; its top
+        // layer stands above the stakes and is the first to go in a bend
+        // taken too fast.
+        if (c.layers > 1)
+            rows = std::min(rows, std::max(1, (c.count + c.layers * cols - 1) / (c.layers * cols)));
         int perLayer = cols * rows;
         for (int k = 0; k < c.count; ++k) {
             int layer = k / perLayer, inLayer = k % perLayer;
@@ -590,10 +595,12 @@ private:
             SceneObject* piece = Child(load, c.piece + std::to_string(k + 1), {x, y, z});
             auto* box = piece->Add<engine::BoxCollider>();
             box->size = c.size;
-            // Pieces grip the deck up to about 0.45 g: a rig braking and
-            // cornering gently keeps them; one flung into a tight bend
-            // (the truck corners at up to 4.5 m/s^2) loses the top layer.
-            box->friction = 0.45f;
+            // Piece on piece grips to about 0.5 g (the two frictions
+            // multiply): a rig braking and cornering gently keeps a stacked
+            // load; one flung into a tight bend (the truck corners at up
+            // to 4.5 m/s^2, and jolts beyond) loses the top layer. The
+            // stakes hold the bottom one.
+            box->friction = 0.7f;
             piece->Add<engine::RigidBody>()->mass = c.mass;
             piece->Add<CargoItemController>();
             View(piece, c.piece == "Barrel" ? "barrel" : "box", c.size, c.piece,
@@ -757,12 +764,18 @@ private:
             p->events.push_back(std::move(ev));
         };
         // 0: the tanker of level index 1 is filled at the depot.
+        // The filled tanker is coupled to the truck before the camera comes back.
+        auto couple = [&](kits::CutscenePlayer* p, SceneObject* tanker) {
+            if (tanker) event(p, 2.5f, Signal(tanker->Get<kits::Trailer>(), "AttachToPlayer"));
+        };
         kits::CutscenePlayer* fill = player("OilTankerFill", 3.5f);
         event(fill, 1.5f, Signal(mode_c_, "EnableOilTankLevel2"));
+        couple(fill, levelObjects_[1].oilTanker);
         event(fill, 3.5f, Signal(cutscenes_c_, "EndCutScene"));
         // 1: the tanker of level index 8; the level scripts never show it themselves.
         kits::CutscenePlayer* fill2 = player("OilTankerFill2", 3.5f);
         event(fill2, 1.5f, {}, levelObjects_[8].oilTanker);
+        couple(fill2, levelObjects_[8].oilTanker);
         event(fill2, 3.5f, Signal(cutscenes_c_, "EndCutScene"));
         // 2: the cargo exchange of level index 11 waits, frozen, for its OK.
         kits::CutscenePlayer* exchange = player("CargoExchange", 3.0f);

@@ -248,6 +248,7 @@ CargoData ReadCargo(const Fields& f) {
     c.present = true;
     c.piece = f.Text("piece");
     c.count = f.Integer("count", 1, 48);
+    if (f.Has("layers")) c.layers = f.Integer("layers", 1, 4);
     c.size = f.Vector("size", 0.1, 3);
     c.mass = f.Real("mass", 1, 5000);
     return c;

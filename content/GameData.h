@@ -51,6 +51,8 @@ struct CargoData {
     bool present = false;
     std::string piece = "Crate";
     int count = 12;
+    // Layers the pieces are stacked in (1 spreads them over the deck).
+    int layers = 1;
     engine::Vec3 size{0.9f, 0.9f, 0.9f};
     float mass = 60;
 };

@@ -32,6 +32,52 @@ void TrafficDriver::Start() {
     if (auto* follower = Object().Get<kits::PathFollower>()) follower->StartFollowing();
 }
 
+void TrafficDriver::Update() {
+    auto* follower = Object().Get<kits::PathFollower>();
+    if (!follower) return;
+    sinceLook_ += GetEngine().DeltaTime();
+    if (sinceLook_ * looksPerSecond < 1.0f) return;
+    sinceLook_ = 0;
+    bool blocked = WayBlocked();
+    if (blocked && !waiting_) {
+        follower->Stop();
+        waiting_ = true;
+    } else if (!blocked && waiting_) {
+        follower->StartFollowing();
+        waiting_ = false;
+    }
+}
+
+// Three rays from the front bumper along the way the car faces: the middle
+// and both front corners, a little above the road.
+bool TrafficDriver::WayBlocked() const {
+    const engine::SceneObject& car = Object();
+    auto* box = car.Get<engine::BoxCollider>();
+    auto* own = car.Get<engine::RigidBody>();
+    auto* follower = car.Get<kits::PathFollower>();
+    engine::Vec3 size = box ? box->size : engine::Vec3{2, 1.5f, 4.5f};
+    engine::Vec3 fwd = car.Forward();
+    fwd.y = 0;
+    if (fwd.Length() < 1e-3f) return false;
+    fwd = fwd.Normalized();
+    engine::Vec3 right{fwd.z, 0, -fwd.x};
+    float reach = lookAhead + lookAheadTime * (follower ? follower->speed : 0.0f);
+    engine::Vec3 bumper = car.Position() + fwd * (size.z * 0.5f) + engine::Vec3{0, 0.9f, 0};
+    const engine::Physics& physics = GetEngine().GetPhysics();
+    for (float side : {-0.5f, 0.0f, 0.5f}) {
+        engine::RaycastHit hit;
+        if (!physics.Raycast(bumper + right * (side * size.x), fwd, reach, hit, own)) continue;
+        // Only what physics moves: the road, buildings and other cars do not wait.
+        for (engine::SceneObject* o = hit.object; o; o = o->Parent()) {
+            if (auto* body = o->Get<engine::RigidBody>()) {
+                if (!body->isKinematic) return true;
+                break;
+            }
+        }
+    }
+    return false;
+}
+
 engine::SceneObject* ZoneGuide::LiveZone() const {
     for (engine::SceneObject* z : zones)
         if (z && z->ActiveInHierarchy()) return z;

@@ -26,11 +26,27 @@ public:
     void RegisterOperations(engine::OperationTable& t) override;
 };
 
-// Sets the path follower on its object going when the scene starts.
+// Sets the path follower on its object going when the scene starts, and
+// keeps the car from driving into a truck: a car is moved by code and
+// pushes whatever it meets, so it waits while a truck, its trailer or a
+// load stands in its way (anything that moves by physics), and goes on
+// once the way is clear.
 class TrafficDriver : public engine::Component {
     ENGINE_COMPONENT(TrafficDriver)
+public:
+    float lookAhead = 9.0f;      // metres of clear road wanted ahead of the bumper...
+    float lookAheadTime = 0.6f;  // ...plus this many seconds of its speed
+    float looksPerSecond = 10.0f;
+    bool Waiting() const { return waiting_; }
+
 protected:
     void Start() override;
+    void Update() override;
+
+private:
+    bool WayBlocked() const;
+    bool waiting_ = false;
+    float sinceLook_ = 0;
 };
 
 // Keeps the direction arrow floating above the player's truck and pointing

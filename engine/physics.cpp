@@ -198,9 +198,24 @@ void RigidBody::RebuildShape() {
     Build();
 }
 
+bool RigidBody::ShiftPart(const Collider& part, Vec3 shift) {
+    if (!body_ || !compound_) return false;
+    auto* compound = static_cast<btCompoundShape*>(compound_.get());
+    for (size_t i = 0; i < parts_.size() && i < partOrigins_.size(); ++i) {
+        if (parts_[i] != &part) continue;
+        int index = static_cast<int>(i);
+        btTransform t = compound->getChildTransform(index);
+        t.setOrigin(ToBt(partOrigins_[i] + shift));
+        compound->updateChildTransform(index, t, true);
+        return true;
+    }
+    return false;
+}
+
 void RigidBody::Build() {
     if (body_ || !IsActive()) return;
     parts_.clear();
+    partOrigins_.clear();
     childShapes_.clear();
     auto compound = std::make_unique<btCompoundShape>();
     Vec3 origin = Object().Position();
@@ -222,6 +237,7 @@ void RigidBody::Build() {
             childShapes_.push_back(col->MakeShape());
             compound->addChildShape(ToBt(localPos, localRot), childShapes_.back().get());
             parts_.push_back(col);
+            partOrigins_.push_back(localPos);
             if (parts_.size() == 1) {
                 friction = col->friction;
                 restitution = col->restitution;
@@ -276,6 +292,7 @@ void RigidBody::Remove() {
     compound_.reset();
     childShapes_.clear();
     parts_.clear();
+    partOrigins_.clear();
 }
 
 Vec3 RigidBody::Velocity() const {

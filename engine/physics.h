@@ -121,6 +121,11 @@ public:
     btRigidBody* Bullet() const { return body_.get(); }
     // Colliders are read when the body enters the world; call after changing them.
     void RebuildShape();
+    // Moves one of the body's colliders by `shift` (the body's frame) from
+    // where it was built, in place: the body keeps its motion, its contacts
+    // and every joint on it (a rebuild would not). False when `part` is not
+    // one of this body's colliders or the body is not in the world.
+    bool ShiftPart(const Collider& part, Vec3 shift);
     ~RigidBody() override;
 
 protected:
@@ -137,7 +142,8 @@ private:
     std::unique_ptr<btRigidBody> body_;
     std::unique_ptr<btCollisionShape> compound_;
     std::vector<std::unique_ptr<btCollisionShape>> childShapes_;
-    std::vector<Collider*> parts_;  // compound child index -> collider
+    std::vector<Collider*> parts_;   // compound child index -> collider
+    std::vector<Vec3> partOrigins_;  // each child's place as built
     uint8_t constraints_ = FreezeNone;
     Vec3 pendingVelocity_{};
     Vec3 pendingAngular_{};

@@ -417,6 +417,14 @@ constexpr float kLocalMoves = 45.0f;
 constexpr float kTrailerLength = 13.0f;
 constexpr float kPassingOffset = 4.5f;
 constexpr float kMergeLength = 30.0f;
+// In line with the trailer: this far to its side and this far off its heading.
+constexpr float kAlignedAcross = 1.2f;
+constexpr float kAlignedDegrees = 10.0f;
+// Backing starts only this close to the trailer's line and heading.
+constexpr float kBackingAcross = 2.0f;
+constexpr float kBackingDegrees = 20.0f;
+// Metres per second for the turns and lining up in front of a trailer.
+constexpr float kYardSpeed = 4.0f;
 
 }  // namespace
 
@@ -473,8 +481,30 @@ void Autopilot::LineUp(TruckController& truck, Trailer& trailer) {
         std::vector<Vec3> merge = TurnPath(clear, HeadingRad(h) * engine::kRadToDeg, lineUp,
                                            HeadingRad(h) * engine::kRadToDeg, kTurnRadius);
         pts.insert(pts.end(), merge.begin() + 1, merge.end());
+    } else if (ahead >= kLineUp && engine::Dot(Flat(o.Forward()).Normalized(), h) > 0.7f) {
+        bool aligned =
+            std::fabs(across) < kAlignedAcross && engine::Dot(Flat(o.Forward()).Normalized(), h) >
+                                                      std::cos(kAlignedDegrees * engine::kDegToRad);
+        if (aligned) {
+            // Already in line ahead of the kingpin, facing on: straight to the backing.
+            pts = {o.Position(), o.Position() + Flat(o.Forward()).Normalized() * 0.6f};
+        } else {
+            // Ahead of it, facing on, but off its line: on a little way along
+            // the trailer's axis until in line, rather than round a loop.
+            pts = {o.Position(), pin + h * (ahead + 8.0f), pin + h * (ahead + 18.0f)};
+        }
     } else {
         pts = TurnPath(o.Position(), yaw, lineUp, HeadingRad(h) * engine::kRadToDeg, kTurnRadius);
+    }
+    if (pts.size() == 2 && engine::Distance(pts[0], pts[1]) < 1.0f) {
+        for (Vec3& p : pts) p.y = o.Position().y;
+        path_ = MakePath(pts);
+        stop_ = true;
+        near_ = 0;
+        along_ = 0;
+        approaching_ = false;
+        PlanSpeeds(true, false);
+        return;
     }
     pts.push_back(start);
     for (Vec3& p : pts) p.y = o.Position().y;
@@ -510,10 +540,31 @@ void Autopilot::Couple(TruckController& truck, float dt) {
                 if (near || done) LineUp(truck, *trailer);
                 return;
             }
-            if (!Follow(truck, dt, false)) return;
-            // Lined up: back straight along the trailer's axis, rear axle first.
+            // The yard moves at a walking pace: a rig that runs wide here
+            // ends up crooked in front of the kingpin.
+            if (!Follow(truck, dt, false, kYardSpeed)) return;
             Vec3 h = Flat(trailer->Object().Forward()).Normalized();
             Vec3 pin = Flat(trailer->KingpinPosition());
+            {
+                // Only a rig in line with the trailer backs under it; else round again.
+                Vec3 fwd = Flat(o.Forward()).Normalized();
+                Vec3 side{h.z, 0, -h.x};
+                bool inLine =
+                    engine::Dot(fwd, h) > std::cos(kBackingDegrees * engine::kDegToRad) &&
+                    std::fabs(engine::Dot(Flat(o.Position()) - pin, side)) < kBackingAcross;
+                if (!inLine) {
+                    if (attempts_ < kCoupleAttempts) {
+                        ++attempts_;
+                        LineUp(truck, *trailer);
+                    } else {
+                        Idle();
+                    }
+                    out_ = {};
+                    out_.brake = 1;
+                    return;
+                }
+            }
+            // Lined up: back straight along the trailer's axis, rear axle first.
             float rearOffset = truck.spec.axleShift - truck.spec.wheelBase * 0.5f;
             Vec3 rearHome = pin - h * truck.spec.fifthWheel.z + h * rearOffset;
             Vec3 rearNow = Flat(o.Position()) + Flat(o.Forward()).Normalized() * rearOffset;
@@ -588,7 +639,9 @@ bool Autopilot::Unstick(TruckController& truck, float dt) {
         return true;
     }
     float v = std::fabs(truck.ForwardSpeed()) / 3.6f;
-    bool pushing = truck.input.throttle > 0.4f && truck.engineRunning && truck.canControl;
+    // What the autopilot asked for last frame: the truck's own input may
+    // have been rewritten since by another driver's frame (the keyboard's).
+    bool pushing = sentThrottle_ > 0.4f && truck.engineRunning && truck.canControl;
     stuck_ = pushing && v < 0.3f ? stuck_ + dt : 0.0f;
     if (stuck_ < kStuckSeconds) return false;
     backOff_ = kBackOffSeconds;
@@ -606,6 +659,7 @@ void Autopilot::Write(TruckController& truck) {
     }
     if (out_.throttle > 0 && !truck.engineRunning && mayStartEngine) truck.StartEngine();
     truck.input = out_;
+    sentThrottle_ = out_.throttle;
 }
 
 }  // namespace kits

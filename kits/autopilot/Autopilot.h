@@ -148,6 +148,7 @@ private:
     std::vector<float> approachLimits_;
     float stuck_ = 0;    // seconds without headway while asking to move
     float backOff_ = 0;  // seconds left of backing off
+    float sentThrottle_ = 0;
 };
 
 }  // namespace kits

@@ -151,6 +151,8 @@ struct Trailer::Impl {
     btDynamicsWorld* world = nullptr;
     bool armed = true;  // may couple on contact
     bool viewsFound = false;
+    bool legsUp = false;
+    const btRigidBody* legsBody = nullptr;  // compared only: the body the legs were set on
     std::vector<engine::Ref<engine::SceneObject>> wheelViews;
 
     void DropJoint() {
@@ -265,6 +267,15 @@ void Trailer::FixedUpdate() {
             } else {
                 m.joint->PullIn(kPullInSpeed * dt);
             }
+        }
+    }
+
+    // Legs up while coupled, down when parked (set again on a rebuilt body).
+    const bool up = m.joint != nullptr;
+    if (engine::Collider* l = legs.Get(); l && (up != m.legsUp || own->Bullet() != m.legsBody)) {
+        if (own->ShiftPart(*l, up ? engine::Vec3{0, legsLift, 0} : engine::Vec3{})) {
+            m.legsUp = up;
+            m.legsBody = own->Bullet();
         }
     }
 

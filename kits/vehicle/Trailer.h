@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/engine.h"
 #include "engine/math.h"
+#include "engine/physics.h"
 
 namespace kits {
 
@@ -25,6 +27,11 @@ public:
     engine::Vec3 kingpin{0, 1.3f, 4.8f};  // in the trailer's frame
     float couplingDistance = 1.2f;
     bool attachOnContact = true;
+    // The landing legs carry the front while parked; coupled, they are wound
+    // up by `legsLift` metres, clear of the road when the trailer leans in a
+    // bend or crosses a crown.
+    engine::Ref<engine::Collider> legs;
+    float legsLift = 0.35f;
 
     // The axle(s): wheel centres at rest in the trailer's frame. Child objects
     // named "TrailerWheel0", "TrailerWheel1", ... show them.

@@ -99,6 +99,7 @@ engine::SceneObject* BuildTrailerBody(engine::Engine& engine, const TrailerSpec&
     body->angularDrag = 0.1f;
 
     auto* trailer = root->Add<Trailer>();
+    trailer->legs = legs->Get<engine::BoxCollider>();
     trailer->kingpin = {0, spec.deckHeight, half - spec.kingpinFromFront};
     trailer->couplingDistance = spec.couplingDistance;
     trailer->wheelRadius = spec.wheelRadius;

@@ -27,6 +27,9 @@ struct Drive {
     int from, to;
     int reward;
     double budget;  // game seconds
+    // 1: a trailer or tanker rides on the fifth wheel on the way; 0: none
+    // does; -1: not asserted (the autopilot does not yet couple every time).
+    int towing;
 };
 
 void PrintTo(const Drive& d, std::ostream* os) { *os << d.name; }
@@ -61,30 +64,36 @@ TEST_P(EveryDrive, EndsOnTheCompletePanelWithinItsBudget) {
     EXPECT_EQ(r.result, "completed") << app::FormatResult(r);
     EXPECT_LT(r.gameSeconds, d.budget);
     EXPECT_EQ(r.reward, d.reward);
+    if (d.towing >= 0) {
+        EXPECT_EQ(r.towed, d.towing == 1);
+    }
     EXPECT_EQ(store.GetInt("TotalCoins", 0), d.reward);
     if (d.mode == 0) {
         EXPECT_EQ(store.GetInt("Mode0Level" + std::to_string(d.level + 1) + "Unlocked", 0), 1);
     }
 }
 
-// Budgets are the autopilot's game time on the road network with about a
-// third to spare; level index 7's countdown runs from the spawn, so its
+// Budgets are the autopilot's game time on the road network, coupling
+// included, with about a third to spare; level index 7's countdown runs from the spawn, so its
 // budget also shows a good drive beating the 350 seconds with room.
 INSTANTIATE_TEST_SUITE_P(
     Autopilot, EveryDrive,
-    ::testing::Values(
-        Drive{"Level0", 0, 0, 0, 0, 1000, 90}, Drive{"Level1OilDepot", 0, 1, 0, 0, 1500, 160},
-        Drive{"Level2Race", 0, 2, 0, 0, 3000, 130}, Drive{"Level3Countdown", 0, 3, 0, 0, 3500, 300},
-        Drive{"Level4Logs", 0, 4, 0, 0, 5000, 290}, Drive{"Level5Trailer", 0, 5, 0, 0, 5500, 340},
-        Drive{"Level6CratesCountdown", 0, 6, 0, 0, 7000, 320},
-        Drive{"Level7Countdown", 0, 7, 0, 0, 7500, 220},
-        Drive{"Level8Tanker", 0, 8, 0, 0, 9000, 260},
-        Drive{"Level9PetrolAndFruit", 0, 9, 0, 0, 9500, 330},
-        Drive{"Level10Crates", 0, 10, 0, 0, 11000, 330},
-        Drive{"Level11CargoExchange", 0, 11, 0, 0, 12500, 290},
-        Drive{"Level12TrailerCutscene", 0, 12, 0, 0, 15000, 270},
-        // A location drive pays the stored career level's reward (index 0 here).
-        Drive{"Location0To1", 1, 0, 0, 1, 1000, 300}, Drive{"Location4To2", 1, 0, 4, 2, 1000, 300}),
+    ::testing::Values(Drive{"Level0", 0, 0, 0, 0, 1000, 90, 0},
+                      Drive{"Level1OilDepot", 0, 1, 0, 0, 1500, 160, 1},
+                      Drive{"Level2Race", 0, 2, 0, 0, 3000, 130, 0},
+                      Drive{"Level3Countdown", 0, 3, 0, 0, 3500, 340, 1},
+                      Drive{"Level4Logs", 0, 4, 0, 0, 5000, 350, 1},
+                      Drive{"Level5Trailer", 0, 5, 0, 0, 5500, 500, 1},
+                      Drive{"Level6CratesCountdown", 0, 6, 0, 0, 7000, 400, -1},
+                      Drive{"Level7Countdown", 0, 7, 0, 0, 7500, 220, 0},
+                      Drive{"Level8Tanker", 0, 8, 0, 0, 9000, 260, 1},
+                      Drive{"Level9PetrolAndFruit", 0, 9, 0, 0, 9500, 640, -1},
+                      Drive{"Level10Crates", 0, 10, 0, 0, 11000, 560, -1},
+                      Drive{"Level11CargoExchange", 0, 11, 0, 0, 12500, 370, 1},
+                      Drive{"Level12TrailerCutscene", 0, 12, 0, 0, 15000, 270, 1},
+                      // A location drive pays the stored career level's reward (index 0 here).
+                      Drive{"Location0To1", 1, 0, 0, 1, 1000, 300, 0},
+                      Drive{"Location4To2", 1, 0, 4, 2, 1000, 300, 0}),
     [](const ::testing::TestParamInfo<Drive>& p) { return p.param.name; });
 
 // In the race a player who waits at the start loses to the rival.

@@ -178,6 +178,8 @@ int WindowedGame::Run(const WindowedOptions& options) {
         std::vector<double> sorted = ms;
         std::sort(sorted.begin(), sorted.end());
         std::sort(cpu.begin(), cpu.end());
+        // The small views take turns, so frames differ by a few calls.
+        std::sort(calls.begin(), calls.end());
         auto pct = [&](double p) {
             size_t i =
                 std::min(sorted.size() - 1, static_cast<size_t>(p * (sorted.size() - 1) + 0.5));
@@ -185,7 +187,7 @@ int WindowedGame::Run(const WindowedOptions& options) {
         };
         out_ << std::fixed << std::setprecision(2) << "bench: " << ms.size() << " frames at "
              << window_.Width() << "x" << window_.Height() << ", median " << pct(0.5) << " ms, p99 "
-             << pct(0.99) << " ms, draw calls " << calls.back() << ", mesh views "
+             << pct(0.99) << " ms, draw calls " << calls[calls.size() / 2] << ", mesh views "
              << renderer_.Stats().meshViews << ", main thread CPU median " << cpu[cpu.size() / 2]
              << " ms\n";
     }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 #include "engine/render.h"
 #include "engine/ui.h"
@@ -145,6 +146,47 @@ TEST(WindowDraw, SkyRoadAndButtonPixelsAndRainChangesThem) {
     };
     EXPECT_TRUE(differ(clear.sky, rain.sky));
     EXPECT_TRUE(differ(clear.road, rain.road));
+}
+
+// The minimap and the mirrors are drawn into pictures of their own and shown
+// from there, taking turns: both mirrors show the one rear view, and the map
+// follows the truck to another place while the game plays.
+TEST(WindowDraw, SmallViewsShareTheirPictureAndFollowTheTruck) {
+    WindowedRun run;
+    REQUIRE_WINDOW(run);
+    ASSERT_TRUE(run.Run(LevelStart(2))) << run.Output();
+    Frames(run, 3);
+    // Pixels on a grid inside a widget's rect (its outline left out).
+    auto grid = [&](const char* path) {
+        std::vector<Pixel> out;
+        for (int i = 1; i < 8; ++i)
+            for (int j = 1; j < 8; ++j) {
+                auto [x, y] = WidgetPoint(run, path, 0.1f + 0.1f * static_cast<float>(i),
+                                          0.1f + 0.1f * static_cast<float>(j));
+                out.push_back(run.At(x, y));
+            }
+        return out;
+    };
+    auto changed = [](const std::vector<Pixel>& a, const std::vector<Pixel>& b) {
+        int n = 0;
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+            n += std::abs(a[i].r - b[i].r) + std::abs(a[i].g - b[i].g) + std::abs(a[i].b - b[i].b) >
+                 24;
+        return n;
+    };
+    run.Capture();
+    const std::vector<Pixel> left = grid("HUD/MirrorLeft"), right = grid("HUD/MirrorRight");
+    // The same picture (a point may fall a pixel apart across an edge).
+    EXPECT_LE(changed(left, right), 3);
+    // A real view: the sky at the top of the mirror, the ground below it.
+    EXPECT_GT(changed({left.front()}, {left.back()}), 0);
+    const std::vector<Pixel> mapAtStart = grid("HUD/Minimap");
+
+    ASSERT_TRUE(run.Run("place Levels/Level1/ParkingPoint\n")) << run.Output();
+    // Fewer frames than a picture may stay unrefreshed for.
+    Frames(run, 6);
+    run.Capture();
+    EXPECT_GT(changed(mapAtStart, grid("HUD/Minimap")), 10);
 }
 
 TEST(WindowDraw, ScreenshotOfTheMenuIsAPicture) {

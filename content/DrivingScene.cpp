@@ -601,7 +601,11 @@ private:
             // to 4.5 m/s^2, and jolts beyond) loses the top layer. The
             // stakes hold the bottom one.
             box->friction = 0.7f;
-            piece->Add<engine::RigidBody>()->mass = c.mass;
+            auto* pieceBody = piece->Add<engine::RigidBody>();
+            pieceBody->mass = c.mass;
+            // A load settles: the rig's small shakes on a straight must not
+            // walk the pieces across the deck.
+            pieceBody->angularDrag = 0.9f;
             piece->Add<CargoItemController>();
             View(piece, c.piece == "Barrel" ? "barrel" : "box", c.size, c.piece,
                  {0.6f, 0.45f, 0.25f, 1});

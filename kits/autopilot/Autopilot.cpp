@@ -482,29 +482,20 @@ void Autopilot::LineUp(TruckController& truck, Trailer& trailer) {
                                            HeadingRad(h) * engine::kRadToDeg, kTurnRadius);
         pts.insert(pts.end(), merge.begin() + 1, merge.end());
     } else if (ahead >= kLineUp && engine::Dot(Flat(o.Forward()).Normalized(), h) > 0.7f) {
+        // Ahead of the kingpin and facing on: no turn. In line already, the
+        // backing starts where the rig stands; off the line, the rig first
+        // drives on a little way along the trailer's axis until it is.
         bool aligned =
             std::fabs(across) < kAlignedAcross && engine::Dot(Flat(o.Forward()).Normalized(), h) >
                                                       std::cos(kAlignedDegrees * engine::kDegToRad);
-        if (aligned) {
-            // Already in line ahead of the kingpin, facing on: straight to the backing.
+        if (aligned)
             pts = {o.Position(), o.Position() + Flat(o.Forward()).Normalized() * 0.6f};
-        } else {
-            // Ahead of it, facing on, but off its line: on a little way along
-            // the trailer's axis until in line, rather than round a loop.
+        else
             pts = {o.Position(), pin + h * (ahead + 8.0f), pin + h * (ahead + 18.0f)};
-        }
+        start = pts.back();
+        pts.pop_back();
     } else {
         pts = TurnPath(o.Position(), yaw, lineUp, HeadingRad(h) * engine::kRadToDeg, kTurnRadius);
-    }
-    if (pts.size() == 2 && engine::Distance(pts[0], pts[1]) < 1.0f) {
-        for (Vec3& p : pts) p.y = o.Position().y;
-        path_ = MakePath(pts);
-        stop_ = true;
-        near_ = 0;
-        along_ = 0;
-        approaching_ = false;
-        PlanSpeeds(true, false);
-        return;
     }
     pts.push_back(start);
     for (Vec3& p : pts) p.y = o.Position().y;

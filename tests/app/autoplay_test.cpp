@@ -27,9 +27,7 @@ struct Drive {
     int from, to;
     int reward;
     double budget;  // game seconds
-    // 1: a trailer or tanker rides on the fifth wheel on the way; 0: none
-    // does; -1: not asserted (the autopilot does not yet couple every time).
-    int towing;
+    bool towing;    // a trailer or tanker rides on the fifth wheel on the way
 };
 
 void PrintTo(const Drive& d, std::ostream* os) { *os << d.name; }
@@ -64,9 +62,7 @@ TEST_P(EveryDrive, EndsOnTheCompletePanelWithinItsBudget) {
     EXPECT_EQ(r.result, "completed") << app::FormatResult(r);
     EXPECT_LT(r.gameSeconds, d.budget);
     EXPECT_EQ(r.reward, d.reward);
-    if (d.towing >= 0) {
-        EXPECT_EQ(r.towed, d.towing == 1);
-    }
+    EXPECT_EQ(r.towed, d.towing);
     EXPECT_EQ(store.GetInt("TotalCoins", 0), d.reward);
     if (d.mode == 0) {
         EXPECT_EQ(store.GetInt("Mode0Level" + std::to_string(d.level + 1) + "Unlocked", 0), 1);
@@ -78,22 +74,22 @@ TEST_P(EveryDrive, EndsOnTheCompletePanelWithinItsBudget) {
 // budget also shows a good drive beating the 350 seconds with room.
 INSTANTIATE_TEST_SUITE_P(
     Autopilot, EveryDrive,
-    ::testing::Values(Drive{"Level0", 0, 0, 0, 0, 1000, 90, 0},
-                      Drive{"Level1OilDepot", 0, 1, 0, 0, 1500, 160, 1},
-                      Drive{"Level2Race", 0, 2, 0, 0, 3000, 130, 0},
-                      Drive{"Level3Countdown", 0, 3, 0, 0, 3500, 340, 1},
-                      Drive{"Level4Logs", 0, 4, 0, 0, 5000, 350, 1},
-                      Drive{"Level5Trailer", 0, 5, 0, 0, 5500, 500, 1},
-                      Drive{"Level6CratesCountdown", 0, 6, 0, 0, 7000, 400, -1},
-                      Drive{"Level7Countdown", 0, 7, 0, 0, 7500, 220, 0},
-                      Drive{"Level8Tanker", 0, 8, 0, 0, 9000, 260, 1},
-                      Drive{"Level9PetrolAndFruit", 0, 9, 0, 0, 9500, 640, -1},
-                      Drive{"Level10Crates", 0, 10, 0, 0, 11000, 560, -1},
-                      Drive{"Level11CargoExchange", 0, 11, 0, 0, 12500, 370, 1},
-                      Drive{"Level12TrailerCutscene", 0, 12, 0, 0, 15000, 270, 1},
+    ::testing::Values(Drive{"Level0", 0, 0, 0, 0, 1000, 90, false},
+                      Drive{"Level1OilDepot", 0, 1, 0, 0, 1500, 160, true},
+                      Drive{"Level2Race", 0, 2, 0, 0, 3000, 130, false},
+                      Drive{"Level3Countdown", 0, 3, 0, 0, 3500, 340, true},
+                      Drive{"Level4Logs", 0, 4, 0, 0, 5000, 350, true},
+                      Drive{"Level5Trailer", 0, 5, 0, 0, 5500, 380, true},
+                      Drive{"Level6CratesCountdown", 0, 6, 0, 0, 7000, 400, true},
+                      Drive{"Level7Countdown", 0, 7, 0, 0, 7500, 220, false},
+                      Drive{"Level8Tanker", 0, 8, 0, 0, 9000, 260, true},
+                      Drive{"Level9PetrolAndFruit", 0, 9, 0, 0, 9500, 420, true},
+                      Drive{"Level10Crates", 0, 10, 0, 0, 11000, 430, true},
+                      Drive{"Level11CargoExchange", 0, 11, 0, 0, 12500, 370, true},
+                      Drive{"Level12TrailerCutscene", 0, 12, 0, 0, 15000, 270, true},
                       // A location drive pays the stored career level's reward (index 0 here).
-                      Drive{"Location0To1", 1, 0, 0, 1, 1000, 300, 0},
-                      Drive{"Location4To2", 1, 0, 4, 2, 1000, 300, 0}),
+                      Drive{"Location0To1", 1, 0, 0, 1, 1000, 300, false},
+                      Drive{"Location4To2", 1, 0, 4, 2, 1000, 300, false}),
     [](const ::testing::TestParamInfo<Drive>& p) { return p.param.name; });
 
 // In the race a player who waits at the start loses to the rival.

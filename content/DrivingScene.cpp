@@ -574,25 +574,48 @@ private:
         float usableW = spec.deckSize.x - 0.3f, usableL = spec.deckSize.z - 0.6f;
         int cols = std::max(1, static_cast<int>(usableW / (c.size.x + 0.1f)));
         int rows = std::max(1, static_cast<int>(usableL / (c.size.z + 0.15f)));
-        // A load stacked in layers keeps to the middle of the deck; its top
-        // layer stands above the stakes and is the first to go in a bend
-        // taken too fast.
-        if (c.layers > 1)
-            rows = std::min(rows, std::max(1, (c.count + c.layers * cols - 1) / (c.layers * cols)));
-        int perLayer = cols * rows;
-        for (int k = 0; k < c.count; ++k) {
-            int layer = k / perLayer, inLayer = k % perLayer;
-            int row = inLayer / cols, col = inLayer % cols;
-            int inRow = std::min(cols, c.count - layer * perLayer - row * cols);
-            int rowsHere =
-                std::min(rows, (std::min(perLayer, c.count - layer * perLayer) + cols - 1) / cols);
-            float x = (static_cast<float>(col) - (static_cast<float>(inRow) - 1) * 0.5f) *
-                      (c.size.x + 0.1f);
-            float z = (static_cast<float>(row) - (static_cast<float>(rowsHere) - 1) * 0.5f) *
-                      (c.size.z + 0.15f);
-            float y = top + 0.02f + c.size.y * (static_cast<float>(layer) + 0.5f) +
-                      0.02f * static_cast<float>(layer);
-            SceneObject* piece = Child(load, c.piece + std::to_string(k + 1), {x, y, z});
+        auto height = [&](int layer) {
+            return top + 0.02f + c.size.y * (static_cast<float>(layer) + 0.5f) +
+                   0.02f * static_cast<float>(layer);
+        };
+        std::vector<Vec3> spots;
+        if (c.layers > 1) {
+            // A stacked load: each layer one column narrower than the one
+            // under it, in the middle of the deck. The top layer stands
+            // above the stakes and is the first to go in a bend taken too fast.
+            int perRow = 0;
+            for (int l = 0; l < c.layers; ++l) perRow += std::max(1, cols - l);
+            rows = std::min(rows, std::max(1, (c.count + perRow - 1) / perRow));
+            for (int l = 0; l < c.layers; ++l) {
+                int n = std::max(1, cols - l);
+                for (int row = 0; row < rows; ++row)
+                    for (int col = 0; col < n; ++col)
+                        spots.push_back(
+                            {(static_cast<float>(col) - (static_cast<float>(n) - 1) * 0.5f) *
+                                 (c.size.x + 0.1f),
+                             height(l),
+                             (static_cast<float>(row) - (static_cast<float>(rows) - 1) * 0.5f) *
+                                 (c.size.z + 0.15f)});
+            }
+        } else {
+            int perLayer = cols * rows;
+            for (int k = 0; k < c.count; ++k) {
+                int layer = k / perLayer, inLayer = k % perLayer;
+                int row = inLayer / cols, col = inLayer % cols;
+                int inRow = std::min(cols, c.count - layer * perLayer - row * cols);
+                int rowsHere = std::min(
+                    rows, (std::min(perLayer, c.count - layer * perLayer) + cols - 1) / cols);
+                spots.push_back(
+                    {(static_cast<float>(col) - (static_cast<float>(inRow) - 1) * 0.5f) *
+                         (c.size.x + 0.1f),
+                     height(layer),
+                     (static_cast<float>(row) - (static_cast<float>(rowsHere) - 1) * 0.5f) *
+                         (c.size.z + 0.15f)});
+            }
+        }
+        for (int k = 0; k < c.count && k < static_cast<int>(spots.size()); ++k) {
+            Vec3 at = spots[static_cast<size_t>(k)];
+            SceneObject* piece = Child(load, c.piece + std::to_string(k + 1), at);
             auto* box = piece->Add<engine::BoxCollider>();
             box->size = c.size;
             // Piece on piece grips to about 0.5 g (the two frictions

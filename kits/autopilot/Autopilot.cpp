@@ -245,6 +245,7 @@ void Autopilot::LateUpdate() {
         out_.brake = 1;
         integral_ = 0;
         truck->input = out_;
+        sentThrottle_ = 0;
         return;
     }
     switch (phase_) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/GameData.h"
+#include "content/SceneParts.h"
 #include "content_fixture.h"
 #include "engine/log.h"
 #include "engine/mesh.h"
@@ -34,6 +35,7 @@
 
 using content::SharedGameData;
 using contenttest::SceneTest;
+using engine::Quat;
 using engine::SceneObject;
 using engine::Vec3;
 
@@ -466,4 +468,33 @@ TEST_F(SceneTest, CargoFallingOnTheHillsSlopeFailsTheLevel) {
     EXPECT_LT(piece->Position().y, 8.0f);
     EXPECT_GT(piece->Position().y, 1.0f);  // it lies on the slope, above the flat ground
     EXPECT_TRUE(Shown("FailPanel"));
+}
+
+// A traffic car is moved by code and would push whatever it meets: it waits
+// while the truck stands in its way, short of it, and goes on once the way
+// is clear.
+TEST_F(SceneTest, TrafficWaitsForATruckInItsWayAndGoesOnWhenItIsClear) {
+    LoadLevel(0);
+    engine.RunFrames(10);
+    SceneObject* car = Find("Traffic/Car1");
+    ASSERT_NE(car, nullptr);
+    auto* driver = car->Get<content::TrafficDriver>();
+    ASSERT_NE(driver, nullptr);
+    Vec3 ahead = car->Forward();
+    ahead.y = 0;
+    ahead = ahead.Normalized();
+    // The truck set across the car's lane 14 m ahead of it, at rest.
+    Vec3 at = car->Position() + ahead * 14.0f;
+    Truck()->SetPositionAndRotation({at.x, car->Position().y + 0.1f, at.z},
+                                    Quat::LookRotation({ahead.z, 0, -ahead.x}));
+    engine.RunGameSeconds(4);
+    EXPECT_TRUE(driver->Waiting());
+    EXPECT_GT(engine::Distance(car->Position(), Truck()->Position()), 4.0f);
+    // Gone: the car drives on.
+    Truck()->SetPositionAndRotation(at + Vec3{0, 0.1f, 0} + Vec3{ahead.z, 0, -ahead.x} * 40.0f,
+                                    Quat::LookRotation(ahead));
+    Vec3 before = car->Position();
+    engine.RunGameSeconds(2);
+    EXPECT_FALSE(driver->Waiting());
+    EXPECT_GT(engine::Distance(car->Position(), before), 10.0f);
 }

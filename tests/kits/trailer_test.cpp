@@ -234,3 +234,26 @@ TEST_F(TrailerTest, ATankerCouplesAndTurnsUpright) {
     EXPECT_GT(truck->Object().Up().y, 0.98f);
     EXPECT_LT(Gap(*truck, *trailer), 0.05f);
 }
+
+// Coupled, the landing legs are wound up clear of the road (a trailer that
+// leans in a junction turn must not catch them); parked again, they come
+// down and carry its front.
+TEST_F(TrailerTest, LegsWindUpWhileCoupledAndComeDownWhenParkedAgain) {
+    Park();
+    ASSERT_NE(trailer->legs.Get(), nullptr);
+    // A ray across under the trailer, a hand's width above the road, at the legs.
+    auto legsDown = [&] {
+        Vec3 at = trailer->legs->Object().Position();
+        at.y = 0.2f;
+        Vec3 side = trailer->Object().Rotation().Rotate(Vec3{1, 0, 0});
+        RaycastHit hit;
+        return engine.GetPhysics().Raycast(at - side * 3.0f, side, 6.0f, hit) &&
+               hit.object == &trailer->Object() && hit.distance < 2.5f;
+    };
+    EXPECT_TRUE(legsDown());
+    ASSERT_TRUE(BackOnto(*truck, *trailer));
+    EXPECT_FALSE(legsDown());
+    ASSERT_TRUE(CallOperation(*trailer, "Detach"));
+    engine.RunGameSeconds(1);
+    EXPECT_TRUE(legsDown());
+}

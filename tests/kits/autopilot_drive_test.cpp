@@ -1,0 +1,34 @@
+// The autopilot on a real truck: pushed against a wall at full throttle it
+// backs off and tries again, also while the keyboard driver (which rewrites
+// the truck's input every frame) is in the scene.
+#include <gtest/gtest.h>
+
+#include "kits/autopilot/Autopilot.h"
+#include "kits/vehicle/KeyboardInput.h"
+#include "tests/kits/driving_world.h"
+
+using namespace engine;
+using namespace kits;
+using kits_test::DrivingWorld;
+
+TEST_F(DrivingWorld, AutopilotAgainstAWallBacksOffEvenWithTheKeyboardDriverThere) {
+    TruckController* truck = Truck();
+    TruckController::SetActivePlayerVehicle(truck);
+    Autopilot* ap = nullptr;
+    {
+        Engine::BuildScope build(engine);
+        SceneObject* wall = engine.CreateObject("Wall");
+        wall->Add<BoxCollider>()->size = {20, 4, 1};
+        wall->SetPosition({0, 2, 15});
+        engine.CreateObject("Keys")->Add<KeyboardInput>();
+        ap = engine.CreateObject("Autopilot")->Add<Autopilot>();
+    }
+    ap->DriveTo({{0, 0, 0}, {0, 0, 60}}, true);
+    bool reversed = false;
+    RunUntil(20, [&] {
+        reversed = reversed || truck->reverseGear;
+        return reversed;
+    });
+    EXPECT_TRUE(reversed);
+    EXPECT_LT(truck->Object().Position().z, 15.0f);
+}

@@ -357,8 +357,18 @@ void Screens::Draw(engine::Engine& engine, Renderer& renderer,
                 dl->AddRectFilled(ImVec2(std::min(fromX, knobX), mid - th),
                                   ImVec2(std::max(fromX, knobX), mid + th),
                                   Col({0.95f, 0.65f, 0.1f, 0.95f}), th);
-                dl->AddCircleFilled(ImVec2(knobX, mid), std::max(std::min(h, w) * 0.16f, 5.0f),
-                                    Col({0.97f, 0.97f, 0.97f, 1}));
+                if (centred) {
+                    // A slim marker, so the caption across the bar stays readable.
+                    const float half = std::max(3.0f * k, 2.0f), tall = th * 1.5f;
+                    dl->AddRectFilled(ImVec2(knobX - half, mid - tall),
+                                      ImVec2(knobX + half, mid + tall),
+                                      Col({0.97f, 0.97f, 0.97f, 1}), half);
+                    dl->AddRect(ImVec2(knobX - half, mid - tall), ImVec2(knobX + half, mid + tall),
+                                Col({0, 0, 0, 0.5f}), half, 0, std::max(1.0f, 1.5f * k));
+                } else {
+                    dl->AddCircleFilled(ImVec2(knobX, mid), std::max(std::min(h, w) * 0.16f, 5.0f),
+                                        Col({0.97f, 0.97f, 0.97f, 1}));
+                }
             }
         }
         if (auto* d = o->Get<engine::Dropdown>()) {

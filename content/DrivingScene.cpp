@@ -574,11 +574,16 @@ private:
         float usableW = spec.deckSize.x - 0.3f, usableL = spec.deckSize.z - 0.6f;
         int cols = std::max(1, static_cast<int>(usableW / (c.size.x + 0.1f)));
         int rows = std::max(1, static_cast<int>(usableL / (c.size.z + 0.15f)));
-        auto height = [&](int layer) {
-            return top + 0.02f + c.size.y * (static_cast<float>(layer) + 0.5f) +
-                   0.02f * static_cast<float>(layer);
-        };
+        // Column `col` of `ofCols` and row `row` of `ofRows`, centred on the deck, in `layer`.
         std::vector<Vec3> spots;
+        auto spot = [&](int col, int ofCols, int row, int ofRows, int layer) {
+            spots.push_back({(static_cast<float>(col) - (static_cast<float>(ofCols) - 1) * 0.5f) *
+                                 (c.size.x + 0.1f),
+                             top + 0.02f + c.size.y * (static_cast<float>(layer) + 0.5f) +
+                                 0.02f * static_cast<float>(layer),
+                             (static_cast<float>(row) - (static_cast<float>(ofRows) - 1) * 0.5f) *
+                                 (c.size.z + 0.15f)});
+        };
         if (c.layers > 1) {
             // A stacked load: each layer one column narrower than the one
             // under it, in the middle of the deck. The top layer stands
@@ -589,13 +594,7 @@ private:
             for (int l = 0; l < c.layers; ++l) {
                 int n = std::max(1, cols - l);
                 for (int row = 0; row < rows; ++row)
-                    for (int col = 0; col < n; ++col)
-                        spots.push_back(
-                            {(static_cast<float>(col) - (static_cast<float>(n) - 1) * 0.5f) *
-                                 (c.size.x + 0.1f),
-                             height(l),
-                             (static_cast<float>(row) - (static_cast<float>(rows) - 1) * 0.5f) *
-                                 (c.size.z + 0.15f)});
+                    for (int col = 0; col < n; ++col) spot(col, n, row, rows, l);
             }
         } else {
             int perLayer = cols * rows;
@@ -605,12 +604,7 @@ private:
                 int inRow = std::min(cols, c.count - layer * perLayer - row * cols);
                 int rowsHere = std::min(
                     rows, (std::min(perLayer, c.count - layer * perLayer) + cols - 1) / cols);
-                spots.push_back(
-                    {(static_cast<float>(col) - (static_cast<float>(inRow) - 1) * 0.5f) *
-                         (c.size.x + 0.1f),
-                     height(layer),
-                     (static_cast<float>(row) - (static_cast<float>(rowsHere) - 1) * 0.5f) *
-                         (c.size.z + 0.15f)});
+                spot(col, inRow, row, rowsHere, layer);
             }
         }
         for (int k = 0; k < c.count && k < static_cast<int>(spots.size()); ++k) {

@@ -427,6 +427,17 @@ constexpr float kBackingDegrees = 20.0f;
 // Metres per second for the turns and lining up in front of a trailer.
 constexpr float kYardSpeed = 4.0f;
 
+// The rig stands on the trailer's axis, within `across` metres of it, and
+// faces along it within `degrees`.
+bool InLine(const engine::SceneObject& rig, const Trailer& trailer, float across, float degrees) {
+    Vec3 h = Flat(trailer.Object().Forward()).Normalized();
+    Vec3 side{h.z, 0, -h.x};
+    Vec3 fwd = Flat(rig.Forward()).Normalized();
+    return engine::Dot(fwd, h) > std::cos(degrees * engine::kDegToRad) &&
+           std::fabs(engine::Dot(Flat(rig.Position()) - Flat(trailer.KingpinPosition()), side)) <
+               across;
+}
+
 }  // namespace
 
 void Autopilot::StartTurn(TruckController& truck, Trailer& trailer) {
@@ -486,10 +497,7 @@ void Autopilot::LineUp(TruckController& truck, Trailer& trailer) {
         // Ahead of the kingpin and facing on: no turn. In line already, the
         // backing starts where the rig stands; off the line, the rig first
         // drives on a little way along the trailer's axis until it is.
-        bool aligned =
-            std::fabs(across) < kAlignedAcross && engine::Dot(Flat(o.Forward()).Normalized(), h) >
-                                                      std::cos(kAlignedDegrees * engine::kDegToRad);
-        if (aligned)
+        if (InLine(o, trailer, kAlignedAcross, kAlignedDegrees))
             pts = {o.Position(), o.Position() + Flat(o.Forward()).Normalized() * 0.6f};
         else
             pts = {o.Position(), pin + h * (ahead + 8.0f), pin + h * (ahead + 18.0f)};
@@ -535,27 +543,20 @@ void Autopilot::Couple(TruckController& truck, float dt) {
             // The yard moves at a walking pace: a rig that runs wide here
             // ends up crooked in front of the kingpin.
             if (!Follow(truck, dt, false, kYardSpeed)) return;
+            // Only a rig in line with the trailer backs under it; else round again.
+            if (!InLine(o, *trailer, kBackingAcross, kBackingDegrees)) {
+                if (attempts_ < kCoupleAttempts) {
+                    ++attempts_;
+                    LineUp(truck, *trailer);
+                } else {
+                    Idle();
+                }
+                out_ = {};
+                out_.brake = 1;
+                return;
+            }
             Vec3 h = Flat(trailer->Object().Forward()).Normalized();
             Vec3 pin = Flat(trailer->KingpinPosition());
-            {
-                // Only a rig in line with the trailer backs under it; else round again.
-                Vec3 fwd = Flat(o.Forward()).Normalized();
-                Vec3 side{h.z, 0, -h.x};
-                bool inLine =
-                    engine::Dot(fwd, h) > std::cos(kBackingDegrees * engine::kDegToRad) &&
-                    std::fabs(engine::Dot(Flat(o.Position()) - pin, side)) < kBackingAcross;
-                if (!inLine) {
-                    if (attempts_ < kCoupleAttempts) {
-                        ++attempts_;
-                        LineUp(truck, *trailer);
-                    } else {
-                        Idle();
-                    }
-                    out_ = {};
-                    out_.brake = 1;
-                    return;
-                }
-            }
             // Lined up: back straight along the trailer's axis, rear axle first.
             float rearOffset = truck.spec.axleShift - truck.spec.wheelBase * 0.5f;
             Vec3 rearHome = pin - h * truck.spec.fifthWheel.z + h * rearOffset;

@@ -9,5 +9,6 @@
 void CargoItemController::OnContactStart(const engine::Contact& contact) {
     int road = GetEngine().GetPhysics().NameToLayer("Road");
     if (road < 0 || contact.otherLayer != road) return;
-    if (GameEndController* end = GameEndController::Instance()) StartRoutine(end->LevelFailed());
+    if (GameEndController* end = GameEndController::Instance())
+        StartRoutine(end->LevelFailed(FailReason::CargoOnRoad));
 }

@@ -26,7 +26,7 @@ void FuelSystemController::Update() {
     FuelCells();
     if (fuelLeft < 1.0f) {
         if (GameEndController* end = GameEndController::Instance())
-            StartRoutine(end->LevelFailed());
+            StartRoutine(end->LevelFailed(FailReason::OutOfFuel));
         enableFuelSystem = false;
     }
 }

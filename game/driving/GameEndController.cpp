@@ -92,18 +92,47 @@ engine::Routine GameEndController::LevelCompleted() {
     if (levelCompleteSound) levelCompleteSound->Play();
 }
 
+const char* GameEndController::FailReasonText(FailReason reason) {
+    switch (reason) {
+        case FailReason::TimeUp:
+            return "Time ran out before you got there.";
+        case FailReason::OutOfFuel:
+            return "The truck ran out of fuel.";
+        case FailReason::CargoOnRoad:
+            return "Cargo fell onto the road.";
+        case FailReason::RaceLost:
+            return "The rival reached the finish line first.";
+        case FailReason::RivalHit:
+            return "You crashed into the rival's truck.";
+    }
+    return "";
+}
+
+engine::Routine GameEndController::LevelFailed(FailReason reason) {
+    if (!firstFailReason) firstFailReason = reason;
+    return LevelFailed();
+}
+
 // No guard: every start shows the panel again after its own wait. It records
-// nothing and leaves a countdown running.
+// nothing. The countdown stops where it is, so the panel is seen over the
+// time that was really left rather than over a clock still running down.
 engine::Routine GameEndController::LevelFailed() {
     engine::Ref<GameEndController> self(this);
     Hide(Minimap());
     StopTruck();
+    if (GameplayModeController* script = GameplayModeController::Instance()) script->HoldTimer();
     co_await engine::Wait(2);
     if (!self) co_return;
+    if (GameManager* manager = GameManager::Instance(); manager && firstFailReason) {
+        if (manager->levelFailReasonText)
+            manager->levelFailReasonText->text = FailReasonText(*firstFailReason);
+        Show(manager->levelFailReason);
+    }
     Show(levelFailPanel);
 }
 
 void GameEndController::RegisterOperations(engine::OperationTable& t) {
     t.Add("LevelCompleted", &GameEndController::LevelCompleted);
-    t.Add("LevelFailed", &GameEndController::LevelFailed);
+    t.Add("LevelFailed",
+          static_cast<engine::Routine (GameEndController::*)()>(&GameEndController::LevelFailed));
 }

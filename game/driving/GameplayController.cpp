@@ -194,7 +194,9 @@ void GameplayController::LevelNext() {
 
 // The countdown routine is hosted by whoever started it (the level scenario).
 // Seconds, totalSeconds and i are its own state. It checks after every wait
-// that this controller still exists, since the host may outlive it.
+// that this controller still exists, since the host may outlive it. Each tick
+// shows the time that is really left, so the drive is lost when the clock
+// reads 0:00, not a second early at 0:01.
 engine::Routine GameplayController::_StartTimer(float Seconds) {
     engine::Ref<GameplayController> self(this);
     co_await engine::Wait(1);
@@ -202,21 +204,22 @@ engine::Routine GameplayController::_StartTimer(float Seconds) {
     Show(timerObject);
     float totalSeconds = Seconds;
     int i = 0;
-    while (static_cast<float>(i) < totalSeconds) {
+    while (static_cast<float>(i) <= totalSeconds) {
         int minutes = TruncateToInt(Seconds / 60.0f);
         float seconds = std::fmod(Seconds, 60.0f);
-        if (Seconds == 1) {
+        if (timerText)
+            timerText->text =
+                std::to_string(minutes) + (seconds < 10 ? ":0" : ":") + SecondsText(seconds);
+        if (Seconds == 0) {
             // Out of time: the level fails. The fail sequence runs on the
             // countdown's own host, the level scenario in every timed level.
             GameEndController* end = GameEndController::Instance();
             engine::Component* host = GameplayModeController::Instance();
             if (!host) host = this;
-            if (end) host->StartRoutine(end->LevelFailed());
+            if (end) host->StartRoutine(end->LevelFailed(FailReason::TimeUp));
+            co_return;
         }
         Seconds = Seconds - 1;
-        if (timerText)
-            timerText->text =
-                std::to_string(minutes) + (seconds < 10 ? ":0" : ":") + SecondsText(seconds);
         co_await engine::Wait(1);
         if (!self) co_return;
         i = i + 1;

@@ -31,6 +31,13 @@ void WriteObjectiveText(const std::string& text) {
         objectives->WriteObjective(text);
 }
 
+// ASCII letters only: a place name's other UTF-8 bytes stay as they are.
+std::string Capitals(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
 void SpawnAt(engine::SceneObject* spawnPosition) {
     if (InventoryController* inventory = InventoryController::Instance())
         inventory->SpawnVehicle(spawnPosition);
@@ -53,6 +60,8 @@ void GameplayModeController::Start() {
     int mode = MyPrefsController::GetCurrentMode();
     DisableArray(levels);
     DisableArray(locations);
+    // Only the race shows its counter, from the objective's OK on.
+    Hide(raceCounterLevel3);
     if (mode != 0) {
         Show(LoctaionModeMap);
         int l1 = MyPrefsController::GetLocation1();
@@ -81,6 +90,10 @@ void GameplayModeController::Start() {
             return entry ? entry->locationName : std::string();
         };
         WriteObjectiveText("Deliver this cargo from " + placeName(l1) + " to " + placeName(l2));
+        // The HUD names where this drive goes; it has no level number.
+        GameManager* manager = GameManager::Instance();
+        if (manager && manager->levelText)
+            manager->levelText->text = "TO " + Capitals(placeName(l2));
         return;
     }
 
@@ -134,7 +147,6 @@ void GameplayModeController::Start() {
         default:
             break;  // level index 0 has no start operation
     }
-    Hide(raceCounterLevel3);
 }
 
 void GameplayModeController::ManageLevels(int levelIndex) {
@@ -335,6 +347,10 @@ void GameplayModeController::StopTimer() {
     if (!timerCoroutine) return;
     if (GameplayController* hud = GameplayController::Instance()) Hide(hud->timerObject);
     StopRoutine(timerCoroutine);
+}
+
+void GameplayModeController::HoldTimer() {
+    if (timerCoroutine) StopRoutine(timerCoroutine);
 }
 
 void GameplayModeController::RegisterOperations(engine::OperationTable& t) {

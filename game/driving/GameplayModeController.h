@@ -98,6 +98,8 @@ public:
 
     void EnableOilTankLevel2();
     void StopTimer();
+    // Stops the countdown and leaves its display on what was left.
+    void HoldTimer();
     void DisableArray(const std::vector<engine::SceneObject*>& array);
 
     void RegisterOperations(engine::OperationTable& t) override;

@@ -23,12 +23,12 @@ void Level3CollisionTruck::OnTriggerEnter(engine::Collider& other) {
     const std::string& tag = other.Object().tag;
     if (tag == "Level3FinishLine") {
         if (GameEndController* end = GameEndController::Instance())
-            StartRoutine(end->LevelFailed());
+            StartRoutine(end->LevelFailed(FailReason::RaceLost));
     }
     if (tag == "Player") {
         if (truckAI) truckAI->Stop();
         if (GameEndController* end = GameEndController::Instance())
-            StartRoutine(end->LevelFailed());
+            StartRoutine(end->LevelFailed(FailReason::RivalHit));
     }
 }
 

@@ -151,22 +151,22 @@ TEST_F(EndTest, FailAfterCompleteStillShowsItsPanel) {
 
 // ---------------------------------------------------------------- countdown
 
-TEST_F(EndTest, CountdownReadsMinutesAndSecondsAndFailsOnItsLastTick) {
+TEST_F(EndTest, CountdownReadsMinutesAndSecondsAndFailsWhenItReadsZero) {
     Career(0);
     scene.script->timerCoroutine = scene.script->StartRoutine(scene.hud->_StartTimer(65));
     Run(0.95);
     EXPECT_FALSE(scene.Shown("Timer"));
     std::vector<std::string> read;
     std::vector<std::string> expected;
-    for (int s = 65; s >= 1; --s)
+    for (int s = 65; s >= 0; --s)
         expected.push_back(std::to_string(s / 60) + (s % 60 < 10 ? ":0" : ":") +
                            std::to_string(s % 60));
-    for (int tick = 0; tick < 65; ++tick) {
+    for (int tick = 0; tick <= 65; ++tick) {
         Run(tick == 0 ? 0.05 : 1.0);
         EXPECT_TRUE(scene.Shown("Timer"));
         read.push_back(scene.hud->timerText->text);
-        // The fail sequence starts with the tick that shows 0:01, not earlier.
-        EXPECT_EQ(scene.inventory->spawnedVehicleRCC->canControl, tick < 64) << read.back();
+        // The fail sequence starts with the tick that shows 0:00, not earlier.
+        EXPECT_EQ(scene.inventory->spawnedVehicleRCC->canControl, tick < 65) << read.back();
     }
     EXPECT_EQ(read, expected);
     EXPECT_EQ(read.front(), "1:05");
@@ -175,8 +175,11 @@ TEST_F(EndTest, CountdownReadsMinutesAndSecondsAndFailsOnItsLastTick) {
     Run(1.95);
     EXPECT_FALSE(scene.Shown("FailPanel"));
     Run(0.05);
-    EXPECT_TRUE(scene.Shown("FailPanel"));  // 2 s after 0:01
-    EXPECT_EQ(scene.hud->timerText->text, "0:01");
+    EXPECT_TRUE(scene.Shown("FailPanel"));  // 2 s after 0:00
+    EXPECT_TRUE(scene.Shown("FailReason"));
+    EXPECT_EQ(scene.manager->levelFailReasonText->text,
+              GameEndController::FailReasonText(FailReason::TimeUp));
+    EXPECT_EQ(scene.hud->timerText->text, "0:00");
     EXPECT_FALSE(engine.RoutineRunning(scene.script->timerCoroutine));
 }
 
@@ -189,12 +192,28 @@ TEST_F(EndTest, PausingDelaysTheCountdownByThePause) {
     Run(10);  // ten seconds of real time, none of game time
     EXPECT_EQ(scene.hud->timerText->text, "0:04");
     scene.hud->LevelResume();
-    Run(2.45);
-    EXPECT_EQ(scene.hud->timerText->text, "0:02");
-    EXPECT_TRUE(scene.inventory->spawnedVehicleRCC->canControl);
-    Run(0.05);  // 5 s of game time, 15 s of real time, after the start
+    Run(3.45);
     EXPECT_EQ(scene.hud->timerText->text, "0:01");
+    EXPECT_TRUE(scene.inventory->spawnedVehicleRCC->canControl);
+    Run(0.05);  // 6 s of game time, 16 s of real time, after the start
+    EXPECT_EQ(scene.hud->timerText->text, "0:00");
     EXPECT_FALSE(scene.inventory->spawnedVehicleRCC->canControl);
+}
+
+// Any other way of losing stops the clock where it stood: the panel is seen
+// over the time that was left, and no second fail follows when it runs out.
+TEST_F(EndTest, FailHoldsTheCountdownAtTheTimeLeft) {
+    Career(0);
+    scene.script->timerCoroutine = scene.script->StartRoutine(scene.hud->_StartTimer(20));
+    Run(5.5);
+    EXPECT_EQ(scene.hud->timerText->text, "0:16");
+    Fail(scene.end);
+    Run(30);
+    EXPECT_TRUE(scene.Shown("FailPanel"));
+    EXPECT_TRUE(scene.Shown("Timer"));
+    EXPECT_EQ(scene.hud->timerText->text, "0:16");
+    EXPECT_FALSE(engine.RoutineRunning(scene.script->timerCoroutine));
+    EXPECT_FALSE(scene.Shown("FailReason"));  // a fail without a cause has no reason line
 }
 
 TEST_F(EndTest, TimedLevelCountsFromThreeHundredFiftyAndStopsAtCompletion) {

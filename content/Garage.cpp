@@ -2,6 +2,7 @@
 // price and specification per truck of the shared truck list, so the truck
 // bought here is the one the driving scene spawns under the same number.
 #include <string>
+#include <vector>
 
 #include "content/MenuBuild.h"
 #include "engine/engine.h"
@@ -20,6 +21,23 @@ namespace {
 
 using engine::SceneObject;
 using engine::Vec3;
+
+// The truck's name board and its spawn effect stand in the 3D set, where the
+// see-through panels of the mode, level and weather choices would let them
+// shine through: they show only while the garage panel itself is open.
+class GarageOnlyObjects : public engine::Component {
+    ENGINE_COMPONENT(GarageOnlyObjects)
+public:
+    std::vector<SceneObject*> objects;
+
+protected:
+    void OnEnable() override {
+        for (SceneObject* o : objects) o->Show();
+    }
+    void OnDisable() override {
+        for (SceneObject* o : objects) o->Hide();
+    }
+};
 
 // Cab colours, one per truck in list order; the list may be longer.
 constexpr engine::Color kCabColors[] = {{0.8f, 0.1f, 0.1f, 1},
@@ -102,6 +120,10 @@ void BuildGarage(MenuBuild& b) {
     // presses but lets the garage show through.
     if (SceneObject* backdrop = p->FindChild("Backdrop"))
         if (auto* picture = backdrop->Get<engine::Picture>()) picture->color.a = 0.0f;
+
+    nameBoard->Hide();
+    effect->Hide();
+    p->Add<GarageOnlyObjects>()->objects = {nameBoard, effect};
 
     auto* garage = p->Add<PlayerSelectionController>();
     garage->playerSpawnPosition = spot;

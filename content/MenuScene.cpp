@@ -150,14 +150,17 @@ private:
             settings->controlsSelectedObjects.push_back(&mark->Object());
         }
 
+        // The state shows on the toggle itself: a bar under the ON or OFF
+        // button, as under the chosen control scheme.
         auto toggle = [&](const char* what, float y, const char* op, SceneObject*& on,
                           SceneObject*& off) {
             const std::string w = what;
             MenuLabel(p, w + "Label", w == "Music" ? "MUSIC" : "SOUNDS", {400, y, 360, 80}, 40);
             MenuButton(p, w + "OnButton", "ON", {800, y, 200, 90}, settings, op, true);
             MenuButton(p, w + "OffButton", "OFF", {1040, y, 200, 90}, settings, op, false);
-            on = &MenuLabel(p, w + "IsOn", "is on", {1320, y, 240, 80}, 36)->Object();
-            off = &MenuLabel(p, w + "IsOff", "is off", {1320, y, 240, 80}, 36)->Object();
+            on = &MenuPicture(p, w + "OnSelected", {800, y + 55, 200, 12}, kAccentColor)->Object();
+            off =
+                &MenuPicture(p, w + "OffSelected", {1040, y + 55, 200, 12}, kAccentColor)->Object();
             off->Hide();
         };
         toggle("Music", 580, "MusicEnable", settings->musicOn, settings->musicOff);

@@ -39,9 +39,10 @@ int Main(int argc, char** argv) {
     double adsTimeout = 4.0;
     cli.add_option("--data-dir", dataDir,
                    "Folder of the player's progress (default: $XDG_DATA_HOME/truckgame)");
-    cli.add_option("--content-dir", contentDir,
-                   "Folder of the game's data files (levels, places, trucks, world); default: "
-                   "$TRUCK_CONTENT_DIR, else the copy the game was built with")
+    cli.add_option(
+           "--content-dir", contentDir,
+           "Folder of the game's data files (levels, places, trucks, world); default: "
+           "$TRUCK_CONTENT_DIR, else the installed ones, else the copy the game was built with")
         ->check(CLI::ExistingDirectory);
     cli.add_option("--seed", seed, "Seed of the game's random numbers")->capture_default_str();
     cli.add_option("--script", script, "Console script to run; '-' reads standard input");
@@ -131,6 +132,7 @@ int Main(int argc, char** argv) {
         std::cerr << dataError << "\n";
         return 3;
     }
+    engine::Log("data files from " + content::DataFolder().string());
 
     std::unique_ptr<engine::KeyValueStore> store;
     if (memoryStore) {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "content/DrivingScene.h"
+#include "content/InstalledData.h"
 #include "content/MenuScene.h"
 #include "engine/engine.h"
 
@@ -21,6 +22,8 @@ void SetDataFolder(std::filesystem::path folder) { ChosenFolder() = std::move(fo
 std::filesystem::path DataFolder() {
     if (!ChosenFolder().empty()) return ChosenFolder();
     if (const char* env = std::getenv("TRUCK_CONTENT_DIR"); env && *env) return env;
+    if (std::filesystem::path installed = InstalledDataFolder(); !installed.empty())
+        return installed;
     return TRUCK_CONTENT_DIR;
 }
 

@@ -11,7 +11,7 @@ namespace content {
 
 // Where the data files are: the folder set by SetDataFolder (truckgame's
 // --content-dir), else the environment variable TRUCK_CONTENT_DIR if set,
-// else the build's source copy.
+// else an installed game's share/truckgame/, else the build's source copy.
 std::filesystem::path DataFolder();
 // An empty path goes back to the default.
 void SetDataFolder(std::filesystem::path folder);

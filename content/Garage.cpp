@@ -28,14 +28,18 @@ using engine::Vec3;
 class GarageOnlyObjects : public engine::Component {
     ENGINE_COMPONENT(GarageOnlyObjects)
 public:
-    std::vector<SceneObject*> objects;
+    // Held by handle: when the menu scene is torn down the panel may be
+    // disabled after these are already gone.
+    std::vector<engine::Ref<SceneObject>> objects;
 
 protected:
     void OnEnable() override {
-        for (SceneObject* o : objects) o->Show();
+        for (const engine::Ref<SceneObject>& o : objects)
+            if (o) o->Show();
     }
     void OnDisable() override {
-        for (SceneObject* o : objects) o->Hide();
+        for (const engine::Ref<SceneObject>& o : objects)
+            if (o) o->Hide();
     }
 };
 
@@ -123,7 +127,8 @@ void BuildGarage(MenuBuild& b) {
 
     nameBoard->Hide();
     effect->Hide();
-    p->Add<GarageOnlyObjects>()->objects = {nameBoard, effect};
+    p->Add<GarageOnlyObjects>()->objects = {engine::Ref<SceneObject>(nameBoard),
+                                            engine::Ref<SceneObject>(effect)};
 
     auto* garage = p->Add<PlayerSelectionController>();
     garage->playerSpawnPosition = spot;

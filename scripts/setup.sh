@@ -7,6 +7,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev clang-format
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libglm-dev libimgui-dev libstb-dev
   fonts-dejavu-core xvfb xauth libgl1-mesa-dri libcpp-httplib-dev
+  # cpack's Debian package: dpkg-shlibdeps and file find the library packages.
+  dpkg-dev file
 )
 missing=()
 for p in "${packages[@]}"; do

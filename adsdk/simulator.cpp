@@ -265,8 +265,12 @@ void Simulator::Advance(double seconds) {
         if (settings_.autoClose > 0.0 && showing_->shownFor + 1e-9 >= settings_.autoClose)
             CloseLocked(lock);
     }
+    // Most frames nothing has come due (a load answers once, a banner reload
+    // every 20 seconds): the worker sleeps on, and the frame costs no thread
+    // switch. Only when the clock has passed the next job's due time is it woken.
+    if (!HasDueJob()) return;
     window_ = true;
-    wake_.notify_all();
+    wake_.notify_one();
     idle_.wait(lock, [this] { return !running_ && !HasDueJob(); });
     window_ = false;
 }
@@ -280,7 +284,9 @@ void Simulator::Schedule(double delay, std::function<void()> work) {
     if (!(delay > 0.0) || !std::isfinite(delay)) delay = 0.0;
     std::lock_guard<std::mutex> lock(mutex_);
     jobs_.push_back(Job{now_ + delay, nextOrder_++, std::move(work)});
-    if (window_) wake_.notify_all();
+    // Asked from a job while the worker delivers: it takes an answer due now
+    // before Advance returns. A later one waits for the frame it falls in.
+    if (window_ && delay <= 0.0) wake_.notify_one();
 }
 
 void Simulator::Record(Network n, std::string what, std::string id, std::string detail) {
@@ -335,7 +341,7 @@ void Simulator::CloseLocked(std::unique_lock<std::mutex>& /*lock*/) {
     if (auto cb = std::move(onClose_)) {
         onClose_ = nullptr;
         jobs_.push_back(Job{now_, nextOrder_++, [cb, info] { cb(info); }});
-        if (window_) wake_.notify_all();
+        if (window_) wake_.notify_one();
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
-#include <cstdio>
+#include <cmath>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -19,9 +19,53 @@
 #include "content/Scenes.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/numbers.h"
 #include "engine/store.h"
 
 namespace app {
+
+namespace {
+
+// Every number on the command line is read as the console reads one: a plain
+// decimal, inside its range. The parser's own conversion would take "nan",
+// "inf" or "1e3" and let a nan slip past a range check (nan compares false
+// both ways), so each option checks its text first and hands on a clean one.
+CLI::Validator PlainNumber(double lo, double hi, bool whole) {
+    return CLI::Validator(
+        [lo, hi, whole](std::string& text) {
+            double v = 0;
+            if (!engine::ParseDecimal(text, v) || v < lo || v > hi ||
+                (whole && v != std::floor(v))) {
+                std::ostringstream why;
+                why << "not a plain " << (whole ? "whole number" : "decimal") << " from " << lo
+                    << " to " << hi << ": " << text;
+                return why.str();
+            }
+            // Written back plainly so the parser's conversion cannot read it otherwise.
+            std::ostringstream clean;
+            clean.precision(17);
+            clean << v;
+            text = clean.str();
+            return std::string();
+        },
+        whole ? "INT" : "NUMBER");
+}
+
+// WIDTHxHEIGHT, each a plain whole number of pixels.
+bool ParseSize(const std::string& text, int& width, int& height) {
+    const size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    int w = 0, h = 0;
+    if (!engine::ParseInt32(std::string_view(text).substr(0, x), w) ||
+        !engine::ParseInt32(std::string_view(text).substr(x + 1), h))
+        return false;
+    if (w < 64 || h < 64 || w > 16384 || h > 16384) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
+}  // namespace
 
 int Main(int argc, char** argv) {
     CLI::App cli{"truckgame: a heavy-truck driving game. Runs headless; a console drives it."};
@@ -44,7 +88,9 @@ int Main(int argc, char** argv) {
            "Folder of the game's data files (levels, places, trucks, world); default: "
            "$TRUCK_CONTENT_DIR, else the installed ones, else the copy the game was built with")
         ->check(CLI::ExistingDirectory);
-    cli.add_option("--seed", seed, "Seed of the game's random numbers")->capture_default_str();
+    cli.add_option("--seed", seed, "Seed of the game's random numbers")
+        ->capture_default_str()
+        ->check(PlainNumber(0, 4294967295.0, true));
     cli.add_option("--script", script, "Console script to run; '-' reads standard input");
     cli.add_option("--seconds", seconds, "Without a script: how many seconds of game time to run")
         ->capture_default_str()
@@ -75,7 +121,7 @@ int Main(int argc, char** argv) {
     cli.add_option("--ads-timeout", adsTimeout,
                    "Seconds the configuration fetch may take before the game goes on without it")
         ->capture_default_str()
-        ->check(CLI::Range(0.1, 60.0));
+        ->check(PlainNumber(0.1, 60.0, false));
     bool headless = false;
     std::string screenshot;
     int benchFrames = 0;
@@ -86,12 +132,12 @@ int Main(int argc, char** argv) {
                    "In a window: write a PNG of it after the script or the seconds");
     cli.add_option("--bench-frames", benchFrames,
                    "In a window: after the script, time this many drawn frames")
-        ->check(CLI::Range(0, 1000000));
+        ->check(PlainNumber(0, 1000000, true));
     cli.add_flag("--no-vsync", noVsync, "Draw as fast as possible (tests, benchmarks)");
     int drawEvery = 1;
     cli.add_option("--draw-every", drawEvery,
                    "In a window: a script line that advances time draws every Nth frame")
-        ->check(CLI::Range(1, 100000));
+        ->check(PlainNumber(1, 100000, true));
     cli.add_option("--size", size, "Window size, WIDTHxHEIGHT")->capture_default_str();
     try {
         cli.parse(argc, argv);
@@ -104,10 +150,8 @@ int Main(int argc, char** argv) {
 
     window::WindowOptions windowOptions;
     windowOptions.vsync = !noVsync;
-    if (std::sscanf(size.c_str(), "%dx%d", &windowOptions.width, &windowOptions.height) != 2 ||
-        windowOptions.width < 64 || windowOptions.height < 64 || windowOptions.width > 16384 ||
-        windowOptions.height > 16384) {
-        std::cerr << "--size takes WIDTHxHEIGHT, for example 1280x720\n";
+    if (!ParseSize(size, windowOptions.width, windowOptions.height)) {
+        std::cerr << "--size takes WIDTHxHEIGHT from 64 to 16384 each, for example 1280x720\n";
         return 2;
     }
     // The autopilot's runs are measured headless.

@@ -5,12 +5,14 @@
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <string>
 
 #include "adsdk/adsdk.h"
+#include "adsdk/simulator.h"
 #include "content/AdsSetup.h"
 #include "content/Scenes.h"
 #include "engine/engine.h"
@@ -61,5 +63,41 @@ BENCHMARK(BM_AdConfigFromSilentServer)
     ->Arg(2000)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
+
+// The networks' share of every frame: the frame loop advances their clock
+// once a frame. With no answer due the worker thread should sleep through it
+// (no wake-up, no thread switch); with one due it wakes once. Counters: the
+// process's thread switches per frame (voluntary and involuntary).
+long ContextSwitches() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_nvcsw + u.ru_nivcsw;
+}
+
+void BM_AdNetworksFrameNothingDue(benchmark::State& state) {
+    adsdk::ResetAll();
+    adsdk::Simulator& sim = adsdk::Simulator::Get();
+    sim.Schedule(1e6, [] {});  // an answer far in the future, as a 20-second banner reload is
+    const long before = ContextSwitches();
+    for (auto _ : state) sim.Advance(1.0 / 60.0);
+    state.counters["switches_per_frame"] = benchmark::Counter(
+        static_cast<double>(ContextSwitches() - before), benchmark::Counter::kAvgIterations);
+    adsdk::ResetAll();
+}
+BENCHMARK(BM_AdNetworksFrameNothingDue);
+
+void BM_AdNetworksFrameOneAnswerDue(benchmark::State& state) {
+    adsdk::ResetAll();
+    adsdk::Simulator& sim = adsdk::Simulator::Get();
+    const long before = ContextSwitches();
+    for (auto _ : state) {
+        sim.Schedule(0.0, [] {});
+        sim.Advance(1.0 / 60.0);
+    }
+    state.counters["switches_per_frame"] = benchmark::Counter(
+        static_cast<double>(ContextSwitches() - before), benchmark::Counter::kAvgIterations);
+    adsdk::ResetAll();
+}
+BENCHMARK(BM_AdNetworksFrameOneAnswerDue);
 
 }  // namespace

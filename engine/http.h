@@ -4,7 +4,7 @@
 // the body, so a hung or hostile server can delay the caller by at most the
 // time-out and cannot fill its memory. https checks the server's
 // certificate and name. file:// reads a local document (the game's bundled
-// defaults) through the same path.
+// defaults) under the same body cap.
 #pragma once
 
 #include <cstddef>
@@ -28,6 +28,8 @@ struct HttpResult {
 };
 
 // Only http://, https:// and file:// addresses are fetched; any other is refused.
+// A file:// address must name a regular file: a FIFO, directory or device is
+// refused at once, with a log line.
 HttpResult HttpGet(const std::string& url, const HttpOptions& options = {});
 
 }  // namespace engine

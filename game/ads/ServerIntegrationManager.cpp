@@ -19,12 +19,36 @@ bool ServerDataAds::SetByName(const std::string& key, std::optional<std::string>
     return false;
 }
 
+namespace {
+
+// What the reader found wrong, in words of our own: the reader's message
+// quotes the text it read ("last read: ..."), and the document may be any
+// file the address names, so none of it goes to the log.
+std::string KindOfReadError(const nlohmann::json::exception& e) {
+    switch (e.id) {
+        case 101:
+            return "syntax error";
+        case 102:
+        case 103:
+            return "bad \\u escape";
+        case 406:
+            return "number out of range";
+        default:
+            return "unreadable (error " + std::to_string(e.id) + ")";
+    }
+}
+
+}  // namespace
+
 ServerDataAds ServerIntegrationManager::ReadDocument(const std::string& text) {
     nlohmann::json doc;
     try {
         doc = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        throw std::runtime_error("the ad configuration is not JSON: " + KindOfReadError(e) +
+                                 " at byte " + std::to_string(e.byte));
     } catch (const nlohmann::json::exception& e) {
-        throw std::runtime_error(std::string("the ad configuration is not JSON: ") + e.what());
+        throw std::runtime_error("the ad configuration is not JSON: " + KindOfReadError(e));
     }
     if (doc.is_null()) throw std::runtime_error("the ad configuration is JSON null");
     if (!doc.is_object()) throw std::runtime_error("the ad configuration is not a JSON object");

@@ -5,9 +5,12 @@
 #include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <regex>
 #include <thread>
 
 #include "ads_fixture.h"
@@ -157,6 +160,63 @@ INSTANTIATE_TEST_SUITE_P(Bodies, UnreadableDocument,
                              return std::string("Case") + std::to_string(p.index);
                          });
 
+// The address may name any file the game can read, so a document that is not
+// JSON leaves only the kind of error and its place in the log, never its bytes.
+TEST_F(ConfigFetch, AnUnreadableDocumentsBytesNeverReachTheLog) {
+    const std::vector<std::string> bodies = {
+        "root:$6$s3cr3tHash:19000:0:99999:7:::\n",  // a password file
+        "s3cr3t",                                   // a bare word
+        "{\"PI1\": \"s3cr3t",                       // a string cut off
+        "{\"PI1\": 1e99999, \"s3cr3t\": 1}",        // a number out of range
+        "{\"s3cr3t\": \"\\ud800s3cr3t\"}",          // a lone surrogate escape
+        "{\"s3cr3t\": \"\xff\xfes3cr3t\"}",         // not UTF-8
+    };
+    // Only our own words, the position and the outcome; no quote of any kind.
+    const std::regex ownWords(
+        "ServerIntegrationManager: the ad configuration is not JSON: [a-z\\\\ ()0-9]+"
+        "( at byte [0-9]+)?; no ads this run");
+    for (const std::string& body : bodies) {
+        engine::LogCapture log;
+        ConfigServer s(200, body);
+        Configure(s.Url());
+        EXPECT_FALSE(Started()) << body;
+        int reported = 0;
+        for (const std::string& line : log.Lines()) {
+            if (line.find("ServerIntegrationManager") == std::string::npos) continue;
+            ++reported;
+            EXPECT_TRUE(std::regex_match(line, ownWords)) << line;
+            EXPECT_EQ(line.find("s3cr3t"), std::string::npos) << line;
+        }
+        EXPECT_EQ(reported, 1) << body;
+        engine.reset();
+        adsdk::ResetAll();
+        engine = std::make_unique<engine::Engine>();
+    }
+}
+
+// A local address that names no regular file is refused at once (a FIFO
+// without a writer used to hold the start for ever), logged, and the start
+// goes on with the defaults as after any failed fetch.
+TEST_F(ConfigFetch, ALocalAddressThatIsNoRegularFileIsRefusedAtOnce) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("truckgame-fifo-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string fifo = (dir / "config.json").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, dir.string(), std::string("/dev/zero")}) {
+        engine::LogCapture log;
+        auto* m = Configure("file://" + path);
+        EXPECT_FALSE(ServerIntegrationManager::LastFetch().result.ok) << path;
+        EXPECT_TRUE(log.Contains("not a regular file")) << path;
+        EXPECT_EQ(m->MData->PI1, 1) << path;  // the defaults
+        EXPECT_TRUE(Started()) << path;
+        engine.reset();
+        adsdk::ResetAll();
+        engine = std::make_unique<engine::Engine>();
+    }
+    std::filesystem::remove_all(dir);
+}
+
 TEST_F(ConfigFetch, AServerThatNeverAnswersDelaysTheStartByTheTimeOutOnly) {
     SilentServer s;
     const auto start = std::chrono::steady_clock::now();
@@ -177,4 +237,11 @@ TEST(HttpGet, RefusesOtherSchemesAndReadsFiles) {
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_NE(r.body.find("\"PI1\""), std::string::npos);
     EXPECT_FALSE(engine::HttpGet("file:///no/such/file.json").ok);
+    // The host may be left out or be this machine; %XX escapes are decoded.
+    EXPECT_TRUE(engine::HttpGet("file://localhost" + std::string(TRUCK_SOURCE_DIR) +
+                                "/content/data/ads%2Dconfig.json")
+                    .ok);
+    EXPECT_FALSE(engine::HttpGet("file://elsewhere/etc/hostname").ok);
+    EXPECT_FALSE(engine::HttpGet("file:///etc/host%00name").ok);
+    EXPECT_FALSE(engine::HttpGet("file:///etc/host%zzname").ok);
 }

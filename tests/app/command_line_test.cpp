@@ -65,6 +65,34 @@ TEST_F(CommandLineTest, RunLengthSeedAndBadOptions) {
     EXPECT_EQ(RunMain({"--help"}), 0);
 }
 
+// Every number option refuses what is not a plain decimal in its range: a nan
+// once slipped past the time-out's range check and removed the time-out.
+TEST_F(CommandLineTest, EveryNumberOptionRefusesWhatIsNotAPlainNumberInRange) {
+    const std::vector<std::string> options = {"--seed",         "--seconds",    "--ads-timeout",
+                                              "--bench-frames", "--draw-every", "--size"};
+    const std::vector<std::string> bad = {"nan", "NaN",  "inf",  "-inf", "-1",
+                                          "1e3", "0x10", "5abc", "",     "999999999999999999999"};
+    for (const std::string& option : options)
+        for (const std::string& value : bad)
+            EXPECT_EQ(RunMain({"--memory-store", option, value}), 2) << option << " " << value;
+    // Just outside each option's range, or not quite its shape.
+    const std::vector<std::pair<std::string, std::string>> outOfRange = {
+        {"--seed", "4294967296"},      {"--seconds", "1000001"},
+        {"--ads-timeout", "61"},       {"--ads-timeout", "0.05"},
+        {"--bench-frames", "1000001"}, {"--draw-every", "0"},
+        {"--draw-every", "100001"},    {"--seed", "1.5"},
+        {"--size", "1280x720junk"},    {"--size", "16385x720"},
+        {"--size", "1280x"},           {"--size", "x720"},
+        {"--size", "99999999999x720"}};
+    for (const auto& [option, value] : outOfRange)
+        EXPECT_EQ(RunMain({"--memory-store", option, value}), 2) << option << " " << value;
+    // The edges of the ranges still run.
+    EXPECT_EQ(RunMain({"--memory-store", "--seconds", "0.1", "--seed", "4294967295",
+                       "--ads-timeout", "0.1", "--draw-every", "100000", "--bench-frames", "0",
+                       "--size", "64x16384", "--headless"}),
+              0);
+}
+
 TEST_F(CommandLineTest, ContentDirChoosesTheDataFilesAndADamagedOneStopsTheStart) {
     const fs::path shipped = content::DataFolder();
     const fs::path content = dir / "content";

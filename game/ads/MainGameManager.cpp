@@ -2,9 +2,6 @@
 
 #include "engine/scene_object.h"
 #include "game/ads/MonetizationManager.h"
-#include "game/frontend/MainMenuControllerStack.h"
-#include "game/frontend/ShopController.h"
-#include "game/state/MyPrefsController.h"
 
 MainGameManager* MainGameManager::instance = nullptr;
 
@@ -59,16 +56,13 @@ void MainGameManager::ShowInterstitial() {
     if (auto* m = MonetizationVelkora::MonetizationManager::instance) m->ShowInterstitial(true);
 }
 
-// The free-coins button promises coins for a watched video, so the hook
-// pays them. The shop says how many; away from the menu, the coins still
-// reach the stored balance.
-void MainGameManager::OnWatchVideoSuccess() {
-    ShopController* shop = ShopController::Instance();
-    if (!shop) return;
-    if (MainMenuControllerStack* menu = MainMenuControllerStack::Instance())
-        menu->UpdateCoins(shop->freeCoinsonRewarded);
-    else
-        MyPrefsController::AddCoins(shop->freeCoinsonRewarded);
+// The free-coins button promises coins for a watched video; the shop, which
+// knows what a video is worth, listens and pays them.
+void MainGameManager::OnWatchVideoSuccess() { RewardEarned().Announce(); }
+
+Notice& MainGameManager::RewardEarned() {
+    static Notice notice;
+    return notice;
 }
 
 void MainGameManager::RegisterOperations(engine::OperationTable& t) {

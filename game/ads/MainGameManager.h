@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/component.h"
+#include "game/state/Notice.h"
 
 class MainGameManager : public engine::Component {
     ENGINE_COMPONENT(MainGameManager)
@@ -26,9 +27,11 @@ public:
     void FailPanelAds();
     void PausePanelAds();
     void ShowInterstitial();
-    // The reward hook of a rewarded video watched to the end: pays the
-    // shop's free coins through the menu's coin balance.
+    // The reward hook of a rewarded video watched to the end: announces
+    // RewardEarned, which the shop answers with its free coins.
     void OnWatchVideoSuccess();
+    // A rewarded video was watched to the end.
+    static Notice& RewardEarned();
 
     void RegisterOperations(engine::OperationTable& t) override;
 

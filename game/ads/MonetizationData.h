@@ -25,6 +25,10 @@ public:
          CharacterSelectionBB = false, GarageSelectionBB = false, PauseBB = false,
          CompleteBB = false, FailBB = false, WatchVideoBB = false, OtherSceneBB = false;
 
+    // The interstitial frequency cap: at least this many seconds of real time
+    // between two interstitials; 0 shows one at every request.
+    double interstitialMinIntervalSeconds = 0.0;
+
     MonetizationData() {}
 };
 

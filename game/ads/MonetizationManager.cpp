@@ -106,14 +106,22 @@ void MonetizationManager::LoadRewardedVideoMediation(int type, bool LoadStatus) 
 }
 
 // 5. Full-screen ads with fallback.
+void MonetizationManager::Update() { realSeconds_ += GetEngine().UnscaledDeltaTime(); }
+
 void MonetizationManager::ShowInterstitial(bool AdCheck) {
     if (!AdCheck || !MData || !AD) return;
+    // The frequency cap: every pause, level end, exit question and loading
+    // screen asks for one, which is too many; the configuration may space
+    // them out. Requests inside the interval are dropped like unserved ones.
+    const double interval = MData->interstitialMinIntervalSeconds;
+    if (interval > 0.0 && lastInterstitialAt_ && realSeconds_ - *lastInterstitialAt_ < interval)
+        return;
     PrioritySettingInterstitial();
 }
 
 void MonetizationManager::PrioritySettingInterstitial() {
-    if (SwitchInterstitial(MData->PI1)) return;
-    SwitchInterstitial(MData->PI2);
+    if (SwitchInterstitial(MData->PI1) || SwitchInterstitial(MData->PI2))
+        lastInterstitialAt_ = realSeconds_;
 }
 
 bool MonetizationManager::SwitchInterstitial(int Priority) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "adsdk/admob.h"
@@ -74,9 +75,14 @@ public:
 
     void RegisterOperations(engine::OperationTable& t) override;
 
+    // Seconds of real time (the frames' unscaled time) since the manager was
+    // made; a paused game (time scale 0) still counts.
+    double RealSeconds() const { return realSeconds_; }
+
 protected:
     void OnCreate() override;
     void OnDestroy() override;
+    void Update() override;
 
 private:
     void OnGoogleAdsInitialized();
@@ -92,6 +98,9 @@ private:
 
     std::shared_ptr<MainThreadRelay> relay_;
     uint64_t appStateSubscription_ = 0;
+    double realSeconds_ = 0.0;
+    // When the last interstitial was shown, on the RealSeconds clock.
+    std::optional<double> lastInterstitialAt_;
 };
 
 }  // namespace MonetizationVelkora

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/log.h"
+#include "engine/numbers.h"
 #include "game/ads/MonetizationManager.h"
 
 using ServerDataAds = ServerIntegrationManager::ServerDataAds;
@@ -108,6 +109,15 @@ bool ServerIntegrationManager::ChecksSetFromServer(const std::optional<std::stri
     return !(ServerData && *ServerData == "false");
 }
 
+double ServerIntegrationManager::IntervalSetFromServer(
+    const std::optional<std::string>& ServerData) {
+    constexpr double kDay = 24 * 60 * 60;
+    double seconds = 0;
+    if (!ServerData || !engine::ParseDecimal(*ServerData, seconds)) return 0.0;
+    if (seconds < 0 || seconds > kDay) return 0.0;
+    return seconds;
+}
+
 void ServerIntegrationManager::GdataInitializationFromServer() {
     // 1. Download the record.
     ServerDataAds d = _download_serialized_json_data<ServerDataAds>(URL, fetchOptions);
@@ -166,6 +176,7 @@ void ServerIntegrationManager::GdataInitializationFromServer() {
     m.FailBB = ChecksSetFromServer(d.FailBB());
     m.WatchVideoBB = ChecksSetFromServer(d.WatchVideoBB());
     m.OtherSceneBB = ChecksSetFromServer(d.OtherSceneBB());
+    m.interstitialMinIntervalSeconds = IntervalSetFromServer(d.interstitialMinIntervalSeconds());
     // 3. Start the networks.
     manager->OnInitialization();
 }

@@ -12,12 +12,14 @@
 #include "engine/component.h"
 #include "engine/http.h"
 
-// The 68 keys of the configuration document, in their declared order.
+// The keys of the configuration document, in their declared order: the 68 of
+// the mediation, then the interstitial frequency cap.
 #define SERVER_DATA_ADS_KEYS(X)                                                                    \
     X(isTesting)                                                                                   \
     X(PI1)                                                                                         \
-    X(PI2) X(PI3) X(PI4) X(PI5) X(PI6) X(PI7) X(PB1) X(PB2) X(PB3) X(PB4) X(PB5) X(PB6) X(PR1)     \
-        X(PR2) X(PR3) X(PR4) X(PR5) X(PR6) X(PR7) X(PBB1) X(PBB2) X(PBB3) X(PBB4) X(PBB5) X(PBB6)  \
+    X(PI2)                                                                                         \
+    X(PI3) X(PI4) X(PI5) X(PI6) X(PI7) X(PB1) X(PB2) X(PB3) X(PB4) X(PB5) X(PB6) X(PR1) X(PR2)     \
+        X(PR3) X(PR4) X(PR5) X(PR6) X(PR7) X(PBB1) X(PBB2) X(PBB3) X(PBB4) X(PBB5) X(PBB6)         \
             X(PlayBtnInt) X(LevelBtnInt) X(CompleteInt) X(FailInt) X(PauseBtnInt) X(HomeBtnInt)    \
                 X(ExitBtnInt) X(RewardedVideo) X(AppOpen) X(FirstSceneB) X(MainMenuB) X(SettingB)  \
                     X(InfoB) X(ExitB) X(StoreB) X(LoadingB) X(LevelSelectionB) X(ModeSelectionB)   \
@@ -26,7 +28,8 @@
                                 X(SettingBB) X(InfoBB) X(ExitBB) X(StoreBB) X(LoadingBB)           \
                                     X(LevelSelectionBB) X(ModeSelectionBB) X(CharacterSelectionBB) \
                                         X(GarageSelectionBB) X(PauseBB) X(CompleteBB) X(FailBB)    \
-                                            X(WatchVideoBB) X(OtherSceneBB)
+                                            X(WatchVideoBB) X(OtherSceneBB)                        \
+                                                X(interstitialMinIntervalSeconds)
 
 class ServerIntegrationManager : public engine::Component {
     ENGINE_COMPONENT(ServerIntegrationManager)
@@ -42,7 +45,7 @@ public:
 
         // Sets the property named `key`; false when there is none of that name.
         bool SetByName(const std::string& key, std::optional<std::string> value);
-        static constexpr int kPropertyCount = 68;
+        static constexpr int kPropertyCount = 69;
 
     private:
 #define SERVER_DATA_ADS_FIELD(name) std::optional<std::string> name##_;
@@ -65,6 +68,9 @@ public:
     static bool IsTestingCheckSetFromServer(const std::optional<std::string>& ServerData);
     static int PrioritySetFromServer(const std::optional<std::string>& ServerData, int value);
     static bool ChecksSetFromServer(const std::optional<std::string>& ServerData);
+    // Seconds from 0 to a day as a plain decimal ("60", "90.5"); anything
+    // else (absent, not a number, negative, nan, more than a day) gives 0, no cap.
+    static double IntervalSetFromServer(const std::optional<std::string>& ServerData);
 
     void GdataInitializationFromServer();
 

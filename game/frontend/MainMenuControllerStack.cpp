@@ -8,6 +8,7 @@
 #include "game/frontend/MenuSoundController.h"
 #include "game/frontend/RewardedVideo.h"
 #include "game/frontend/ShopController.h"
+#include "game/state/CoinPayout.h"
 #include "game/state/MyPrefsController.h"
 #include "game/state/StoreKeys.h"
 
@@ -74,9 +75,19 @@ void MainMenuControllerStack::RemoveLastPanelFormStack() {
     PlayMenuClick();
 }
 
-void MainMenuControllerStack::UpdateCoins(int coinsToAdd) {
-    MyPrefsController::AddCoins(coinsToAdd);
+// The balance label follows every payout, from whichever room pays.
+void MainMenuControllerStack::OnCreate() {
+    coinsChanged_ = CoinPayout::CoinsChanged().Listen([this] { ShowCoins(); });
+}
+
+void MainMenuControllerStack::ShowCoins() {
     SetText(totalCoinsText, std::to_string(MyPrefsController::GetCoins()));
+}
+
+void MainMenuControllerStack::UpdateCoins(int coinsToAdd) {
+    CoinPayout::Pay(coinsToAdd);
+    // A menu whose object was never shown has not subscribed yet.
+    ShowCoins();
 }
 
 void MainMenuControllerStack::EnableCamera(EnumClass::CameraType cameraType) {
@@ -121,13 +132,7 @@ void MainMenuControllerStack::FreeCoinsClicked() {
     // Looked up again when the reward arrives: the player may have left the
     // menu while the video played.
     video->ShowRewardedVideo([] {
-        ShopController* shop = ShopController::Instance();
-        MainMenuControllerStack* menu = MainMenuControllerStack::Instance();
-        if (!shop) return;
-        if (menu)
-            menu->UpdateCoins(shop->freeCoinsonRewarded);
-        else
-            MyPrefsController::AddCoins(shop->freeCoinsonRewarded);
+        if (ShopController* shop = ShopController::Instance()) shop->PayRewardedVideo();
     });
 }
 

@@ -12,6 +12,7 @@
 #include "engine/engine.h"
 #include "engine/ui.h"
 #include "game/common/EnumClass.h"
+#include "game/state/Notice.h"
 
 class MainMenuControllerStack : public engine::Component {
     ENGINE_COMPONENT(MainMenuControllerStack)
@@ -46,6 +47,7 @@ public:
     // Back. With one panel on the stack there is nothing to go back to, and
     // popping it would leave the menu blank: it does nothing.
     void RemoveLastPanelFormStack();
+    // Pays through CoinPayout; the balance label follows every payout.
     void UpdateCoins(int coinsToAdd);
     void EnableCamera(EnumClass::CameraType cameraType);
     // The same by number, for buttons and the console; any other value changes nothing.
@@ -53,7 +55,7 @@ public:
     void GarageClicked();
     void ExitClicked();
     // Asks for a rewarded video; the reward earned pays the shop's
-    // freeCoinsonRewarded through UpdateCoins.
+    // freeCoinsonRewarded (ShopController::PayRewardedVideo).
     void FreeCoinsClicked();
     void Privacy();
     void RateUs();
@@ -75,10 +77,13 @@ public:
     void RegisterOperations(engine::OperationTable& t) override;
 
 protected:
+    void OnCreate() override;
     void Start() override;
 
 private:
     void OpenPage(const std::string& address);
+    void ShowCoins();
+    Notice::Subscription coinsChanged_;
     int checkprofile = 0;
     static engine::Ref<MainMenuControllerStack> _instance;
 };

@@ -96,6 +96,21 @@ INSTANTIATE_TEST_SUITE_P(Vocabulary, ConfigurationWords,
                                            WordCase{"Absent", nullptr, 1, true, false}),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// The interstitial cap: seconds from 0 to a day; any other value counts as
+// absent, which is no cap.
+TEST(ConfigurationInterval, TakesPlainSecondsUpToADayAndNothingElse) {
+    const std::vector<std::pair<std::optional<std::string>, double>> cases = {
+        {std::nullopt, 0.0}, {"60", 60.0},     {"90.5", 90.5}, {"0", 0.0},   {"86400", 86400.0},
+        {"86400.5", 0.0},    {"1000000", 0.0}, {"-5", 0.0},    {"-0", 0.0},  {"nan", 0.0},
+        {"NaN", 0.0},        {"inf", 0.0},     {"-inf", 0.0},  {"6e1", 0.0}, {"0x3c", 0.0},
+        {"60s", 0.0},        {" 60", 0.0},     {"sixty", 0.0}, {"", 0.0},    {"true", 0.0}};
+    for (const auto& [text, seconds] : cases)
+        EXPECT_EQ(SIM::IntervalSetFromServer(text), seconds) << text.value_or("(absent)");
+    // A JSON number counts as its text, as every scalar does.
+    auto r = SIM::ReadDocument(R"({"interstitialMinIntervalSeconds": 45})");
+    EXPECT_EQ(SIM::IntervalSetFromServer(r.interstitialMinIntervalSeconds()), 45.0);
+}
+
 TEST(ConfigurationDocument, ReadsStringsScalarsAndIgnoresTheRest) {
     auto r = SIM::ReadDocument(R"({"PI1": "Unity", "isTesting": true, "PR1": 3, "PI2": null,
         "Nope": "x", "CompleteInt": ["false"], "PI3": "Unity"})");

@@ -123,6 +123,44 @@ TEST_F(Mediation, RewardedNeedsItsSwitchAndPaysThroughTheMenuCoins) {
     EXPECT_EQ(engine::Store().GetInt("TotalCoins", 0), 50);
 }
 
+// The cap counts real time between shown interstitials, so a paused game
+// (time scale 0, the pause panel's own request) does not hold it back.
+TEST_F(Mediation, AFrequencyCapSpacesInterstitialsByRealTime) {
+    Sim().SetOption("admob.fillRate", "0");
+    MonetizationManager* m = MakeManagers();
+    StartNetworks(m, 1, 6);
+    m->MData->interstitialMinIntervalSeconds = 60;
+    auto shown = [&] { return Sim().CountRequests(Network::AdMob, "show interstitial"); };
+    auto askAndClose = [&] {
+        MainGameManager::instance->PausePanelAds();
+        Settle();
+        Sim().CloseFullScreen(true);
+        Settle();  // the adapter loads the next one
+    };
+    // A request that nothing served starts no interval.
+    askAndClose();
+    EXPECT_EQ(shown(), 0u);
+    Sim().SetOption("admob.fillRate", "1");
+    m->Admob->LoadInterstitial();
+    Settle();
+    askAndClose();
+    EXPECT_EQ(shown(), 1u);
+    engine->SetTimeScale(0.0f);
+    for (int i = 0; i < 59; ++i) engine->Frame(1.0);
+    askAndClose();
+    EXPECT_EQ(shown(), 1u);  // 59 s later: held back
+    engine->Frame(1.0);
+    askAndClose();
+    EXPECT_EQ(shown(), 2u);  // 60 s: shown, and the interval starts again
+    askAndClose();
+    EXPECT_EQ(shown(), 2u);
+    // Without a cap every request is served.
+    m->MData->interstitialMinIntervalSeconds = 0;
+    askAndClose();
+    askAndClose();
+    EXPECT_EQ(shown(), 4u);
+}
+
 TEST_F(Mediation, AppOpenShowsOnReturnOnlyWhileFresh) {
     MonetizationManager* m = MakeManagers();
     StartNetworks(m);

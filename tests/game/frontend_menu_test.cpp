@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "game/ads/MainGameManager.h"
 #include "game/frontend/MainMenuController.h"
 #include "game/frontend/RewardedVideo.h"
 #include "game/frontend/ShopController.h"
+#include "game/state/CoinPayout.h"
 #include "game/state/MyPrefsController.h"
 
 using frontendtest::MenuTest;
@@ -201,6 +203,49 @@ TEST_F(MenuTest, FreeCoinsArePaidOnlyForAWatchedVideo) {
     EXPECT_EQ(RewardedVideoService::Current(), nullptr);
     stack->FreeCoinsClicked();  // no ads to ask: only the flag and the click
     EXPECT_EQ(store.GetInt("TotalCoins"), 75);
+}
+
+// The ads report a watched video without knowing the menu: the shop pays it
+// through the one payout, and the balance label follows any payout while the
+// menu is there, and none after it is gone.
+TEST_F(MenuTest, TheBalanceFollowsEveryPayoutFromAnyRoom) {
+    BuildMenu(false);
+    engine::SceneObject* shop = engine.CreateObject("Shop");
+    shop->Add<ShopController>()->freeCoinsonRewarded = 40;
+    engine.Frame();
+    MainGameManager::RewardEarned().Announce();
+    EXPECT_EQ(store.GetInt("TotalCoins"), 40);
+    EXPECT_EQ(stack->totalCoinsText->text, "40");
+    CoinPayout::Pay(5);
+    EXPECT_EQ(stack->totalCoinsText->text, "45");
+    engine.Destroy(shop);
+    engine.Frame();
+    MainGameManager::RewardEarned().Announce();  // no shop: nothing to pay
+    EXPECT_EQ(store.GetInt("TotalCoins"), 45);
+    engine.Destroy(&stack->Object());
+    engine.Frame();
+    EXPECT_EQ(CoinPayout::CoinsChanged().ListenerCount(), 0u);
+    CoinPayout::Pay(1);
+    EXPECT_EQ(store.GetInt("TotalCoins"), 46);
+}
+
+TEST(Notice, AListenerCancelledDuringAnAnnouncementIsNotCalled) {
+    Notice notice;
+    std::vector<int> heard;
+    Notice::Subscription second;
+    Notice::Subscription first = notice.Listen([&] {
+        heard.push_back(1);
+        second.Cancel();
+    });
+    second = notice.Listen([&] { heard.push_back(2); });
+    {
+        Notice::Subscription third = notice.Listen([&] { heard.push_back(3); });
+        notice.Announce();
+    }
+    notice.Announce();
+    EXPECT_THAT(heard, ElementsAre(1, 3, 1));
+    first = Notice::Subscription();
+    EXPECT_EQ(notice.ListenerCount(), 0u);
 }
 
 struct LevelButtonsCase {

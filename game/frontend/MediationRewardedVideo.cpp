@@ -1,4 +1,4 @@
-#include "game/ads/MediationRewardedVideo.h"
+#include "game/frontend/MediationRewardedVideo.h"
 
 #include "game/ads/MonetizationManager.h"
 

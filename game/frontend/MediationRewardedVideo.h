@@ -1,7 +1,8 @@
-// game/ads: the free-coins button's rewarded video, served by the mediation.
-// The reward reaches the player through MainGameManager.OnWatchVideoSuccess
-// (a video watched to the end), which pays the shop's free coins; the
-// button's own callback is not kept, so a video pays exactly once.
+// game/frontend: the free-coins button's rewarded video, served by the
+// mediation. The reward reaches the player through MainGameManager's
+// RewardEarned notice (a video watched to the end), which the shop answers
+// with its free coins; the button's own callback is not kept, so a video
+// pays exactly once.
 #pragma once
 
 #include <functional>

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "engine/engine.h"
+#include "engine/layout.h"
 #include "engine/ui.h"
 #include "kits/vehicle/DrivingCamera.h"
 #include "kits/vehicle/KeyboardInput.h"
@@ -28,6 +29,12 @@ bool Shown(engine::Engine& engine, const char* path) {
 }  // namespace
 
 bool KeyboardControls::KeyDown(engine::Engine& engine, int key) {
+    // A full-screen ad over the game takes every key: Escape must not close
+    // the pause behind it and run the drive under the ad.
+    if (engine::Layout::InputTaken(engine)) {
+        ReleaseAll();
+        return true;
+    }
     switch (key) {
         case SDLK_UP:
         case SDLK_w:
@@ -106,6 +113,9 @@ void KeyboardControls::KeyUp(int key) {
 void KeyboardControls::ReleaseAll() { up_ = down_ = left_ = right_ = space_ = false; }
 
 void KeyboardControls::Apply(engine::Engine& engine) {
+    // Keys held when a full-screen ad came up let go of the truck.
+    if ((up_ || down_ || left_ || right_ || space_) && engine::Layout::InputTaken(engine))
+        ReleaseAll();
     const bool driving = up_ || down_ || left_ || right_ || space_;
     if (!driving && !wasDriving_) return;
     wasDriving_ = driving;

@@ -17,7 +17,9 @@ namespace app {
 
 class KeyboardControls {
 public:
-    // A key went down (SDL key code) outside of a repeat; true when it is one of ours.
+    // A key went down (SDL key code) outside of a repeat; true when it is one
+    // of ours. While a screen takes every input (a full-screen ad), every key
+    // is swallowed and the held ones are let go.
     bool KeyDown(engine::Engine& engine, int sdlKey);
     void KeyUp(int sdlKey);
     // Before every game step: the held keys become the driving input. When no

@@ -77,6 +77,12 @@ std::vector<SceneObject*> Layout::Screens(const Engine& engine) {
     return screens;
 }
 
+bool Layout::InputTaken(const Engine& engine) {
+    for (SceneObject* screen : Screens(engine))
+        if (screen->Get<Screen>()->takesAllInput && screen->ActiveInHierarchy()) return true;
+    return false;
+}
+
 std::vector<SceneObject*> Layout::DrawOrder(const Engine& engine) {
     std::vector<SceneObject*> out;
     for (SceneObject* screen : Screens(engine))

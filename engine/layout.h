@@ -46,6 +46,9 @@ class Screen : public Component {
     ENGINE_COMPONENT(Screen)
 public:
     int sortOrder = 0;
+    // A screen that takes every input while it is shown (a full-screen ad):
+    // no key, press or hold reaches the screens below it.
+    bool takesAllInput = false;
 };
 
 // A widget's rect relative to its parent's rect (the nearest ancestor with a
@@ -102,6 +105,10 @@ public:
     // widget that was hit, or nullptr.
     static SceneObject* PressAt(Engine& engine, Vec2 point,
                                 Vec2 canvasSize = {kCanvasWidth, kCanvasHeight});
+
+    // True while a shown screen takes every input (Screen::takesAllInput):
+    // keys and presses are then for it alone.
+    static bool InputTaken(const Engine& engine);
 
     // True when the object sits on a shown screen with a rect of its own.
     static bool IsLaidOut(const SceneObject& o);

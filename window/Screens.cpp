@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "engine/layout.h"
 #include "engine/log.h"
 #include "engine/render.h"
 #include "engine/ui.h"
@@ -201,8 +202,24 @@ void Screens::PressUp(engine::Engine&) {
     I.pressed = {};
 }
 
+// A screen that takes every input (a full-screen ad) came up: what a press
+// below it had begun ends, as when the finger lifts. A text being typed is
+// kept as typed, an open list closes unchosen, a held pedal or wheel lets go.
+void Screens::LetGoBelowTakenInput(engine::Engine& engine) {
+    Impl& I = *impl_;
+    if (!engine::Layout::InputTaken(engine)) return;
+    if (engine::TextField* tf = I.editing.Get()) {
+        tf->Type(I.editBuffer);
+        SDL_StopTextInput();
+    }
+    I.editing = {};
+    I.choosing = {};
+    if (I.holding || I.dragging) PressUp(engine);
+}
+
 void Screens::HandleEvent(engine::Engine& engine, const SDL_Event& ev) {
     if (!impl_->ready) return;
+    LetGoBelowTakenInput(engine);
     ImGui_ImplSDL2_ProcessEvent(&ev);
     const ImGuiIO& io = ImGui::GetIO();
     switch (ev.type) {
@@ -240,6 +257,7 @@ void Screens::Draw(engine::Engine& engine, Renderer& renderer,
                    const std::vector<WorldText>& texts) {
     Impl& I = *impl_;
     if (!I.ready || !window_) return;
+    LetGoBelowTakenInput(engine);
     UpdateCanvas();
     const float k = scale_;
     const std::vector<engine::SceneObject*> widgets = engine::Layout::DrawOrder(engine);

@@ -69,6 +69,7 @@ public:
     void PressDown(engine::Engine& engine, float windowX, float windowY);
     void PressMove(engine::Engine& engine, float windowX, float windowY);
     void PressUp(engine::Engine& engine);
+    void LetGoBelowTakenInput(engine::Engine& engine);
 
 private:
     void UpdateCanvas();

@@ -78,7 +78,9 @@ engine::SceneObject* AdsPresenter::BuildFullScreen() {
     engine::Engine& e = GetEngine();
     engine::SceneObject* root = e.CreateObject("AdFullScreen");
     root->SurviveSceneChanges();
-    root->Add<engine::Screen>()->sortOrder = kFullScreenSortOrder;
+    auto* screen = root->Add<engine::Screen>();
+    screen->sortOrder = kFullScreenSortOrder;
+    screen->takesAllInput = true;             // and every key and hold
     root->Add<engine::RectLayout>()->Fill();  // takes every tap meant for what lies under it
     root->Add<engine::Picture>()->color = engine::Color{0.05f, 0.05f, 0.08f, 0.97f};
     title_ = AddLabel(e, root, "Title", {0.5f, 0.5f}, {1400, 200}, 64);

@@ -2,19 +2,23 @@
 // the configuration names Unity Ads first, so completing the level shows the
 // big banner and an interstitial from the Unity Ads network, and AdMob is
 // not asked for one.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "adsdk/adsdk.h"
 #include "app/Console.h"
+#include "app/KeyboardControls.h"
 #include "content/AdsSetup.h"
 #include "content/Scenes.h"
 #include "engine/engine.h"
 #include "engine/store.h"
 #include "game/ads/AdsClock.h"
+#include "kits/vehicle/KeyboardInput.h"
 
 namespace {
 
@@ -23,8 +27,10 @@ struct AdsRun {
     std::string output;
 };
 
+// `then`, when given, goes on playing after the script, in the same run.
 AdsRun PlayWithAds(const std::string& configJson, const std::string& script,
-                   const std::string& firstScene = "GamePlay") {
+                   const std::string& firstScene = "GamePlay",
+                   const std::function<void(engine::Engine&, app::Console&)>& then = nullptr) {
     const std::filesystem::path doc = std::filesystem::temp_directory_path() /
                                       ("ads-config-" + std::to_string(::getpid()) + ".json");
     std::ofstream(doc) << configJson;
@@ -45,6 +51,7 @@ AdsRun PlayWithAds(const std::string& configJson, const std::string& script,
         app::Console console(engine, out);
         std::istringstream in(script);
         result.ok = console.Run(in);
+        if (result.ok && then) then(engine, console);
         result.output = out.str();
     }
     engine::InstallStore(nullptr);
@@ -120,6 +127,43 @@ frames 1
 expect ads banner big-banner hidden
 )");
     EXPECT_TRUE(closed.ok) << closed.output;
+}
+
+// The keyboard goes through the screens as a finger does: while the pause
+// panel's interstitial covers it, Escape does not resume the game behind the
+// ad, and the driving keys do not reach the truck.
+TEST(AdsScript, AFullScreenAdTakesTheKeysUntilItCloses) {
+    AdsRun run = PlayWithAds("{}", R"(
+load GamePlay
+frames 2
+seconds 6
+tap ObjectivesPanel/OKButton
+tap HUD/PauseButton
+frames 1
+expect ads showing admob interstitial
+expect shown PausePanel
+expect timescale 0
+)",
+                             "GamePlay", [](engine::Engine& engine, app::Console& console) {
+                                 app::KeyboardControls keys;
+                                 EXPECT_TRUE(keys.KeyDown(engine, SDLK_ESCAPE));
+                                 EXPECT_TRUE(keys.KeyDown(engine, SDLK_UP));
+                                 keys.Apply(engine);
+                                 auto* kb = engine.FindComponent<kits::KeyboardInput>();
+                                 ASSERT_NE(kb, nullptr);
+                                 EXPECT_EQ(kb->input.throttle, 0.0f);
+                                 console.RunFrames(2);
+                                 EXPECT_TRUE(engine.Find("PausePanel")->ActiveInHierarchy());
+                                 EXPECT_EQ(engine.TimeScale(), 0.0f);
+                                 // Once the ad is closed, Escape resumes as ever.
+                                 ASSERT_TRUE(console.Execute("ad close"));
+                                 console.RunFrames(1);
+                                 EXPECT_TRUE(keys.KeyDown(engine, SDLK_ESCAPE));
+                                 console.RunFrames(1);
+                                 EXPECT_FALSE(engine.Find("PausePanel")->ActiveInHierarchy());
+                                 EXPECT_EQ(engine.TimeScale(), 1.0f);
+                             });
+    EXPECT_TRUE(run.ok) << run.output;
 }
 
 // From the splash to the menu: the menus' banner wishes, and a free-coins

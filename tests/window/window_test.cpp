@@ -231,6 +231,34 @@ TEST(WindowInput, MousePressesTapAndHoldThePedal) {
     EXPECT_EQ(controls->gas, 0.0f);
 }
 
+// A screen that takes every input (a full-screen ad) coming up over a held
+// pedal lets go of it, though the finger is still down, and the keys stop.
+TEST(WindowInput, AScreenThatTakesAllInputLetsGoOfAHeldPedal) {
+    WindowedRun run;
+    REQUIRE_WINDOW(run);
+    ASSERT_TRUE(run.Run(LevelStart(2))) << run.Output();
+    Frames(run, 1);
+    auto* controls = run.Engine().FindComponent<kits::MobileControls>();
+    ASSERT_NE(controls, nullptr);
+    auto [gx, gy] = WidgetPoint(run, "RCCCanvas/Gas", 0.9f, 0.5f);
+    PushMouse(SDL_MOUSEBUTTONDOWN, gx, gy);
+    Frames(run, 30);
+    ASSERT_GT(controls->gas, 0.8f);
+    engine::SceneObject* cover = run.Engine().CreateObject("Cover");
+    auto* screen = cover->Add<engine::Screen>();
+    screen->sortOrder = 1000;
+    screen->takesAllInput = true;
+    cover->Add<engine::RectLayout>()->Fill();
+    Frames(run, 30);
+    EXPECT_EQ(controls->gas, 0.0f);
+    PushKey(SDL_KEYDOWN, SDLK_ESCAPE);
+    PushKey(SDL_KEYUP, SDLK_ESCAPE);
+    Frames(run, 2);
+    EXPECT_FALSE(run.Engine().Find("PausePanel")->ActiveInHierarchy());
+    PushMouse(SDL_MOUSEBUTTONUP, gx, gy);
+    Frames(run, 2);
+}
+
 // E and W drive the truck exactly as the console's `engine start` and
 // `drive 1 0 2` do on the same level (a small window: only the input counts).
 TEST(WindowInput, KeysDriveTheTruckLikeTheConsole) {

@@ -63,6 +63,91 @@ void RunOperation(engine::Component* c, const char* operation) {
     engine::UiAction::Run({a}, engine::Value{});
 }
 
+// The pictures of the simulated ads ("adart_<kind>", tinted by the picture's
+// colour), drawn rather than loaded since no image ships with the game: an
+// evening sky in the product's colour, a sun, the road, and the product's
+// silhouette standing on it.
+void DrawAdArt(ImDrawList* dl, ImVec2 a, ImVec2 b, std::string_view kind, engine::Color tint) {
+    const float w = b.x - a.x, h = b.y - a.y;
+    auto lift = [](engine::Color c, float k) {
+        return engine::Color{std::min(1.0f, c.r + (1 - c.r) * k),
+                             std::min(1.0f, c.g + (1 - c.g) * k),
+                             std::min(1.0f, c.b + (1 - c.b) * k), 1.0f};
+    };
+    const ImU32 top = Col(lift(tint, 0.55f)), bottom = Col(Shade(tint, 0.8f));
+    dl->AddRectFilledMultiColor(a, b, top, top, bottom, bottom);
+    auto P = [&](float fx, float fy) { return ImVec2(a.x + w * fx, a.y + h * fy); };
+    // The silhouette's unit: the truck is 9 long, the phone 7 tall.
+    const float u = std::min(w / 11.0f, h * 0.7f / 7.5f);
+    dl->AddCircleFilled(P(0.8f, 0.26f), std::min(w, h) * 0.11f, Col({1.0f, 0.93f, 0.62f, 0.95f}));
+    const float ground = a.y + h * 0.76f;
+    dl->AddRectFilled(ImVec2(a.x, ground), b, Col({0.13f, 0.14f, 0.16f, 1}));
+    for (int i = 0; i < 6; ++i) {  // the lane's dashes
+        const float x = a.x + w * (0.04f + 0.17f * static_cast<float>(i));
+        dl->AddRectFilled(ImVec2(x, ground + h * 0.1f), ImVec2(x + w * 0.09f, ground + h * 0.12f),
+                          Col({0.95f, 0.95f, 0.9f, 0.9f}));
+    }
+    const ImU32 body = Col({0.96f, 0.96f, 0.97f, 1}), dark = Col({0.08f, 0.08f, 0.1f, 1});
+    const ImU32 accent = Col(Shade(tint, 0.75f)), glass = Col({0.62f, 0.8f, 0.95f, 1});
+    const float cx = a.x + w * 0.5f;
+    auto wheel = [&](float x, float r) {
+        dl->AddCircleFilled(ImVec2(x, ground - r), r, dark);
+        dl->AddCircleFilled(ImVec2(x, ground - r), r * 0.45f, Col({0.6f, 0.6f, 0.62f, 1}));
+    };
+    if (kind == "tyre") {
+        const ImVec2 c(cx, ground - 3.1f * u);
+        dl->AddCircleFilled(c, 3.0f * u, dark, 48);
+        for (int i = 0; i < 16; ++i) {  // the tread blocks round its edge
+            const float t = static_cast<float>(i) * 6.2832f / 16.0f;
+            dl->AddLine(ImVec2(c.x + std::cos(t) * 2.5f * u, c.y + std::sin(t) * 2.5f * u),
+                        ImVec2(c.x + std::cos(t) * 2.95f * u, c.y + std::sin(t) * 2.95f * u),
+                        Col({0.3f, 0.3f, 0.32f, 1}), std::max(1.0f, 0.25f * u));
+        }
+        dl->AddCircleFilled(c, 1.7f * u, Col({0.72f, 0.73f, 0.76f, 1}), 40);
+        dl->AddCircleFilled(c, 0.6f * u, accent, 24);
+    } else if (kind == "fuel") {
+        const ImVec2 p0(cx - 2.0f * u, ground - 6.0f * u), p1(cx + 1.4f * u, ground);
+        dl->AddRectFilled(p0, p1, body, 0.4f * u);
+        dl->AddRectFilled(ImVec2(p0.x + 0.5f * u, p0.y + 0.6f * u),
+                          ImVec2(p1.x - 0.5f * u, p0.y + 2.2f * u), glass, 0.2f * u);
+        dl->AddRectFilled(ImVec2(p0.x, ground - 1.2f * u), p1, accent);
+        dl->AddBezierCubic(ImVec2(p1.x, p0.y + 3.0f * u), ImVec2(p1.x + 1.8f * u, p0.y + 3.0f * u),
+                           ImVec2(p1.x + 1.8f * u, ground - 0.6f * u),
+                           ImVec2(p1.x + 2.4f * u, ground - 2.4f * u), dark,
+                           std::max(1.0f, 0.3f * u));
+        dl->AddCircleFilled(ImVec2(cx + 3.6f * u, ground - 4.2f * u), 0.7f * u, accent, 24);
+        dl->AddTriangleFilled(ImVec2(cx + 2.95f * u, ground - 4.0f * u),
+                              ImVec2(cx + 4.25f * u, ground - 4.0f * u),
+                              ImVec2(cx + 3.6f * u, ground - 5.4f * u), accent);
+    } else if (kind == "phone") {
+        const ImVec2 p0(cx - 1.9f * u, ground - 7.0f * u), p1(cx + 1.9f * u, ground - 0.2f * u);
+        dl->AddRectFilled(p0, p1, dark, 0.5f * u);
+        dl->AddRectFilled(ImVec2(p0.x + 0.3f * u, p0.y + 0.5f * u),
+                          ImVec2(p1.x - 0.3f * u, p1.y - 0.5f * u), Col({0.9f, 0.93f, 0.88f, 1}));
+        dl->AddLine(ImVec2(p0.x + 0.3f * u, ground - 2.5f * u),
+                    ImVec2(p1.x - 0.3f * u, ground - 4.6f * u), Col({0.75f, 0.76f, 0.7f, 1}),
+                    std::max(1.0f, 0.5f * u));
+        const ImVec2 pin(cx, ground - 4.6f * u);
+        dl->AddTriangleFilled(ImVec2(pin.x - 0.7f * u, pin.y), ImVec2(pin.x + 0.7f * u, pin.y),
+                              ImVec2(pin.x, pin.y + 1.4f * u), accent);
+        dl->AddCircleFilled(pin, 0.75f * u, accent, 24);
+        dl->AddCircleFilled(pin, 0.3f * u, body, 16);
+    } else {  // a truck with its trailer
+        const float x0 = cx - 4.5f * u;
+        dl->AddRectFilled(ImVec2(x0, ground - 3.6f * u), ImVec2(x0 + 6.4f * u, ground - 0.9f * u),
+                          body, 0.15f * u);
+        dl->AddRectFilled(ImVec2(x0, ground - 1.3f * u), ImVec2(x0 + 6.4f * u, ground - 0.9f * u),
+                          accent);
+        const float c0 = x0 + 6.6f * u;
+        dl->AddRectFilled(ImVec2(c0, ground - 3.0f * u), ImVec2(c0 + 2.4f * u, ground - 0.9f * u),
+                          accent, 0.3f * u);
+        dl->AddRectFilled(ImVec2(c0 + 1.2f * u, ground - 2.7f * u),
+                          ImVec2(c0 + 2.2f * u, ground - 1.9f * u), glass, 0.15f * u);
+        for (float x : {x0 + 1.0f * u, x0 + 2.2f * u, x0 + 5.4f * u, c0 + 1.7f * u})
+            wheel(x, 0.6f * u);
+    }
+}
+
 }  // namespace
 
 struct Screens::Impl {
@@ -327,6 +412,8 @@ void Screens::Draw(engine::Engine& engine, Renderer& renderer,
         const bool inset = o->Get<engine::Camera>() != nullptr;
         if (picture && inset) {
             dl->AddRect(a, b, Col(LookOf(*picture)), 0.0f, 0, std::max(2.0f, 3.0f * k));
+        } else if (picture && picture->sprite.starts_with("adart_")) {
+            DrawAdArt(dl, a, b, std::string_view(picture->sprite).substr(6), picture->color);
         } else if (picture) {
             const float fill = std::clamp(picture->fillAmount, 0.0f, 1.0f);
             const ImVec2 end(a.x + (b.x - a.x) * fill, b.y);

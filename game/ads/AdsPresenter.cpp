@@ -1,5 +1,6 @@
 #include "game/ads/AdsPresenter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -71,6 +72,7 @@ void AdsPresenter::ClickBanner(int view) { Sim().ClickBanner(static_cast<uint64_
 
 void AdsPresenter::RegisterOperations(engine::OperationTable& t) {
     t.Add("CloseAd", &AdsPresenter::CloseAd);
+    t.Add("ClickAd", &AdsPresenter::ClickAd);
     t.Add("ClickBanner", &AdsPresenter::ClickBanner);
 }
 
@@ -82,11 +84,19 @@ engine::SceneObject* AdsPresenter::BuildFullScreen() {
     screen->sortOrder = kFullScreenSortOrder;
     screen->takesAllInput = true;             // and every key and hold
     root->Add<engine::RectLayout>()->Fill();  // takes every tap meant for what lies under it
-    root->Add<engine::Picture>()->color = engine::Color{0.05f, 0.05f, 0.08f, 0.97f};
-    title_ = AddLabel(e, root, "Title", {0.5f, 0.5f}, {1400, 200}, 64);
-    countdown_ = AddLabel(e, root, "Countdown", {0.0f, 0.0f}, {600, 120}, 40);
+    root->Add<engine::Picture>()->color = engine::Color{0.05f, 0.06f, 0.09f, 0.97f};
+    fullScreenCreative_ = BuildFullScreenCreative(e, root, this, "ClickAd");
+    // Which network and format this is, small, as test ads say it.
+    title_ = AddLabel(e, root, "Title", {0.0f, 1.0f}, {1100, 60}, 28);
+    title_->Object().Get<engine::RectLayout>()->Place({0.0f, 1.0f}, {1100, 60}, {24, -24},
+                                                      {0.0f, 1.0f});
+    title_->color = engine::Color{0.7f, 0.72f, 0.76f, 1.0f};
+    countdown_ = AddLabel(e, root, "Countdown", {1.0f, 0.0f}, {420, 90}, 40);
+    countdown_->Object().Get<engine::RectLayout>()->Place({1.0f, 0.0f}, {420, 90}, {-160, 40},
+                                                          {1.0f, 0.0f});
     engine::SceneObject* close = e.CreateObject("CloseButton", root);
-    close->Add<engine::RectLayout>()->Place({1.0f, 0.0f}, {140, 140}, {-20, 20}, {1.0f, 0.0f});
+    close->Add<engine::RectLayout>()->Place({1.0f, 0.0f}, {112, 112}, {-28, 28}, {1.0f, 0.0f});
+    close->Add<engine::Picture>()->color = engine::Color{0.22f, 0.23f, 0.27f, 0.95f};
     close_ = close->Add<engine::Button>();
     close_->AddAction(this, "CloseAd");
     engine::SceneObject* x = e.CreateObject("Text", close);
@@ -94,7 +104,17 @@ engine::SceneObject* AdsPresenter::BuildFullScreen() {
     x->Get<engine::RectLayout>()->blocksTaps = false;
     auto* xl = x->Add<engine::Label>();
     xl->text = "X";
-    xl->fontSize = 64;
+    xl->fontSize = 56;
+    // A rewarded video's progress along the bottom edge.
+    engine::SceneObject* bar = e.CreateObject("Progress", root);
+    auto* barRect = bar->Add<engine::RectLayout>();
+    barRect->anchorMin = {0.0f, 1.0f};
+    barRect->anchorMax = {1.0f, 1.0f};
+    barRect->size = {0.0f, 12.0f};
+    barRect->pivot = {0.5f, 1.0f};
+    barRect->blocksTaps = false;
+    progress_ = bar->Add<engine::Picture>();
+    progress_->color = engine::Color{0.98f, 0.78f, 0.1f, 1.0f};
     root->Hide();
     return root;
 }
@@ -110,8 +130,13 @@ void AdsPresenter::SyncFullScreen() {
         root = BuildFullScreen();
         fullScreen_ = root;
     }
-    title_->text =
-        std::string(NetworkTitle(shown->network)) + " " + adsdk::FormatName(shown->format) + " ad";
+    // Every ad shown brings its own product.
+    if (shown->token != fullScreenToken_) {
+        fullScreenToken_ = shown->token;
+        fullScreenCreative_.Show(AdProductFor(shown->token - 1));
+    }
+    title_->text = std::string("Test ad \xC2\xB7 ") + NetworkTitle(shown->network) + " " +
+                   adsdk::FormatName(shown->format);
     const double closeIn = shown->closeAfter - shown->shownFor;
     const double rewardIn = shown->videoSeconds - shown->shownFor;
     if (closeIn > 0)
@@ -120,15 +145,26 @@ void AdsPresenter::SyncFullScreen() {
         countdown_->text = "Reward in " + std::to_string(static_cast<int>(std::ceil(rewardIn)));
     else
         countdown_->text = "";
+    const bool video = shown->videoSeconds > 0;
+    progress_->Object().SetShown(video);
+    if (video)
+        progress_->fillAmount =
+            static_cast<float>(std::clamp(shown->shownFor / shown->videoSeconds, 0.0, 1.0));
     close_->interactable = closeIn <= 0;
     close_->Object().SetShown(closeIn <= 0);
     if (!root->Shown()) root->Show();
 }
 
+void AdsPresenter::ClickAd() {
+    if (std::optional<adsdk::FullScreenState> shown = Sim().Showing())
+        Sim().Record(shown->network, std::string("click ") + adsdk::FormatName(shown->format),
+                     shown->id);
+}
+
 engine::SceneObject* AdsPresenter::BuildBanner(const adsdk::BannerState& b) {
     engine::Engine& e = GetEngine();
-    engine::SceneObject* root =
-        e.CreateObject(b.format == adsdk::Format::BigBanner ? "AdBigBanner" : "AdBanner");
+    const bool big = b.format == adsdk::Format::BigBanner;
+    engine::SceneObject* root = e.CreateObject(big ? "AdBigBanner" : "AdBanner");
     root->SurviveSceneChanges();
     root->Add<engine::Screen>()->sortOrder = kBannerSortOrder;
     auto* rect = root->Add<engine::RectLayout>();
@@ -137,22 +173,16 @@ engine::SceneObject* AdsPresenter::BuildBanner(const adsdk::BannerState& b) {
     // Like a real ad view, a banner owns the taps over its rect: a tap on it
     // is an ad click, never a press of a button drawn beneath it.
     rect->blocksTaps = true;
-    root->Add<engine::Picture>()->color = engine::Color{0.95f, 0.85f, 0.2f, 1.0f};
+    root->Add<engine::Picture>()->color = engine::Color{0.98f, 0.98f, 0.98f, 1.0f};
     root->Add<engine::Button>()->AddAction(this, "ClickBanner", static_cast<int>(b.view));
-    engine::SceneObject* text = e.CreateObject("Text", root);
-    text->Add<engine::RectLayout>()->Fill();
-    text->Get<engine::RectLayout>()->blocksTaps = false;
-    auto* label = text->Add<engine::Label>();
-    label->text = "Ad " + std::to_string(b.width) + "x" + std::to_string(b.height);
-    label->fontSize = b.format == adsdk::Format::BigBanner ? 48 : 32;
-    label->color = engine::Color{0.1f, 0.1f, 0.1f, 1.0f};
     return root;
 }
 
 void AdsPresenter::SyncBanners() {
     for (const adsdk::BannerState& b : Sim().Banners()) {
         engine::SceneObject* o = nullptr;
-        if (auto it = banners_.find(b.view); it != banners_.end()) o = it->second.Get();
+        auto it = banners_.find(b.view);
+        if (it != banners_.end()) o = it->second.object.Get();
         if (b.destroyed) {
             if (o) GetEngine().Destroy(o);
             banners_.erase(b.view);
@@ -160,8 +190,16 @@ void AdsPresenter::SyncBanners() {
         }
         if (!o) {
             o = BuildBanner(b);
-            banners_[b.view] = o;
+            BannerView& view = banners_[b.view];
+            view.object = o;
+            view.creative =
+                BuildBannerCreative(GetEngine(), o, b.format == adsdk::Format::BigBanner);
+            view.creative.Show(AdProductFor(b.view));
+            it = banners_.find(b.view);
         }
+        // A view that comes back on screen has refreshed its creative.
+        if (b.visible && !o->Shown())
+            it->second.creative.Show(AdProductFor(b.view + ++it->second.shows));
         o->SetShown(b.visible);
     }
 }

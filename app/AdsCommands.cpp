@@ -55,7 +55,7 @@ std::string Report() {
         out << "testing " << (d.isTesting ? "on" : "off") << ", interstitial " << d.PI1 << "/"
             << d.PI2 << ", rewarded " << d.PR1 << "/" << d.PR2 << ", rewarded video "
             << (d.RewardedVideo ? "on" : "off") << ", app-open " << (d.AppOpen ? "on" : "off")
-            << "\n";
+            << ", interstitial cap " << d.interstitialMinIntervalSeconds << " s\n";
         out << "admob " << (m->AD->GoogleAdsInitialized ? "ready" : "not ready") << ", unity "
             << (m->AD->UnityAdsInitialized ? "ready" : "not ready") << "\n";
         if (m->Admob)

@@ -105,9 +105,10 @@ void MonetizationManager::LoadRewardedVideoMediation(int type, bool LoadStatus) 
     if (type == 0 && unity) unity->LoadRewarded();
 }
 
-// 5. Full-screen ads with fallback.
+// The interstitial cap's clock: real time, so a pause does not stall it.
 void MonetizationManager::Update() { realSeconds_ += GetEngine().UnscaledDeltaTime(); }
 
+// 5. Full-screen ads with fallback.
 void MonetizationManager::ShowInterstitial(bool AdCheck) {
     if (!AdCheck || !MData || !AD) return;
     // The frequency cap: every pause, level end, exit question and loading

@@ -31,8 +31,10 @@ TEST_F(Presenter, FullScreenAdsShowAProductEachAndTheirCallToActionIsAClick) {
         Settle();
         engine->Frame();
         ASSERT_TRUE(engine->Find("AdFullScreen")->ActiveInHierarchy());
+        ASSERT_TRUE(Sim().Showing().has_value());
         EXPECT_EQ(Text("AdFullScreen/Card/AdBadge"), "Ad");
         headlines.push_back(Text("AdFullScreen/Card/Headline"));
+        EXPECT_EQ(headlines.back(), AdProductFor(Sim().Showing()->token - 1).headline);
         const engine::SceneObject* cta = engine->Find("AdFullScreen/Card/CallToAction");
         ASSERT_NE(cta, nullptr);
         EXPECT_FALSE(Text("AdFullScreen/Card/CallToAction").empty());
@@ -45,8 +47,7 @@ TEST_F(Presenter, FullScreenAdsShowAProductEachAndTheirCallToActionIsAClick) {
         engine->Frame();
         EXPECT_FALSE(engine->Find("AdFullScreen")->ActiveInHierarchy());
     }
-    EXPECT_EQ(headlines[0], AdProductFor(0).headline);
-    EXPECT_EQ(headlines[1], AdProductFor(1).headline);
+    EXPECT_NE(headlines[0], headlines[1]);
 }
 
 TEST_F(Presenter, ABannerBackOnScreenShowsAnotherProduct) {

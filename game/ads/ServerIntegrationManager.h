@@ -18,11 +18,12 @@
     X(isTesting)                                                                                   \
     X(PI1)                                                                                         \
     X(PI2)                                                                                         \
-    X(PI3) X(PI4) X(PI5) X(PI6) X(PI7) X(PB1) X(PB2) X(PB3) X(PB4) X(PB5) X(PB6) X(PR1) X(PR2)     \
-        X(PR3) X(PR4) X(PR5) X(PR6) X(PR7) X(PBB1) X(PBB2) X(PBB3) X(PBB4) X(PBB5) X(PBB6)         \
-            X(PlayBtnInt) X(LevelBtnInt) X(CompleteInt) X(FailInt) X(PauseBtnInt) X(HomeBtnInt)    \
-                X(ExitBtnInt) X(RewardedVideo) X(AppOpen) X(FirstSceneB) X(MainMenuB) X(SettingB)  \
-                    X(InfoB) X(ExitB) X(StoreB) X(LoadingB) X(LevelSelectionB) X(ModeSelectionB)   \
+    X(PI3)                                                                                         \
+    X(PI4) X(PI5) X(PI6) X(PI7) X(PB1) X(PB2) X(PB3) X(PB4) X(PB5) X(PB6) X(PR1) X(PR2) X(PR3)     \
+        X(PR4) X(PR5) X(PR6) X(PR7) X(PBB1) X(PBB2) X(PBB3) X(PBB4) X(PBB5) X(PBB6) X(PlayBtnInt)  \
+            X(LevelBtnInt) X(CompleteInt) X(FailInt) X(PauseBtnInt) X(HomeBtnInt) X(ExitBtnInt)    \
+                X(RewardedVideo) X(AppOpen) X(FirstSceneB) X(MainMenuB) X(SettingB) X(InfoB)       \
+                    X(ExitB) X(StoreB) X(LoadingB) X(LevelSelectionB) X(ModeSelectionB)            \
                         X(CharacterSelectionB) X(GarageSelectionB) X(GamePlayB) X(PauseB)          \
                             X(CompleteB) X(FailB) X(WatchVideoB) X(OtherSceneB) X(FirstSceneBB)    \
                                 X(SettingBB) X(InfoBB) X(ExitBB) X(StoreBB) X(LoadingBB)           \

@@ -9,10 +9,13 @@
 #include <ostream>
 
 #include "app/Console.h"
+#include "content/GameData.h"
+#include "content/SceneParts.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "kits/extras/Text3D.h"
 #include "kits/vehicle/MobileControls.h"
+#include "kits/vehicle/TruckController.h"
 
 namespace app {
 
@@ -89,12 +92,29 @@ std::vector<window::WorldText> WindowedGame::WorldTexts() const {
     return out;
 }
 
+std::vector<window::MapMark> WindowedGame::MapMarks() const {
+    std::vector<window::MapMark> out;
+    using Kind = window::MapMark::Kind;
+    // Only the drive has a guide to its zones, and only it has a map.
+    const auto guides = engine_.FindComponents<content::ZoneGuide>();
+    if (guides.empty()) return out;
+    if (const content::GameData* data = content::SharedGameData())
+        for (const content::PlaceData& p : data->places.places)
+            out.push_back({Kind::Label, p.zone.position, {0, 0, 1}, p.name});
+    if (const engine::SceneObject* zone = guides.front()->LiveZone())
+        out.push_back({Kind::Destination, zone->Position(), {0, 0, 1}, {}});
+    if (const kits::TruckController* truck = kits::TruckController::ActivePlayerVehicle();
+        truck && truck->IsActive())
+        out.push_back({Kind::Player, truck->Object().Position(), truck->Object().Forward(), {}});
+    return out;
+}
+
 void WindowedGame::Present(bool swap) {
     if (drawing_ || !window_.IsOpen()) return;
     drawing_ = true;
     window_.RefreshSize();
     renderer_.Draw(engine_, window_.Width(), window_.Height());
-    screens_.Draw(engine_, renderer_, WorldTexts());
+    screens_.Draw(engine_, renderer_, WorldTexts(), MapMarks());
     renderer_.EndFrame(engine_);
     if (swap) window_.Swap();
     drawing_ = false;

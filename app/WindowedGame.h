@@ -67,6 +67,8 @@ public:
 private:
     void Step();
     std::vector<window::WorldText> WorldTexts() const;
+    // The minimap's marks: the player's truck, the live zone, the places.
+    std::vector<window::MapMark> MapMarks() const;
 
     engine::Engine& engine_;
     Console& console_;

@@ -93,7 +93,7 @@ const Color kZoneColors[] = {{0.1f, 0.9f, 0.2f, 0.5f}, {1.0f, 0.8f, 0.1f, 0.5f}}
 // One truck of the garage: the physics body from the vehicle kit, then the
 // game's own behaviours, lights, sounds and body shells.
 SceneObject* BuildTruck(Engine& e, const TruckEntry& entry, kits::DashboardButton* cameraButton) {
-    SceneObject* root = kits::BuildTruckBody(e, entry.spec, "PlayerTruck");
+    SceneObject* root = kits::BuildTruckBody(e, entry.spec, "PlayerTruck", entry.look);
     const kits::TruckSpec& s = entry.spec;
     // Zone entries and the race opponent read the tag of the collider that
     // touched them, so every solid part says "Player".
@@ -413,13 +413,17 @@ private:
         auto* mapCam = minimap_->Add<engine::Camera>();
         mapCam->fieldOfView = 30;
         mapCam->depth = 2;
+        minimap_->Add<kits::TruckViewPoint>();
 
+        // Each mirror looks back from its own housing on the truck.
         mirrorLeft_ = Child(hudCanvas_, "MirrorLeft", {-300, 220, 0});
         Picture(mirrorLeft_, "mirror");
         mirrorLeft_->Add<engine::Camera>()->depth = 3;
+        mirrorLeft_->Add<kits::TruckViewPoint>()->point = "MirrorEyeL";
         mirrorRight_ = Child(hudCanvas_, "MirrorRight", {300, 220, 0});
         Picture(mirrorRight_, "mirror");
         mirrorRight_->Add<engine::Camera>()->depth = 3;
+        mirrorRight_->Add<kits::TruckViewPoint>()->point = "MirrorEyeR";
 
         fuelGauge_ = Child(hudCanvas_, "FuelGauge", {-420, -200, 0});
         Picture(fuelGauge_, "fuel_gauge");
@@ -636,20 +640,37 @@ private:
         body->size = o.size;
         body->center = {0, o.size.y * 0.5f, 0};
         truck->Add<engine::RigidBody>()->isKinematic = true;
-        View(truck, "truck_shell", o.size, "RivalPaint", {0.1f, 0.3f, 0.9f, 1});
+        // A whole truck of its own build, sized to its body.
+        kits::TruckSpec spec;
+        spec.name = "Rival";
+        spec.chassisSize.z = o.size.z - 0.5f;
+        spec.cabSize.y = std::clamp(o.size.y - 1.1f, 1.6f, 2.6f);
+        kits::TruckLook look;
+        look.cab = kits::TruckLook::Cab::CabOver;
+        look.roof = kits::TruckLook::Roof::Sleeper;
+        look.paint = {0.1f, 0.3f, 0.9f, 1};
+        look.stacks = 2;
+        kits::AddTruckLooks(e_, truck, spec, look);
+        SceneObject* frame =
+            Child(truck, "Frame",
+                  {0, spec.wheelRadius + spec.groundClearance + spec.chassisSize.y * 0.5f, 0});
+        View(frame, "box", {spec.trackWidth - 0.7f, spec.chassisSize.y, spec.chassisSize.z},
+             "RivalFrame", {0.2f, 0.2f, 0.22f, 1});
         auto* follower = truck->Add<kits::PathFollower>();
         follower->path = o.path;
         follower->speed = o.speed;
         follower->loop = false;
         auto* rival = truck->Add<Level3CollisionTruck>();
         const char* wheels[4] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
+        const auto centres = kits::TruckWheelCenters(spec);
         for (int i = 0; i < 4; ++i) {
-            float x = (i % 2 == 0 ? -1.0f : 1.0f) * (o.size.x * 0.5f - 0.2f);
-            float z = (i < 2 ? 1.0f : -1.0f) * (o.size.z * 0.5f - 1.2f);
-            SceneObject* w = Child(truck, wheels[i], {x, 0.55f, z});
-            View(w, "wheel", {0.45f, 1.1f, 1.1f}, "Tyre", {0.05f, 0.05f, 0.05f, 1});
+            SceneObject* w = Child(truck, wheels[i], centres[static_cast<size_t>(i)]);
+            const float d = spec.wheelRadius * 2.0f;
+            View(w, "wheel", {0.45f, d, d}, "Tyre", {0.05f, 0.05f, 0.05f, 1});
             auto* spin = w->Add<engine::Animation>();
             spin->clip = "wheel_spin";
+            // Turns per second that roll it along at the opponent's speed.
+            spin->speed = o.speed / (2.0f * engine::kPi * spec.wheelRadius);
             rival->tyres.push_back(spin);
         }
         // Touching the player is noticed by this slightly larger volume.
@@ -818,7 +839,7 @@ private:
     void BuildNavigation() {
         hudNavigation_ = Root("HUDNavigation")->Add<kits::HudNavigationSystem>();
         arrowObject_ = Root("DirectionArrow");
-        View(arrowObject_, "arrow", {1.5f, 0.5f, 3}, "Arrow", {1, 0.85f, 0, 1});
+        View(arrowObject_, "arrow", {1.1f, 0.12f, 1.6f}, "Arrow", {1, 0.85f, 0, 1});
         arrow_ = arrowObject_->Add<DirectionArrow>();
         auto* guide = arrowObject_->Add<ZoneGuide>();
         guide->arrow = arrow_;

@@ -433,6 +433,24 @@ kits::TruckSpec ReadSpec(const Fields& f) {
     return spec;
 }
 
+// How a truck looks; a truck without a "look" keeps the plain cab-over.
+kits::TruckLook ReadLook(const Fields& f) {
+    kits::TruckLook look;
+    const std::string cab = f.Text("cab");
+    if (cab != "cabover" && cab != "bonnet") f.Fail(f.Path("cab"), "\"cabover\" or \"bonnet\"");
+    look.cab = cab == "bonnet" ? kits::TruckLook::Cab::Bonnet : kits::TruckLook::Cab::CabOver;
+    const std::string roof = f.Text("roof");
+    if (roof != "day" && roof != "sleeper") f.Fail(f.Path("roof"), "\"day\" or \"sleeper\"");
+    look.roof = roof == "sleeper" ? kits::TruckLook::Roof::Sleeper : kits::TruckLook::Roof::Day;
+    const Vec3 paint = f.Vector("paint", 0, 1);
+    look.paint = {paint.x, paint.y, paint.z, 1};
+    const Vec3 stripe = f.VectorOr("stripe", {0.9f, 0.9f, 0.9f}, 0, 1);
+    look.stripe = {stripe.x, stripe.y, stripe.z, 1};
+    look.chrome = f.BooleanOr("chrome", false);
+    look.stacks = f.IntegerOr("stacks", 1, 1, 2);
+    return look;
+}
+
 std::vector<TruckEntry> ReadTrucks(const std::filesystem::path& path) {
     const std::string file = path.string();
     json doc = ReadJsonFile(path);
@@ -450,6 +468,7 @@ std::vector<TruckEntry> ReadTrucks(const std::filesystem::path& path) {
         e.brakeBar = t.Real("brakeBar", 0, 1);
         e.spec = ReadSpec(t.Object("spec"));
         e.spec.name = e.name;
+        if (t.Has("look")) e.look = ReadLook(t.Object("look"));
         trucks.push_back(std::move(e));
     }
     return trucks;

@@ -16,6 +16,7 @@
 #include "engine/math.h"
 #include "kits/navigation/RoadNetwork.h"
 #include "kits/vehicle/TruckController.h"
+#include "kits/vehicle/TruckLooks.h"
 
 namespace content {
 
@@ -89,6 +90,7 @@ struct TruckEntry {
     std::string name;
     int price = 0;  // coins
     kits::TruckSpec spec;
+    kits::TruckLook look;  // cab shape, roof and paint
     // Garage bars, 0..1.
     float speedBar = 0.5f;
     float powerBar = 0.5f;

@@ -43,13 +43,6 @@ protected:
     }
 };
 
-// Cab colours, one per truck in list order; the list may be longer.
-constexpr engine::Color kCabColors[] = {{0.8f, 0.1f, 0.1f, 1},
-                                        {0.1f, 0.35f, 0.8f, 1},
-                                        {0.95f, 0.65f, 0.1f, 1},
-                                        {0.15f, 0.6f, 0.3f, 1},
-                                        {0.55f, 0.55f, 0.6f, 1}};
-
 SceneObject* Part(engine::Engine& e, SceneObject* parent, const std::string& name, Vec3 at,
                   Vec3 size, const std::string& mesh, engine::Color color) {
     SceneObject* o = e.CreateObject(name, parent);
@@ -68,20 +61,18 @@ SceneObject* TruckModel(engine::Engine& e, SceneObject* parent, const TruckEntry
     const kits::TruckSpec& spec = truck.spec;
     SceneObject* root = e.CreateObject("Truck" + std::to_string(index), parent);
     const float frameBottom = spec.wheelRadius + spec.groundClearance;
-    Part(e, root, "Frame", {0, frameBottom + spec.chassisSize.y * 0.5f, 0}, spec.chassisSize, "box",
+    // The rails between the wheels, as on the road.
+    Vec3 rails = spec.chassisSize;
+    rails.x = std::clamp(spec.trackWidth - 0.7f, 0.6f, spec.chassisSize.x);
+    Part(e, root, "Frame", {0, frameBottom + spec.chassisSize.y * 0.5f, 0}, rails, "box",
          {0.2f, 0.2f, 0.22f, 1});
-    const float cabZ = spec.chassisSize.z * 0.5f - spec.cabSize.z * 0.5f;
-    const float cabY = frameBottom + spec.chassisSize.y + spec.cabSize.y * 0.5f;
-    const size_t colours = std::size(kCabColors);
-    Part(e, root, "Cab", {0, cabY, cabZ}, spec.cabSize, "box",
-         kCabColors[static_cast<size_t>(index) % colours]);
     static constexpr const char* kWheels[4] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
     const auto centers = kits::TruckWheelCenters(spec);
     const float d = spec.wheelRadius * 2.0f;
     for (int w = 0; w < 4; ++w)
         Part(e, root, kWheels[w], centers[static_cast<size_t>(w)], {0.45f, d, d}, "wheel",
              {0.05f, 0.05f, 0.05f, 1});
-    kits::AddTruckLooks(e, root, spec);
+    kits::AddTruckLooks(e, root, spec, truck.look);
     root->Hide();
     return root;
 }

@@ -59,7 +59,9 @@ class ZoneGuide : public engine::Component {
 public:
     DirectionArrow* arrow = nullptr;
     std::vector<engine::SceneObject*> zones;
-    float height = 7.0f;  // above the truck's origin
+    // Above the truck's origin: clear of the highest cab roof and its
+    // stacks, low enough to stay under the HUD's top row in the chase view.
+    float height = 5.6f;
     const kits::RoadNetwork* roads = nullptr;
     engine::SceneObject* waymark = nullptr;
     float lookAhead = 30.0f;

@@ -37,6 +37,13 @@ class Camera : public Component {
 public:
     float fieldOfView = 60.0f;
     int depth = 0;
+    // A camera on a screen widget has no place in the world: when this is
+    // set it sees from that object's place instead (a mirror from its
+    // housing, the map over the truck). The id tells a window whether the
+    // object still exists.
+    void LookFrom(SceneObject* o);
+    SceneObject* lookFrom = nullptr;
+    uint64_t lookFromId = 0;
 };
 
 // A polyline through world points, with widths and colours at its two ends.

@@ -137,6 +137,8 @@ void main() {
         light += uLightColor[i] * att * max(dot(n, dir), 0.25);
     }
 #endif
+    // A lit lamp glows whatever light falls on it.
+    if (uSurface == 2) light = vec3(1.0);
     vec3 col = base * light;
     float f = uFogDensity * eyeDist;
     col = mix(col, uFogColor, 1.0 - exp(-f * f));
@@ -188,8 +190,10 @@ void main() {
 const char* kQuadFragment = R"(#version 330 core
 in vec2 vUv;
 uniform sampler2D uPicture;
+uniform float uFlip;
 out vec4 fragColor;
-void main() { fragColor = texture(uPicture, vUv); }
+// A mirror shows its picture the other way round, as glass does.
+void main() { fragColor = texture(uPicture, vec2(mix(vUv.x, 1.0 - vUv.x, uFlip), vUv.y)); }
 )";
 
 struct FlatVertex {
@@ -336,6 +340,13 @@ struct Renderer::Impl {
         bool map = false;
         int w = 0, h = 0;
         float lens = 0.0f;
+        // A view seen from a place in the world (a mirror's housing, the
+        // truck under the map) has a picture of its own, keyed by its camera;
+        // the place is taken afresh each frame it is shown.
+        uint64_t camera = 0;
+        bool placed = false;
+        glm::vec3 from{0.0f}, fromForward{0, 0, 1};
+        glm::mat4 viewProj{1.0f};  // of the picture last drawn
         GLuint fbo = 0, color = 0, depth = 0;
         uint64_t drawn = 0;      // frame
         uint64_t wanted = 0;     // the last frame it was shown in
@@ -353,17 +364,28 @@ struct Renderer::Impl {
     // straight down over what the eye looks at, a wide one a mirror looking
     // back from just above the eye.
     glm::mat4 InsetViewProj(const Inset& v) const {
-        glm::vec3 f = forward;
+        glm::vec3 f = v.placed ? v.fromForward : forward;
         f.y = 0;
         f = glm::length(f) > 1e-4f ? glm::normalize(f) : glm::vec3(0, 0, 1);
         const float aspect = static_cast<float>(v.w) / static_cast<float>(v.h);
         if (v.map) {
-            glm::vec3 focus = eye + f * 10.0f;
+            // Over a placed map's object, a little ahead, so more of the road
+            // to come shows than of the road behind.
+            glm::vec3 focus = v.placed ? v.from + f * 25.0f : eye + f * 10.0f;
             focus.y = 0;
             const float half = std::tan(glm::radians(std::clamp(v.lens, 5.0f, 120.0f))) * 120.0f;
             glm::mat4 proj =
                 glm::orthoLH_NO(-half * aspect, half * aspect, -half, half, 1.0f, 400.0f);
             return proj * glm::lookAtLH(focus + glm::vec3(0, 200, 0), focus, f);
+        }
+        if (v.placed) {
+            // From the mirror's housing along its own axis: back down its
+            // side of the rig, and a little outward.
+            glm::vec3 d = glm::length(v.fromForward) > 1e-4f ? glm::normalize(v.fromForward)
+                                                             : glm::vec3(0, 0, -1);
+            glm::mat4 proj =
+                glm::perspectiveLH_NO(glm::radians(32.0f), aspect, 0.2f, FarPlane(600.0f));
+            return proj * glm::lookAtLH(v.from, v.from + d, glm::vec3(0, 1, 0));
         }
         const glm::vec3 from = eye + f * 10.0f + glm::vec3(0, -1.0f, 0);
         glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(35.0f), aspect, 0.3f, FarPlane(600.0f));
@@ -375,7 +397,8 @@ struct Renderer::Impl {
         glViewport(0, 0, v.w, v.h);
         glClearColor(lighting.sky.r, lighting.sky.g, lighting.sky.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        Scene(e, InsetViewProj(v), eye, false);
+        v.viewProj = InsetViewProj(v);
+        Scene(e, v.viewProj, v.placed ? v.from : eye, false, v.map);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         v.drawn = frame;
         v.drawnTime = now;
@@ -400,6 +423,7 @@ struct Renderer::Impl {
         glViewport(x, y, v.w, v.h);
         glDisable(GL_DEPTH_TEST);
         glUseProgram(quad);
+        glUniform1f(glGetUniformLocation(quad, "uFlip"), v.map ? 0.0f : 1.0f);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, v.color);
         glBindVertexArray(flatVao);
@@ -583,14 +607,17 @@ struct Renderer::Impl {
             const engine::MeshData* data = e.Meshes().Find(v->mesh);
             engine::Vec3 size = v->size;
             int surface = 0;
+            bool castsShadow = true;
             if (!data) {
                 Shape s = GeneratedShape(v->mesh, size);
                 if (!s.mesh) continue;
                 data = s.mesh;
                 surface = s.surface == Surface::Road ? 1 : 0;
+                castsShadow = s.castsShadow;
             } else {
                 size = {1, 1, 1};  // a library mesh is in metres already
             }
+            if (surface == 0 && v->material.name.starts_with("Glow")) surface = 2;
             const GpuMesh* g = Upload(*data);
             if (!g) continue;
             const engine::Color c = v->material.color;
@@ -599,6 +626,12 @@ struct Renderer::Impl {
             const engine::Vec3 s = v->size;
             const bool flatSlab = s.y < 0.1f * std::max(s.x, s.z) && std::max(s.x, s.z) > 30.0f;
             glm::mat4 model = ModelOf(o, size);
+            // A wheel whose turning is an animation clip (the race opponent's,
+            // moved along its path) rolls by the clip's phase, in turns.
+            if (auto* clip = o.Get<engine::Animation>(); clip && clip->clip == "wheel_spin")
+                model = model * glm::rotate(glm::mat4(1.0f),
+                                            std::fmod(clip->phase, 1.0f) * 2.0f * engine::kPi,
+                                            glm::vec3(1, 0, 0));
             // A road slab lies flush with the ground: lift its look a hair so
             // that the two surfaces do not fight over the same depth.
             if (surface == 1)
@@ -614,7 +647,7 @@ struct Renderer::Impl {
                                  {c.r, c.g, c.b, c.a},
                                  G(size),
                                  surface,
-                                 c.a >= 0.999f && !flatSlab && surface == 0,
+                                 castsShadow && c.a >= 0.999f && !flatSlab && surface == 0,
                                  glm::vec3(model * glm::vec4(ch.centre, 1.0f)),
                                  ch.radius * stretch});
             ++meshViews;
@@ -817,10 +850,47 @@ struct Renderer::Impl {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
-    // Route lines as flat ribbons just above what they lie on. In the driver's
-    // view they are a see-through guide over the road, so the lane markings
-    // and the traffic stay readable; the map draws them bolder.
-    void AddLines(engine::Engine& e, float alpha) {
+    // One chevron every few metres along the line, near the eye only (the
+    // fog hides the rest), each as wide as a lane's middle third.
+    template <class OnRoad>
+    void AddChevrons(const engine::LineRenderer& lr, size_t count, OnRoad onRoad, float alpha,
+                     glm::vec3 eye) {
+        constexpr float kSpacing = 4.5f, kReach = 140.0f, kHalfWidth = 0.6f;
+        const glm::vec4 c0(lr.startColor.r, lr.startColor.g, lr.startColor.b, lr.startColor.a);
+        const glm::vec4 c1(lr.endColor.r, lr.endColor.g, lr.endColor.b, lr.endColor.a);
+        const float n = static_cast<float>(count - 1);
+        float carry = 0.0f;  // the distance into the next segment of the next chevron
+        for (size_t i = 0; i + 1 < count; ++i) {
+            const glm::vec3 a = onRoad(i), b = onRoad(i + 1);
+            glm::vec3 d = b - a;
+            d.y = 0;
+            const float length = glm::length(d);
+            if (length < 1e-4f) continue;
+            d /= length;
+            const glm::vec3 side(d.z, 0, -d.x);
+            float at = carry;
+            for (; at < length; at += kSpacing) {
+                const glm::vec3 p = glm::mix(a, b, at / length) + glm::vec3(0, 0.06f, 0);
+                if (glm::distance(p, eye) > kReach) continue;
+                glm::vec4 col = glm::mix(c0, c1, (static_cast<float>(i) + at / length) / n);
+                col.a *= alpha;
+                auto q = [&](float x, float z) { return p + side * (x * kHalfWidth) + d * z; };
+                // Two arms meeting at the tip, ahead along the line.
+                for (float s : {-1.0f, 1.0f}) {
+                    const glm::vec3 v[4] = {q(0, 0.55f), q(s, -0.1f), q(s, -0.5f), q(0, 0.15f)};
+                    for (int k : {0, 1, 2, 0, 2, 3})
+                        flatVerts.push_back({v[k].x, v[k].y, v[k].z, col.r, col.g, col.b, col.a});
+                }
+            }
+            carry = at - length;
+        }
+    }
+
+    // Route lines lie on what is under them. In the driver's view a line is a
+    // slim row of chevrons down the road, pointing the way and leaving the
+    // lane, its markings and the traffic in sight; the map draws it as a
+    // bold ribbon.
+    void AddLines(engine::Engine& e, float alpha, bool chevrons, glm::vec3 eye) {
         // The points stand where the game's objects stand (a zone's centre,
         // the truck itself); the ribbon is laid on the road below them, so it
         // never cuts through a truck or floats at a zone's height.
@@ -853,6 +923,10 @@ struct Renderer::Impl {
             }
             auto onRoad = [&](size_t i) { return glm::vec3(pts[i].x, g.heights[i], pts[i].z); };
             const float n = static_cast<float>(pts.size() - 1);
+            if (chevrons) {
+                AddChevrons(*lr, pts.size(), onRoad, alpha, eye);
+                continue;
+            }
             for (size_t i = 0; i + 1 < pts.size(); ++i) {
                 glm::vec3 a = onRoad(i), b = onRoad(i + 1);
                 glm::vec3 d = b - a;
@@ -886,7 +960,54 @@ struct Renderer::Impl {
     // Rain streaks and snow flakes fill a box that travels with the eye;
     // bursts (confetti, a truck appearing) fly out from their object for two
     // seconds after each Play.
-    void AddParticles(engine::Engine& e, glm::vec3 eye, std::vector<FlatVertex>& points) {
+    // Exhaust smoke and dust: soft puffs that rise, spread, fade and fall
+    // behind whatever carries them. `rate` says how many of them show.
+    void AddPuffs(const engine::ParticleEffect& p, float t, glm::vec3 eye,
+                  std::vector<FlatVertex>& out) {
+        constexpr int kPuffs = 28;
+        const bool smoke = p.effect == "exhaust";
+        const float life = smoke ? 1.6f : 1.1f;
+        const float share = std::clamp(p.rate / 46.0f, 0.0f, 1.0f);
+        if (share <= 0.0f) return;
+        const glm::vec3 at = G(p.Object().Position());
+        if (glm::distance(at, eye) > 120.0f) return;
+        glm::vec3 carried(0.0f);
+        for (const engine::SceneObject* o = &p.Object(); o; o = o->Parent())
+            if (const auto* body = o->Get<engine::RigidBody>()) {
+                carried = G(body->Velocity());
+                break;
+            }
+        glm::vec3 f = forward;
+        const glm::vec3 right =
+            glm::normalize(glm::cross(glm::vec3(0, 1, 0), f) + glm::vec3(1e-4f));
+        const glm::vec3 up = glm::normalize(glm::cross(f, right));
+        const glm::vec3 tint =
+            smoke ? glm::vec3(0.32f, 0.32f, 0.34f) : glm::vec3(0.62f, 0.55f, 0.45f);
+        for (int i = 0; i < kPuffs; ++i) {
+            const auto u = static_cast<uint32_t>(i) + static_cast<uint32_t>(p.Id() * 131u);
+            if (Hash(u, 20) > share) continue;
+            const float age = std::fmod(t + Hash(u, 21) * life, life);
+            const float k = age / life;
+            glm::vec3 drift(Hash(u, 22) - 0.5f, smoke ? 1.6f : 0.5f, Hash(u, 23) - 0.5f);
+            // What carries the source has moved on since the puff left it.
+            const glm::vec3 c = at + drift * age - carried * age;
+            const float r = (smoke ? 0.18f : 0.35f) + k * (smoke ? 0.7f : 1.2f);
+            const float a = (smoke ? 0.55f : 0.3f) * (1.0f - k) * std::min(k * 8.0f, 1.0f);
+            // A hexagon, its rim fading out, reads as a soft round puff.
+            for (int s6 = 0; s6 < 6; ++s6) {
+                const float a0 = static_cast<float>(s6) * engine::kPi / 3.0f;
+                const float a1 = a0 + engine::kPi / 3.0f;
+                const glm::vec3 p0 = c + (right * std::cos(a0) + up * std::sin(a0)) * r;
+                const glm::vec3 p1 = c + (right * std::cos(a1) + up * std::sin(a1)) * r;
+                out.push_back({c.x, c.y, c.z, tint.r, tint.g, tint.b, a});
+                out.push_back({p0.x, p0.y, p0.z, tint.r, tint.g, tint.b, 0.0f});
+                out.push_back({p1.x, p1.y, p1.z, tint.r, tint.g, tint.b, 0.0f});
+            }
+        }
+    }
+
+    void AddParticles(engine::Engine& e, glm::vec3 eye, std::vector<FlatVertex>& points,
+                      std::vector<FlatVertex>& puffs) {
         const float t = static_cast<float>(e.Time());
         for (engine::ParticleEffect* p : e.FindComponents<engine::ParticleEffect>()) {
             const bool rain = p->effect == "rain", snow = p->effect == "snow";
@@ -914,6 +1035,10 @@ struct Renderer::Impl {
                         points.push_back({x, y, z, 1, 1, 1, 0.9f});
                     }
                 }
+                continue;
+            }
+            if (p->effect == "exhaust" || p->effect == "dust") {
+                AddPuffs(*p, t, eye, puffs);
                 continue;
             }
             Burst& b = bursts[p->Id()];
@@ -954,15 +1079,20 @@ struct Renderer::Impl {
 
     // The full view has everything; the small views (map, mirrors) leave out
     // the shadow, the lamps and the weather, which they are too small to show.
-    void Scene(engine::Engine& e, const glm::mat4& viewProj, glm::vec3 eye, bool extras) {
+    void Scene(engine::Engine& e, const glm::mat4& viewProj, glm::vec3 eye, bool extras,
+               bool map = false) {
         if (UseLit(viewProj, eye, extras, extras ? lighting.lightCount : 0)) DrawItems(viewProj);
         flatVerts.clear();
-        AddLines(e, extras ? 0.35f : 0.85f);
+        AddLines(e, 0.85f, !map, eye);
         DrawFlat(flatVerts, GL_TRIANGLES, viewProj, eye);
         flatVerts.clear();
         if (!extras) return;
-        std::vector<FlatVertex> points;
-        AddParticles(e, eye, points);
+        std::vector<FlatVertex> points, puffs;
+        AddParticles(e, eye, points, puffs);
+        // Puffs test the depth but do not write it: they overlap each other.
+        glDepthMask(GL_FALSE);
+        DrawFlat(puffs, GL_TRIANGLES, viewProj, eye);
+        glDepthMask(GL_TRUE);
         DrawFlat(flatVerts, GL_LINES, viewProj, eye);
         glPointSize(3.0f);
         DrawFlat(points, GL_POINTS, viewProj, eye);
@@ -1075,9 +1205,12 @@ void Renderer::DrawInset(engine::Engine& engine, const engine::Camera& camera, i
     // Views that see the same (both mirrors) share one picture.
     const bool map = h * 4 >= w * 3;
     const float lens = map ? camera.fieldOfView : 0.0f;
+    const engine::SceneObject* from =
+        camera.lookFrom && engine.IsAlive(camera.lookFromId) ? camera.lookFrom : nullptr;
+    const uint64_t key = from ? camera.Object().Id() : 0;
     Impl::Inset* inset = nullptr;
     for (Impl::Inset& v : I.insets)
-        if (v.map == map && v.w == w && v.h == h && v.lens == lens) inset = &v;
+        if (v.map == map && v.w == w && v.h == h && v.lens == lens && v.camera == key) inset = &v;
     if (!inset) {
         if (I.insets.size() >= 8) I.FreeInsets();  // widgets of scenes long gone
         I.insets.push_back({});
@@ -1086,6 +1219,12 @@ void Renderer::DrawInset(engine::Engine& engine, const engine::Camera& camera, i
         inset->w = w;
         inset->h = h;
         inset->lens = lens;
+        inset->camera = key;
+    }
+    inset->placed = from != nullptr;
+    if (from) {
+        inset->from = G(from->Position());
+        inset->fromForward = G(from->Forward());
     }
     inset->wanted = I.frame;
     // A view seen for the first time is drawn at once, and so is one whose
@@ -1095,6 +1234,19 @@ void Renderer::DrawInset(engine::Engine& engine, const engine::Camera& camera, i
     const double age = I.now - inset->drawnTime;
     if (inset->drawn == 0 || age > kInsetMaxAge || age < 0.0) I.DrawInsetPicture(engine, *inset);
     I.ShowInset(*inset, x, windowHeight - y - h);
+    if (insetViews_.size() > 32) insetViews_.clear();  // widgets of scenes long gone
+    View& shown = insetViews_[camera.Object().Id()];
+    std::memcpy(shown.viewProj, glm::value_ptr(inset->viewProj), sizeof shown.viewProj);
+    shown.eye = {inset->from.x, inset->from.y, inset->from.z};
+    shown.valid = true;
+    shown.map = map;
+    shown.frame = I.frame;
+}
+
+const View* Renderer::InsetView(const engine::Camera& camera) const {
+    auto it = insetViews_.find(camera.Object().Id());
+    if (it == insetViews_.end() || it->second.frame != impl_->frame) return nullptr;
+    return &it->second;
 }
 
 void Renderer::EndFrame(engine::Engine& engine) {

@@ -31,6 +31,8 @@ struct View {
     float viewProj[16]{};  // column-major
     engine::Vec3 eye{};
     bool valid = false;
+    bool map = false;    // a small view looking straight down
+    uint64_t frame = 0;  // the frame it was shown in
 };
 
 class Renderer {
@@ -53,6 +55,9 @@ public:
 
     const FrameStats& Stats() const { return stats_; }
     const View& MainView() const { return mainView_; }
+    // The view of the picture a widget's camera showed this frame (for
+    // marks drawn over it); null when it showed none.
+    const View* InsetView(const engine::Camera& camera) const;
 
     // The camera that the scene looks through: the shown one with the highest
     // depth that is not on a screen widget; null when there is none.
@@ -63,6 +68,7 @@ private:
     std::unique_ptr<Impl> impl_;
     FrameStats stats_;
     View mainView_;
+    std::map<uint64_t, View> insetViews_;  // by the widget camera's object
 };
 
 }  // namespace window

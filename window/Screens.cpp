@@ -331,6 +331,71 @@ void Screens::HandleEvent(engine::Engine& engine, const SDL_Event& ev) {
     }
 }
 
+namespace {
+
+void DrawMapMarks(ImDrawList* dl, ImFont* bold, const View& view, const std::vector<MapMark>& marks,
+                  ImVec2 lo, ImVec2 hi, float k) {
+    const float* m = view.viewProj;
+    auto project = [&](engine::Vec3 p) {
+        const float x = m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12];
+        const float y = m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13];
+        const float w = m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15];
+        const float iw = std::fabs(w) > 1e-6f ? 1.0f / w : 1.0f;
+        return ImVec2(lo.x + (x * iw * 0.5f + 0.5f) * (hi.x - lo.x),
+                      lo.y + (0.5f - y * iw * 0.5f) * (hi.y - lo.y));
+    };
+    const float edge = 10.0f * k;
+    auto inside = [&](ImVec2 p) {
+        return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y;
+    };
+    const ImU32 dark = IM_COL32(20, 20, 24, 230);
+    // Names under the marks, so the truck and the goal stay on top.
+    for (const MapMark& mark : marks) {
+        if (mark.kind != MapMark::Kind::Label || mark.text.empty()) continue;
+        const ImVec2 p = project(mark.position);
+        if (!inside(p)) continue;
+        const float px = std::max(11.0f, 17.0f * k);
+        const ImVec2 size = bold->CalcTextSizeA(px, FLT_MAX, 0.0f, mark.text.c_str());
+        const ImVec2 at(p.x - size.x * 0.5f, p.y - size.y * 0.5f);
+        dl->AddRectFilled({at.x - 3 * k, at.y}, {at.x + size.x + 3 * k, at.y + size.y},
+                          IM_COL32(20, 20, 24, 150), 3 * k);
+        dl->AddText(bold, px, at, IM_COL32(255, 255, 255, 255), mark.text.c_str());
+    }
+    for (const MapMark& mark : marks) {
+        if (mark.kind == MapMark::Kind::Destination) {
+            ImVec2 p = project(mark.position);
+            p.x = std::clamp(p.x, lo.x + edge, hi.x - edge);
+            p.y = std::clamp(p.y, lo.y + edge, hi.y - edge);
+            dl->AddCircleFilled(p, 9.0f * k, dark);
+            dl->AddCircleFilled(p, 7.0f * k, IM_COL32(235, 60, 40, 255));
+            dl->AddCircleFilled(p, 3.0f * k, IM_COL32(255, 255, 255, 255));
+        } else if (mark.kind == MapMark::Kind::Player) {
+            const ImVec2 c = project(mark.position);
+            const ImVec2 ahead = project(mark.position + mark.heading.Normalized() * 10.0f);
+            float dx = ahead.x - c.x, dy = ahead.y - c.y;
+            const float len = std::sqrt(dx * dx + dy * dy);
+            if (len < 1e-3f || !inside(c)) continue;
+            dx /= len;
+            dy /= len;
+            const float r = 11.0f * k;
+            const ImVec2 tip(c.x + dx * r, c.y + dy * r);
+            const ImVec2 left(c.x - dx * r * 0.7f + dy * r * 0.75f,
+                              c.y - dy * r * 0.7f - dx * r * 0.75f);
+            const ImVec2 right(c.x - dx * r * 0.7f - dy * r * 0.75f,
+                               c.y - dy * r * 0.7f + dx * r * 0.75f);
+            const ImVec2 notch(c.x - dx * r * 0.3f, c.y - dy * r * 0.3f);
+            dl->AddTriangleFilled(tip, left, notch, IM_COL32(255, 255, 255, 255));
+            dl->AddTriangleFilled(tip, notch, right, IM_COL32(255, 255, 255, 255));
+            dl->AddLine(tip, left, dark, 2.0f * k);
+            dl->AddLine(left, notch, dark, 2.0f * k);
+            dl->AddLine(notch, right, dark, 2.0f * k);
+            dl->AddLine(right, tip, dark, 2.0f * k);
+        }
+    }
+}
+
+}  // namespace
+
 float Screens::PixelRatio() const {
     if (!window_ || !window_->Native()) return 1.0f;
     int w = 0, h = 0;
@@ -338,8 +403,8 @@ float Screens::PixelRatio() const {
     return w > 0 ? static_cast<float>(window_->Width()) / static_cast<float>(w) : 1.0f;
 }
 
-void Screens::Draw(engine::Engine& engine, Renderer& renderer,
-                   const std::vector<WorldText>& texts) {
+void Screens::Draw(engine::Engine& engine, Renderer& renderer, const std::vector<WorldText>& texts,
+                   const std::vector<MapMark>& marks) {
     Impl& I = *impl_;
     if (!I.ready || !window_) return;
     LetGoBelowTakenInput(engine);
@@ -411,6 +476,8 @@ void Screens::Draw(engine::Engine& engine, Renderer& renderer,
         auto* picture = o->Get<engine::Picture>();
         const bool inset = o->Get<engine::Camera>() != nullptr;
         if (picture && inset) {
+            if (const View* map = renderer.InsetView(*o->Get<engine::Camera>()); map && map->map)
+                DrawMapMarks(dl, I.bold, *map, marks, ca, cb, k);
             dl->AddRect(a, b, Col(LookOf(*picture)), 0.0f, 0, std::max(2.0f, 3.0f * k));
         } else if (picture && picture->sprite.starts_with("adart_")) {
             DrawAdArt(dl, a, b, std::string_view(picture->sprite).substr(6), picture->color);

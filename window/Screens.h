@@ -37,6 +37,17 @@ struct WorldText {
     engine::Color color{1, 1, 1, 1};
 };
 
+// A mark over the minimap's picture: the truck as an arrow along its
+// heading, the destination (held to the map's edge when it lies beyond), a
+// place's name.
+struct MapMark {
+    enum class Kind { Player, Destination, Label };
+    Kind kind = Kind::Label;
+    engine::Vec3 position{};
+    engine::Vec3 heading{0, 0, 1};
+    std::string text;
+};
+
 class Screens {
 public:
     Screens();
@@ -55,7 +66,8 @@ public:
     bool Typing() const;
 
     // Draws the camera insets and then every widget; call after the 3D view.
-    void Draw(engine::Engine& engine, Renderer& renderer, const std::vector<WorldText>& texts);
+    void Draw(engine::Engine& engine, Renderer& renderer, const std::vector<WorldText>& texts,
+              const std::vector<MapMark>& marks = {});
 
     // A slider on this object springs back to rest when the press ends.
     std::function<bool(const engine::SceneObject&)> springsBack;

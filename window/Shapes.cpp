@@ -96,15 +96,41 @@ void Block(MeshData& m, Vec3 lo, Vec3 hi, Color col) {
     for (uint32_t i : b.indices) m.indices.push_back(base + i);
 }
 
+// A box between two corners with its edges cut by `bevel`: the eight
+// corners sit `bevel` in from the box along the two axes of each face.
+void Bevelled(MeshData& m, Vec3 lo, Vec3 hi, float bevel, Color col) {
+    const float b =
+        std::min({bevel, (hi.x - lo.x) * 0.45f, (hi.y - lo.y) * 0.45f, (hi.z - lo.z) * 0.45f});
+    // The core and three slabs through it make the body; the cut corners
+    // stay open, which reads as a rounded edge at any distance.
+    Block(m, {lo.x + b, lo.y, lo.z + b}, {hi.x - b, hi.y, hi.z - b}, col);
+    Block(m, {lo.x, lo.y + b, lo.z + b}, {hi.x, hi.y - b, hi.z - b}, col);
+    Block(m, {lo.x + b, lo.y + b, lo.z}, {hi.x - b, hi.y - b, hi.z}, col);
+}
+
 MeshData MakeCar() {
-    // A body, a glass cabin set back from the bonnet, dark wheels at the corners.
+    // A body with soft edges, a glass cabin set back from the bonnet, a grey
+    // strip of bumper at each end, lamps, and wheels with a lighter hub.
+    // Colours multiply the car's paint; those above 1 reach white (lamps)
+    // or grey (hubs) on any paint the traffic uses.
     MeshData m;
-    const Color paint{1, 1, 1, 1}, glass{0.25f, 0.3f, 0.38f, 1}, tyre{0.12f, 0.12f, 0.12f, 1};
-    Block(m, {-0.5f, -0.3f, -0.5f}, {0.5f, 0.12f, 0.5f}, paint);
-    Block(m, {-0.44f, 0.12f, -0.3f}, {0.44f, 0.5f, 0.22f}, glass);
-    for (float x : {-0.5f, 0.42f})
-        for (float z : {-0.36f, 0.24f})
-            Block(m, {x, -0.5f, z}, {x + 0.08f, -0.1f, z + 0.14f}, tyre);
+    const Color paint{1, 1, 1, 1}, glass{0.22f, 0.27f, 0.34f, 1}, tyre{0.1f, 0.1f, 0.1f, 1},
+        hub{0.9f, 0.9f, 0.9f, 1}, lamp{8, 8, 7, 1}, tail{3, 0.2f, 0.2f, 1},
+        bumper{0.35f, 0.35f, 0.38f, 1};
+    Bevelled(m, {-0.5f, -0.32f, -0.5f}, {0.5f, 0.1f, 0.5f}, 0.05f, paint);
+    Bevelled(m, {-0.45f, 0.1f, -0.32f}, {0.45f, 0.46f, 0.2f}, 0.06f, glass);
+    Block(m, {-0.43f, 0.44f, -0.28f}, {0.43f, 0.5f, 0.16f}, paint);  // roof
+    for (float z : {-0.52f, 0.5f}) Block(m, {-0.5f, -0.3f, z}, {0.5f, -0.2f, z + 0.02f}, bumper);
+    for (float x : {-0.4f, 0.28f}) {
+        Block(m, {x, -0.05f, 0.5f}, {x + 0.12f, 0.04f, 0.51f}, lamp);
+        Block(m, {x, -0.05f, -0.51f}, {x + 0.12f, 0.04f, -0.5f}, tail);
+    }
+    for (float x : {-0.52f, 0.44f})
+        for (float z : {-0.38f, 0.22f}) {
+            Block(m, {x, -0.5f, z}, {x + 0.08f, -0.12f, z + 0.16f}, tyre);
+            const float out = x < 0 ? x - 0.005f : x + 0.08f;
+            Block(m, {out, -0.4f, z + 0.04f}, {out + 0.005f, -0.22f, z + 0.12f}, hub);
+        }
     return m;
 }
 
@@ -122,20 +148,60 @@ MeshData MakeWedge() {
 }
 
 MeshData MakeArrow() {
-    // A flat arrow pointing along +z: a shaft and a head, a little thick.
-    MeshData m = MakeBox();
-    for (Vec3& p : m.positions) {
-        p.x *= 0.35f;
-        p.z = p.z * 0.55f - 0.2f;
-    }
+    // A slim chevron pointing along +z, thin from top to bottom: it reads as
+    // a pointer from above without hiding what lies behind it.
+    MeshData m;
     const float t = 0.5f, b = -0.5f;
-    Vec3 l{-0.5f, 0, 0.05f}, r{0.5f, 0, 0.05f}, tip{0, 0, 0.5f};
-    Tri(m, {l.x, t, l.z}, {tip.x, t, tip.z}, {r.x, t, r.z});
-    Tri(m, {l.x, b, l.z}, {r.x, b, r.z}, {tip.x, b, tip.z});
-    Quad(m, {l.x, b, l.z}, {tip.x, b, tip.z}, {tip.x, t, tip.z}, {l.x, t, l.z},
-         engine::Cross(tip - l, Vec3{0, 1, 0}).Normalized());
-    Quad(m, {tip.x, b, tip.z}, {r.x, b, r.z}, {r.x, t, r.z}, {tip.x, t, tip.z},
-         engine::Cross(r - tip, Vec3{0, 1, 0}).Normalized());
+    // The two arms: outer edge from the back corners to the tip, inner edge
+    // from the notch to the tip.
+    const Vec3 tip{0, 0, 0.5f}, outerL{-0.5f, 0, -0.5f}, outerR{0.5f, 0, -0.5f};
+    const Vec3 innerL{-0.5f, 0, -0.1f}, innerR{0.5f, 0, -0.1f}, notch{0, 0, 0.1f};
+    auto slab = [&](Vec3 a, Vec3 c, Vec3 d, Vec3 e) {
+        // A flat four-sided piece a-c-d-e with its top, bottom and rim.
+        Quad(m, {a.x, t, a.z}, {c.x, t, c.z}, {d.x, t, d.z}, {e.x, t, e.z}, {0, 1, 0});
+        Quad(m, {a.x, b, a.z}, {e.x, b, e.z}, {d.x, b, d.z}, {c.x, b, c.z}, {0, -1, 0});
+        const Vec3 ring[4] = {a, c, d, e};
+        for (int i = 0; i < 4; ++i) {
+            Vec3 p = ring[i], q = ring[(i + 1) % 4];
+            Vec3 n = engine::Cross(q - p, Vec3{0, 1, 0});
+            n = n.Length() > 1e-6f ? n.Normalized() : Vec3{0, 0, 1};
+            Quad(m, {p.x, b, p.z}, {q.x, b, q.z}, {q.x, t, q.z}, {p.x, t, p.z}, n);
+        }
+    };
+    slab(outerL, tip, notch, innerL);
+    slab(tip, outerR, innerR, notch);
+    return m;
+}
+
+MeshData MakeWheel() {
+    // A tyre round the x axis with a tread of blocks, and on each face a
+    // light rim with dark holes and a hub, so that it is seen to roll.
+    // Colours multiply the tyre's near-black: above 1 they reach grey.
+    MeshData m;
+    const int segments = 24;
+    const float step = 2.0f * engine::kPi / static_cast<float>(segments);
+    const Color rubber{1, 1, 1, 1}, groove{0.6f, 0.6f, 0.6f, 1}, rim{13, 13, 13.5f, 1},
+        hole{2.5f, 2.5f, 2.5f, 1}, hub{16, 16, 16, 1};
+    for (int i = 0; i < segments; ++i) {
+        const float a0 = step * static_cast<float>(i), a1 = a0 + step;
+        const float r = i % 2 == 0 ? 0.5f : 0.475f;  // tread blocks and grooves
+        const Color c = i % 2 == 0 ? rubber : groove;
+        Vec3 p00 = Around(0, -0.5f, a0, r), p01 = Around(0, 0.5f, a0, r);
+        Vec3 p10 = Around(0, -0.5f, a1, r), p11 = Around(0, 0.5f, a1, r);
+        Quad(m, p00, p10, p11, p01, Around(0, 0.0f, (a0 + a1) * 0.5f, 1.0f), c);
+        for (float end : {-0.5f, 0.5f}) {
+            const Vec3 n{end < 0 ? -1.0f : 1.0f, 0, 0};
+            const float face = end * 0.96f;
+            // Sidewall, then the rim with a hole every third segment, the hub.
+            Quad(m, Around(0, end, a0, r), Around(0, end, a1, r), Around(0, face, a1, 0.34f),
+                 Around(0, face, a0, 0.34f), n, rubber);
+            Quad(m, Around(0, face, a0, 0.34f), Around(0, face, a1, 0.34f),
+                 Around(0, face, a1, 0.14f), Around(0, face, a0, 0.14f), n,
+                 i % 3 == 0 ? hole : rim);
+            Tri(m, Around(0, face * 1.02f, 0, 0), Around(0, face * 1.02f, a0, 0.14f),
+                Around(0, face * 1.02f, a1, 0.14f), hub);
+        }
+    }
     return m;
 }
 
@@ -192,8 +258,7 @@ const MeshData& UnitWedge() {
     return m;
 }
 const MeshData& UnitWheel() {
-    // A tyre around the x axis with a lighter rim on both faces.
-    static const MeshData m = MakeCylinder(0, 18, {1, 1, 1, 1}, {6, 6, 6.5f, 1}, 0.18f);
+    static const MeshData m = MakeWheel();
     return m;
 }
 const MeshData& UnitArrow() {
@@ -215,7 +280,7 @@ Shape GeneratedShape(std::string_view name, Vec3 size) {
     if (name == "cylinder") return {&UnitCylinder(OddAxis(size)), Surface::Plain};
     if (name == "wheel") return {&UnitWheel(), Surface::Plain};
     if (name == "wedge" || name == "ramp") return {&UnitWedge(), Surface::Plain};
-    if (name == "arrow") return {&UnitArrow(), Surface::Plain};
+    if (name == "arrow") return {&UnitArrow(), Surface::Plain, false};
     if (name == "car") return {&UnitCar(), Surface::Plain};
     if (name == "sphere" || name == "marker") return {&UnitSphere(), Surface::Plain};
     return {&UnitBox(), Surface::Plain};

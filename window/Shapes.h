@@ -21,6 +21,8 @@ enum class Surface {
 struct Shape {
     const engine::MeshData* mesh = nullptr;  // null: nothing to draw
     Surface surface = Surface::Plain;
+    // Guides drawn over the world (the direction arrow) throw no shadow.
+    bool castsShadow = true;
 };
 
 // The generated shape for a mesh name and size. Unknown names fall back to a

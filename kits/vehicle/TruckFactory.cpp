@@ -27,7 +27,7 @@ engine::SceneObject* Part(engine::Engine& engine, engine::SceneObject* parent,
 }  // namespace
 
 engine::SceneObject* BuildTruckBody(engine::Engine& engine, const TruckSpec& spec,
-                                    const std::string& name) {
+                                    const std::string& name, const TruckLook& look) {
     engine::Engine::BuildScope build(engine);
     engine::SceneObject* root = engine.CreateObject(name);
 
@@ -44,7 +44,10 @@ engine::SceneObject* BuildTruckBody(engine::Engine& engine, const TruckSpec& spe
     // The cab sits on the frame at the front.
     float cabZ = spec.chassisSize.z * 0.5f - spec.cabSize.z * 0.5f;
     float cabY = frameBottom + spec.chassisSize.y + spec.cabSize.y * 0.5f;
-    Part(engine, root, "Cab", {0, cabY, cabZ}, spec.cabSize, "box", {0.8f, 0.1f, 0.1f, 1}, true);
+    // What shows of it is the looks' cab, with its glass and dashboard.
+    engine::SceneObject* cab = engine.CreateObject("Cab", root);
+    cab->SetLocalPosition({0, cabY, cabZ});
+    cab->Add<engine::BoxCollider>()->size = spec.cabSize;
 
     auto* body = root->Add<engine::RigidBody>();
     body->mass = spec.massKg;
@@ -60,7 +63,7 @@ engine::SceneObject* BuildTruckBody(engine::Engine& engine, const TruckSpec& spe
     for (int i = 0; i < 4; ++i)
         Part(engine, root, kNames[i], centers[i], {0.45f, d, d}, "wheel", {0.05f, 0.05f, 0.05f, 1},
              false);
-    AddTruckLooks(engine, root, spec);
+    AddTruckLooks(engine, root, spec, look);
     return root;
 }
 

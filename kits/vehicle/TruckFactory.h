@@ -6,6 +6,7 @@
 
 #include "engine/engine.h"
 #include "kits/vehicle/TruckController.h"
+#include "kits/vehicle/TruckLooks.h"
 
 namespace kits {
 
@@ -40,7 +41,7 @@ struct TrailerSpec {
 // visible wheels "WheelFL", "WheelFR", "WheelRL", "WheelRR". Built inside a
 // build scope, so the caller can place it before its creation steps run.
 engine::SceneObject* BuildTruckBody(engine::Engine& engine, const TruckSpec& spec,
-                                    const std::string& name);
+                                    const std::string& name, const TruckLook& look = {});
 
 // A flatbed or tanker trailer: deck (and tank) and landing-leg colliders, a
 // body, a Trailer with its axles, and visible wheels "TrailerWheel0", ...

@@ -871,7 +871,9 @@ struct Renderer::Impl {
             float at = carry;
             for (; at < length; at += kSpacing) {
                 const glm::vec3 p = glm::mix(a, b, at / length) + glm::vec3(0, 0.06f, 0);
-                if (glm::distance(p, eye) > kReach) continue;
+                // Those right under the eye would loom over the controls.
+                const float away = glm::distance(p, eye);
+                if (away > kReach || away < 9.0f) continue;
                 glm::vec4 col = glm::mix(c0, c1, (static_cast<float>(i) + at / length) / n);
                 col.a *= alpha;
                 auto q = [&](float x, float z) { return p + side * (x * kHalfWidth) + d * z; };

@@ -75,7 +75,7 @@ void DrivingCamera::LateUpdate() {
     const float extra = std::max(RigLengthBehind(*truck) - truck->spec.chassisSize.z * 0.5f, 0.0f);
     const float back = distance + extra * rigDistanceShare;
     const float up = height + extra * rigHeightShare;
-    engine::Vec3 target = t.Position() + engine::Vec3::Up() * lookHeight - ahead * (extra * 0.25f);
+    engine::Vec3 target = t.Position() + engine::Vec3::Up() * lookHeight - ahead * (extra * 0.4f);
     engine::Vec3 wanted = mode_ == 0 ? t.Position() - trail * back + engine::Vec3::Up() * up
                                      : t.Position() + engine::Vec3::Up() * topHeight;
     float follow = snap_ ? 1.0f : 1.0f - std::exp(-std::max(followSharpness, 0.0f) * dt);

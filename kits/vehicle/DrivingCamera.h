@@ -27,7 +27,7 @@ public:
     // The chase view backs off and rises with the rig's length behind the
     // cab (a trailer, a load) by these shares of it, and swings out of line
     // by up to `bendLag` of the yaw rate (seconds) in a bend.
-    float rigDistanceShare = 0.75f;
+    float rigDistanceShare = 1.0f;
     float rigHeightShare = 0.22f;
     float bendLag = 0.35f;
 

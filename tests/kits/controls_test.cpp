@@ -143,7 +143,10 @@ TEST_F(ControlsTest, DrivingCameraChasesFromBehindAndAboveAndSettlesWhilePaused)
 
     EXPECT_TRUE(CallOperation(*camera, "ChangeCamera"));
     engine.Frame();
-    EXPECT_LT(Distance(cam.Position(), truck->Object().TransformPoint(camera->cabPoint)), 0.01f);
+    // The cab view sits at the driver's seat the truck's looks put in its cab.
+    const SceneObject* eye = truck->Object().FindChild("DriverEye");
+    ASSERT_NE(eye, nullptr);
+    EXPECT_LT(Distance(cam.Position(), eye->Position()), 0.01f);
     camera->ChangeCamera();
     engine.Frame();
     EXPECT_NEAR(cam.Position().y, truck->Object().Position().y + camera->topHeight, 0.01);

@@ -149,9 +149,10 @@ TEST(WindowDraw, SkyRoadAndButtonPixelsAndRainChangesThem) {
 }
 
 // The minimap and the mirrors are drawn into pictures of their own and shown
-// from there, taking turns: both mirrors show the one rear view, and the map
+// from there, taking turns: each mirror looks back from its own housing, on
+// its own side of the truck, so the two show different pictures; and the map
 // follows the truck to another place while the game plays.
-TEST(WindowDraw, SmallViewsShareTheirPictureAndFollowTheTruck) {
+TEST(WindowDraw, SmallViewsShowTheirOwnSidesAndFollowTheTruck) {
     WindowedRun run;
     REQUIRE_WINDOW(run);
     ASSERT_TRUE(run.Run(LevelStart(2))) << run.Output();
@@ -176,10 +177,26 @@ TEST(WindowDraw, SmallViewsShareTheirPictureAndFollowTheTruck) {
     };
     run.Capture();
     const std::vector<Pixel> left = grid("HUD/MirrorLeft"), right = grid("HUD/MirrorRight");
-    // The same picture (a point may fall a pixel apart across an edge).
-    EXPECT_LE(changed(left, right), 3);
+    EXPECT_GT(changed(left, right), 10);
     // A real view: the sky at the top of the mirror, the ground below it.
     EXPECT_GT(changed({left.front()}, {left.back()}), 0);
+
+    // Each looks from its own side of the truck, backwards.
+    engine::SceneObject* truck = run.Console().Truck();
+    ASSERT_NE(truck, nullptr);
+    for (const auto& [path, side] :
+         {std::pair{"HUD/MirrorLeft", -1.0f}, {"HUD/MirrorRight", 1.0f}}) {
+        const engine::SceneObject* mirror = run.Engine().Find(path);
+        ASSERT_NE(mirror, nullptr);
+        const window::View* view =
+            run.Game().GetRenderer().InsetView(*mirror->Get<engine::Camera>());
+        ASSERT_NE(view, nullptr) << path;
+        const engine::Vec3 offset = view->eye - truck->Position();
+        EXPECT_GT(side * engine::Dot(offset, truck->Right()), 0.9f) << path;
+        int x = 0, y = 0;
+        EXPECT_TRUE(Project(*view, truck->Position() - truck->Forward() * 20.0f, 340, 150, x, y));
+        EXPECT_FALSE(Project(*view, truck->Position() + truck->Forward() * 20.0f, 340, 150, x, y));
+    }
     const std::vector<Pixel> mapAtStart = grid("HUD/Minimap");
 
     ASSERT_TRUE(run.Run("place Levels/Level1/ParkingPoint\n")) << run.Output();
@@ -187,6 +204,61 @@ TEST(WindowDraw, SmallViewsShareTheirPictureAndFollowTheTruck) {
     Frames(run, 6);
     run.Capture();
     EXPECT_GT(changed(mapAtStart, grid("HUD/Minimap")), 10);
+}
+
+// The race opponent is a whole truck: seen side-on from a camera of the
+// test's own, its cab door shows its blue paint, not what lies
+// behind it.
+TEST(WindowDraw, RaceOpponentIsDrawnWithItsBody) {
+    WindowedRun run;
+    REQUIRE_WINDOW(run);
+    ASSERT_TRUE(
+        run.Run("set CurrentMode int 0\nset CurrentLevel int 2\nset CurrentWeather int 2\n"
+                "load GamePlay\nframes 2\nseconds 6\ntap ObjectivesPanel/OKButton\n"))
+        << run.Output();
+    engine::SceneObject* rival = run.Engine().Find("Levels/Level3/RivalTruck");
+    ASSERT_NE(rival, nullptr);
+    ASSERT_TRUE(rival->ActiveInHierarchy());
+    // The door, under the window line.
+    const engine::Vec3 middle =
+        rival->Position() + engine::Vec3{0, 1.7f, 0} + rival->Forward() * 2.3f;
+    {
+        engine::Engine::BuildScope build(run.Engine());
+        engine::SceneObject* eye = run.Engine().CreateObject("TestEye");
+        auto* cam = eye->Add<engine::Camera>();
+        cam->depth = 50;
+        cam->fieldOfView = 40;
+        const engine::Vec3 from = middle - rival->Right() * 12.0f + engine::Vec3{0, 1, 0};
+        eye->SetPositionAndRotation(from, engine::Quat::LookRotation(middle - from));
+    }
+    run.Capture();
+    int x = 0, y = 0;
+    ASSERT_TRUE(Project(run.Game().GetRenderer().MainView(), middle, 640, 360, x, y));
+    const Pixel p = run.At(x, y);
+    EXPECT_GT(p.b, p.r + 40) << p.r << "," << p.g << "," << p.b;
+    EXPECT_GT(p.b, p.g + 20) << p.r << "," << p.g << "," << p.b;
+}
+
+// From the driver's seat the road ahead shows through the windscreen: the
+// pixel under the middle of the view is the road's grey, not the cab's paint
+// or its dark inside.
+TEST(WindowDraw, CabViewSeesTheRoadThroughTheWindscreen) {
+    WindowedRun run;
+    REQUIRE_WINDOW(run);
+    ASSERT_TRUE(
+        run.Run(LevelStart(2) + "call DrivingCamera DrivingCamera.ChangeCamera\nframes 2\n"))
+        << run.Output();
+    engine::SceneObject* truck = run.Console().Truck();
+    ASSERT_NE(truck, nullptr);
+    run.Capture();
+    // A point of the lane ahead of the cab.
+    const engine::Vec3 ahead =
+        truck->Position() + truck->Forward() * 18.0f + engine::Vec3{0, 0.05f, 0};
+    int x = 0, y = 0;
+    ASSERT_TRUE(Project(run.Game().GetRenderer().MainView(), ahead, 640, 360, x, y));
+    const Pixel p = run.At(x, y);
+    EXPECT_LT(std::abs(p.r - p.g), 30) << p.r << "," << p.g << "," << p.b;
+    EXPECT_GT(p.r + p.g + p.b, 60) << p.r << "," << p.g << "," << p.b;
 }
 
 TEST(WindowDraw, ScreenshotOfTheMenuIsAPicture) {

@@ -983,8 +983,11 @@ struct Renderer::Impl {
         const glm::vec3 right =
             glm::normalize(glm::cross(glm::vec3(0, 1, 0), f) + glm::vec3(1e-4f));
         const glm::vec3 up = glm::normalize(glm::cross(f, right));
+        // Lit like the world round them: dark at night, not glowing.
+        const glm::vec3 light = glm::clamp(lighting.ambient + lighting.sunColor * 0.6f,
+                                           glm::vec3(0.0f), glm::vec3(1.0f));
         const glm::vec3 tint =
-            smoke ? glm::vec3(0.32f, 0.32f, 0.34f) : glm::vec3(0.62f, 0.55f, 0.45f);
+            light * (smoke ? glm::vec3(0.32f, 0.32f, 0.34f) : glm::vec3(0.62f, 0.55f, 0.45f));
         for (int i = 0; i < kPuffs; ++i) {
             const auto u = static_cast<uint32_t>(i) + static_cast<uint32_t>(p.Id() * 131u);
             if (Hash(u, 20) > share) continue;

@@ -126,3 +126,30 @@ TEST_F(TruckLooksTest, EveryLookBuildsACabWithGlassAroundTheDriverAndMirrorsEach
             EXPECT_LT(right->Forward().z, -0.9f);
         }
 }
+
+TEST_F(TruckLooksTest, ChaseViewTrailsTheHeadingInABendAndComesBackInLine) {
+    kits::TruckController* truck = Truck();
+    kits::TruckController::SetActivePlayerVehicle(truck);
+    kits::DrivingCamera* camera = Camera();
+    // Beside it, a camera that only glides after the truck, for comparison.
+    kits::DrivingCamera* plain = Camera();
+    plain->bendLag = 0;
+    engine.RunGameSeconds(0.5);
+    // Beside the truck in its own frame: right positive.
+    auto sideways = [&](const kits::DrivingCamera* c) {
+        const SceneObject& t = truck->Object();
+        return engine::Dot(c->Object().Position() - t.Position(), t.Right());
+    };
+    EXPECT_NEAR(sideways(camera), 0.0f, 0.2f);
+    // A steady right turn, 30 degrees a second, the truck turned in place.
+    float yaw = 0;
+    for (int i = 0; i < 90; ++i) {
+        yaw += 0.5f;
+        truck->Object().SetRotation(engine::Quat::AxisAngle(Vec3::Up(), yaw));
+        engine.Frame();
+    }
+    // Lagging the turn, it looks along the rig from the bend's inside.
+    EXPECT_GT(sideways(camera), sideways(plain) + 1.5f);
+    engine.RunGameSeconds(3.0);
+    EXPECT_NEAR(sideways(camera), 0.0f, 0.3f);
+}

@@ -261,6 +261,38 @@ TEST(WindowDraw, CabViewSeesTheRoadThroughTheWindscreen) {
     EXPECT_GT(p.r + p.g + p.b, 60) << p.r << "," << p.g << "," << p.b;
 }
 
+// The minimap marks the truck with a white heading arrow where the map's
+// picture shows it, and the live zone with a red marker inside the map.
+TEST(WindowDraw, MinimapMarksTheTruckAndTheDestination) {
+    WindowedRun run(1280, 720);  // marks big enough to hit by pixel
+    REQUIRE_WINDOW(run);
+    ASSERT_TRUE(run.Run(LevelStart(2))) << run.Output();
+    Frames(run, 3);
+    run.Capture();
+    engine::SceneObject* truck = run.Console().Truck();
+    engine::SceneObject* map = run.Engine().Find("HUD/Minimap");
+    ASSERT_TRUE(truck && map);
+    const window::View* view = run.Game().GetRenderer().InsetView(*map->Get<engine::Camera>());
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->map);
+    engine::CanvasRect r =
+        engine::Layout::VisibleRectOf(*map, run.Game().GetScreens().CanvasSize());
+    auto [x0, y0] = run.WindowPoint({r.x, r.y});
+    auto [x1, y1] = run.WindowPoint({r.x + r.w, r.y + r.h});
+    int u = 0, v = 0;
+    ASSERT_TRUE(Project(*view, truck->Position(), x1 - x0, y1 - y0, u, v));
+    // A little ahead of the truck's centre, inside the arrow's head.
+    const Pixel head = run.At(x0 + u, y0 + v - 3);
+    EXPECT_GT(std::min({head.r, head.g, head.b}), 200) << head.r << "," << head.g << "," << head.b;
+    int red = 0;
+    for (int y = y0 + 2; y < y1 - 2; ++y)
+        for (int x = x0 + 2; x < x1 - 2; ++x) {
+            const Pixel p = run.At(x, y);
+            red += p.r > 200 && p.g < 110 && p.b < 90;
+        }
+    EXPECT_GT(red, 10);
+}
+
 TEST(WindowDraw, ScreenshotOfTheMenuIsAPicture) {
     WindowedRun run;
     REQUIRE_WINDOW(run);

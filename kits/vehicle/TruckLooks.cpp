@@ -28,7 +28,7 @@ constexpr Color kLamp{1.0f, 0.97f, 0.86f, 1};
 constexpr Color kAmber{1.0f, 0.62f, 0.12f, 1};
 constexpr Color kDash{0.16f, 0.16f, 0.18f, 1};
 constexpr Color kSeat{0.24f, 0.2f, 0.18f, 1};
-constexpr Color kGauge{0.55f, 0.85f, 0.95f, 1};
+constexpr Color kGauge{0.3f, 0.5f, 0.55f, 1};
 constexpr Color kTailDim{0.42f, 0.05f, 0.04f, 1};
 constexpr Color kTailLit{1.0f, 0.12f, 0.08f, 1};
 constexpr Color kReverseDim{0.55f, 0.55f, 0.55f, 1};
@@ -138,11 +138,11 @@ void AddTruckLooks(engine::Engine& e, engine::SceneObject* root, const TruckSpec
                   {cabFront - 0.4f, belt + 0.14f},
                   {cabFront - 0.62f, belt + 0.08f}},
                  -halfW + 0.08f, halfW - 0.08f, 0.03f, kDash);
-    body.Box({driverX - 0.26f, belt + 0.1f, cabFront - 0.55f},
-             {driverX + 0.26f, belt + 0.2f, cabFront - 0.5f}, kGauge);
-    body.Ring({driverX, belt + 0.26f, cabFront - 0.72f}, 0.22f, 0.18f, 0.04f, kDark);
-    body.Box({driverX - 0.03f, belt + 0.08f, cabFront - 0.72f},
-             {driverX + 0.03f, belt + 0.26f, cabFront - 0.5f}, kDark);
+    body.Box({driverX - 0.2f, belt + 0.08f, cabFront - 0.5f},
+             {driverX + 0.2f, belt + 0.15f, cabFront - 0.46f}, kGauge);
+    body.Ring({driverX, belt + 0.14f, cabFront - 0.66f}, 0.2f, 0.17f, 0.035f, kDark);
+    body.Box({driverX - 0.025f, belt + 0.02f, cabFront - 0.66f},
+             {driverX + 0.025f, belt + 0.14f, cabFront - 0.46f}, kDark);
     for (float x : {driverX, -driverX}) {
         const float seatZ = cabFront - 1.35f;
         body.Box({x - 0.28f, belt - 0.35f, seatZ - 0.05f}, {x + 0.28f, belt - 0.2f, seatZ + 0.45f},
@@ -253,7 +253,7 @@ void AddTruckLooks(engine::Engine& e, engine::SceneObject* root, const TruckSpec
         Mark(e, root, side < 0 ? "MirrorEyeL" : "MirrorEyeR", {x, mirrorY, mirrorZ - 0.12f},
              {side * 0.07f, -0.05f, -1.0f});
     }
-    Mark(e, root, "DriverEye", {driverX, belt + 0.55f, cabFront - 1.05f}, {0, -0.2f, 1});
+    Mark(e, root, "DriverEye", {driverX, belt + 0.62f, cabFront - 1.2f}, {0, -0.15f, 1});
 
     // Under the cab: fuel tanks between the axles, the air tank, the
     // exhaust stacks behind the cab.

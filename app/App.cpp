@@ -17,9 +17,11 @@
 #include "content/GameData.h"
 #include "content/MenuScene.h"
 #include "content/Scenes.h"
+#include "engine/data_folder.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/numbers.h"
+#include "engine/sqlite_store.h"
 #include "engine/store.h"
 
 namespace app {

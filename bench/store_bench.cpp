@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/store.h"
+#include "engine/sqlite_store.h"
 
 namespace {
 namespace fs = std::filesystem;

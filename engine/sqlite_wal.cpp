@@ -49,17 +49,17 @@ bool ValidPageSize(uint32_t size) {
 
 WalReading ReadWal(std::string_view wal) {
     if (wal.empty()) return {};
-    if (wal.size() < kHeaderSize) return {false, "it is shorter than its header"};
+    if (wal.size() < kHeaderSize) return {false, false, "it is shorter than its header"};
     const uint32_t magic = BigEndian32(wal, 0);
     if (magic != kMagicLittleEndianSums && magic != kMagicBigEndianSums)
-        return {false, "its header is not a write-ahead log's"};
+        return {false, false, "its header is not a write-ahead log's"};
     const bool bigEndian = magic == kMagicBigEndianSums;
     const uint32_t pageSize = BigEndian32(wal, 8);
     if (BigEndian32(wal, 4) != kFormatVersion || !ValidPageSize(pageSize))
-        return {false, "its header names an unknown format or page size"};
+        return {false, false, "its header names an unknown format or page size"};
     const Sum headerSum = Checksum(wal.substr(0, 24), bigEndian, {});
     if (headerSum.s0 != BigEndian32(wal, 24) || headerSum.s1 != BigEndian32(wal, 28))
-        return {false, "its header checksum is wrong"};
+        return {false, false, "its header checksum is wrong"};
     const uint32_t salt1 = BigEndian32(wal, 16), salt2 = BigEndian32(wal, 20);
 
     // Walk the frames of this round as recovery does: each must carry the
@@ -78,15 +78,21 @@ WalReading ReadWal(std::string_view wal) {
         if (BigEndian32(frame, 4) != 0) replayedEnd = at + frameSize;  // a commit
     }
 
-    // What follows the replayed frames must be whole frames of an earlier round.
-    for (at = replayedEnd; at < wal.size(); at += frameSize) {
-        if (at + frameSize > wal.size()) return {false, "its last frame is cut short"};
+    // Past the replayed frames lies, after a kill, the transaction that was
+    // being written: whole or cut frames without a commit, and perhaps one
+    // frame header written over an older round's page, so failing its sum.
+    // Only a commit of this round beyond that first broken frame means data
+    // that was saved is lost.
+    const bool holdsCommits = replayedEnd > kHeaderSize;
+    for (at += frameSize; at + frameSize <= wal.size(); at += frameSize) {
         const std::string_view frame = wal.substr(at, frameSize);
-        if (BigEndian32(frame, 8) == salt1 && BigEndian32(frame, 12) == salt2)
-            return {false, "a frame at byte " + std::to_string(at) +
-                               " fails its checksum or ends no transaction"};
+        if (BigEndian32(frame, 8) == salt1 && BigEndian32(frame, 12) == salt2 &&
+            BigEndian32(frame, 4) != 0)
+            return {
+                false, holdsCommits,
+                "a frame before the commit at byte " + std::to_string(at) + " fails its checksum"};
     }
-    return {};
+    return {true, holdsCommits, {}};
 }
 
 }  // namespace engine

@@ -1,18 +1,14 @@
-// engine/store: the persistent key-value store (SQLite, one file in the player's data folder).
+// engine/store: the persistent key-value store's interface, the in-memory
+// store and the store game code reaches. The file store is engine/sqlite_store.h.
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace engine {
 
@@ -21,7 +17,13 @@ namespace engine {
 // type; reading it as another type gives the default.
 class KeyValueStore {
 public:
+    class Transaction;
+
+    KeyValueStore() = default;
     virtual ~KeyValueStore() = default;
+    KeyValueStore(const KeyValueStore&) = delete;
+    KeyValueStore& operator=(const KeyValueStore&) = delete;
+
     virtual int32_t GetInt(std::string_view key, int32_t defaultValue = 0) = 0;
     virtual float GetFloat(std::string_view key, float defaultValue = 0.0f) = 0;
     virtual std::string GetString(std::string_view key, std::string_view defaultValue = {}) = 0;
@@ -33,6 +35,39 @@ public:
     // a side file while the game is in the background or gone. A no-op where
     // there is no such file.
     virtual void Checkpoint() {}
+
+protected:
+    // The three steps of a Transaction; called only by it, outermost only.
+    // Between Begin and Commit/Rollback the writes are held back and the reads
+    // see them.
+    virtual void BeginTransaction() = 0;
+    // Makes every held write durable at once, or none of them (false).
+    virtual bool CommitTransaction() = 0;
+    virtual void RollbackTransaction() = 0;
+
+private:
+    int openTransactions_ = 0;
+    bool innerAbandoned_ = false;
+};
+
+// Writes that must land together (a purchase: the truck and the coins) go
+// through one of these: all of them are durable when Commit returns true, and
+// none of them if it returns false or the transaction is left uncommitted (a
+// crash included). One opened while another is open on the same store joins
+// it and lands with it; an inner one left uncommitted sinks the outer one.
+class KeyValueStore::Transaction {
+public:
+    explicit Transaction(KeyValueStore& store);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    bool Commit();
+
+private:
+    KeyValueStore& store_;
+    bool outermost_;
+    bool done_ = false;
 };
 
 // Store kept in memory only; for tests and for running without a data folder.
@@ -40,8 +75,6 @@ class MemoryStore final : public KeyValueStore {
 public:
     MemoryStore() = default;
     ~MemoryStore() override;
-    MemoryStore(const MemoryStore&) = delete;
-    MemoryStore& operator=(const MemoryStore&) = delete;
 
     int32_t GetInt(std::string_view key, int32_t defaultValue = 0) override;
     float GetFloat(std::string_view key, float defaultValue = 0.0f) override;
@@ -50,54 +83,20 @@ public:
     void SetInt(std::string_view key, int32_t value) override;
     void SetFloat(std::string_view key, float value) override;
     void SetString(std::string_view key, std::string_view value) override;
+
+protected:
+    void BeginTransaction() override;
+    bool CommitTransaction() override;
+    void RollbackTransaction() override;
 
 private:
     using Value = std::variant<int32_t, float, std::string>;
+    using Map = std::map<std::string, Value, std::less<>>;
     void Put(std::string_view key, Value value);
-    std::map<std::string, Value, std::less<>> values_;
+    Map values_;
+    // What the values were when the open transaction began.
+    std::unique_ptr<Map> beforeTransaction_;
 };
-
-// The real store: one SQLite file, read once at open into memory, so that a
-// read makes no system call; every write goes through to the file and is
-// durable when the call returns. A damaged file is moved aside (its new name
-// is logged) and the store starts empty; a -wal that cannot be replayed in
-// full is kept as a copy; nothing is silently overwritten. One store per
-// file: writes another process makes to it while open are not seen.
-class SqliteStore final : public KeyValueStore {
-public:
-    // Opens (or creates) the file; never throws. If the file cannot be used at
-    // all the store keeps working in memory and says so in the log.
-    explicit SqliteStore(std::filesystem::path file);
-    ~SqliteStore() override;
-    SqliteStore(const SqliteStore&) = delete;
-    SqliteStore& operator=(const SqliteStore&) = delete;
-
-    int32_t GetInt(std::string_view key, int32_t defaultValue = 0) override;
-    float GetFloat(std::string_view key, float defaultValue = 0.0f) override;
-    std::string GetString(std::string_view key, std::string_view defaultValue = {}) override;
-    bool HasKey(std::string_view key) override;
-    void SetInt(std::string_view key, int32_t value) override;
-    void SetFloat(std::string_view key, float value) override;
-    void SetString(std::string_view key, std::string_view value) override;
-    void Checkpoint() override;
-
-    const std::filesystem::path& File() const { return file_; }
-    // Where a damaged file was moved to when this store opened, if it was.
-    const std::optional<std::filesystem::path>& MovedAside() const { return movedAside_; }
-    // Where a copy of a damaged -wal was kept when this store opened, if it was.
-    const std::optional<std::filesystem::path>& WalKeptAside() const { return walKeptAside_; }
-
-private:
-    struct Impl;
-    std::filesystem::path file_;
-    std::optional<std::filesystem::path> movedAside_;
-    std::optional<std::filesystem::path> walKeptAside_;
-    std::unique_ptr<Impl> impl_;
-};
-
-// The player's data folder: $XDG_DATA_HOME/truckgame when that is an absolute
-// path, else $HOME/.local/share/truckgame, else ./truckgame-data.
-std::filesystem::path DefaultDataFolder();
 
 // The store that game code reaches through its static helpers. Whoever owns
 // the store (the app, a test) installs it; with none installed an in-memory
@@ -106,5 +105,7 @@ std::filesystem::path DefaultDataFolder();
 // cannot leave a dangling pointer behind.
 KeyValueStore& Store();
 void InstallStore(KeyValueStore* store);
+// For stores' destructors: uninstalls `store` if it is the installed one.
+void UninstallIfCurrent(const KeyValueStore* store);
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,8 +21,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/data_folder.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/sqlite_store.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -249,6 +252,90 @@ std::string BackendName(const ::testing::TestParamInfo<Backend>& param) {
 INSTANTIATE_TEST_SUITE_P(Backends, StoreContract,
                          ::testing::Values(Backend::kMemory, Backend::kSqlite), BackendName);
 
+// Several writes that must land together.
+TEST_P(StoreContract, TransactionLandsAllItsWritesOrNone) {
+    using Transaction = KeyValueStore::Transaction;
+    store().SetInt("TotalCoins", 500);
+    {
+        Transaction tx(store());
+        store().SetInt("PlayerUnlocked2", 1);
+        store().SetInt("TotalCoins", store().GetInt("TotalCoins") - 500);
+        store().SetString("Name", "Ana");
+        // Inside, reads see the writes held back.
+        EXPECT_EQ(store().GetInt("TotalCoins"), 0);
+        EXPECT_TRUE(store().HasKey("PlayerUnlocked2"));
+        EXPECT_TRUE(tx.Commit());
+        EXPECT_FALSE(tx.Commit());  // once only
+    }
+    {
+        Transaction left(store());
+        store().SetInt("PlayerUnlocked3", 1);
+        store().SetInt("TotalCoins", -700);
+    }  // never committed
+    {
+        Transaction outer(store());
+        store().SetInt("PlayerUnlocked4", 1);
+        {
+            Transaction inner(store());
+            store().SetInt("TotalCoins", -900);
+        }  // an inner one left uncommitted sinks the outer one
+        EXPECT_FALSE(outer.Commit());
+    }
+    {
+        Transaction outer(store());
+        {
+            Transaction inner(store());
+            store().SetInt("UnlockedLevels", 3);
+            EXPECT_TRUE(inner.Commit());
+        }
+        store().SetInt("Score", 30);
+        EXPECT_TRUE(outer.Commit());
+    }
+    EXPECT_TRUE(Transaction(store()).Commit());  // an empty one is no failure
+
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "open" : "reopened");
+        EXPECT_EQ(store().GetInt("TotalCoins", -1), 0);
+        EXPECT_EQ(store().GetInt("PlayerUnlocked2"), 1);
+        EXPECT_EQ(store().GetString("Name"), "Ana");
+        EXPECT_FALSE(store().HasKey("PlayerUnlocked3"));
+        EXPECT_FALSE(store().HasKey("PlayerUnlocked4"));
+        EXPECT_EQ(store().GetInt("UnlockedLevels"), 3);
+        EXPECT_EQ(store().GetInt("Score"), 30);
+        Reopen();
+    }
+}
+
+// A commit SQLite refuses (another connection holds the write lock past the
+// busy wait) reports false and leaves the store as it was, in memory too.
+TEST(SqliteStoreTransaction, RefusedCommitSavesNothingAndSaysSo) {
+    TempFolder folder;
+    const fs::path file = folder.path() / "progress.db";
+    SqliteStore store(file);
+    store.SetInt("TotalCoins", 500);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    engine::LogCapture log;
+    {
+        KeyValueStore::Transaction tx(store);
+        store.SetInt("PlayerUnlocked2", 1);
+        store.SetInt("TotalCoins", 0);
+        EXPECT_FALSE(tx.Commit());
+    }
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_TRUE(SomeLineHasBoth(log, "none of them was saved", ""));
+    EXPECT_EQ(store.GetInt("TotalCoins"), 500);
+    EXPECT_FALSE(store.HasKey("PlayerUnlocked2"));
+    // The store goes on working.
+    KeyValueStore::Transaction tx(store);
+    store.SetInt("PlayerUnlocked2", 1);
+    EXPECT_TRUE(tx.Commit());
+    SqliteStore again(file);
+    EXPECT_EQ(again.GetInt("PlayerUnlocked2"), 1);
+}
+
 // ---------------------------------------------------------------------------
 // Damaged files
 
@@ -411,22 +498,26 @@ struct WalCase {
     // Changes the -wal's bytes; null leaves it as the killed game left it.
     std::function<void(std::string& wal)> damage;
     bool keptAside;
+    // When not kept: what reads back. A cut end loses the commit it cut
+    // (TotalCoins, written last) but nothing before it.
+    int32_t coins = 0;
+    bool everyWalKey = false;
 };
 
 const std::vector<WalCase> kWalCases = {
-    {"intact", nullptr, false},
+    {"intact", nullptr, false, 40, true},
     {"garbage header", [](std::string& w) { w.replace(0, 32, RandomBytes(32, 3)); }, true},
-    {"flipped bits in a frame",
+    {"flipped bits in a frame before later commits",
      [](std::string& w) {
          w[w.size() / 3] = static_cast<char>(w[w.size() / 3] ^ 0x10);
          w[w.size() / 3 + 1] = static_cast<char>(w[w.size() / 3 + 1] ^ 0x01);
      },
      true},
-    {"cut in half", [](std::string& w) { w.resize(w.size() / 2); }, true},
-    {"last frame cut short", [](std::string& w) { w.resize(w.size() - 100); }, true},
+    {"cut in half", [](std::string& w) { w.resize(w.size() / 2); }, false, 5, false},
+    {"last frame cut short", [](std::string& w) { w.resize(w.size() - 100); }, false, 5, true},
 };
 
-TEST(SqliteStoreWal, DamagedWalIsKeptAsideWithALogLineAndAnIntactOneIsReplayed) {
+TEST(SqliteStoreWal, WalLosingCommitsIsKeptAsideAndACrashLeftoverIsReplayedWithoutACopy) {
     for (const WalCase& c : kWalCases) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
@@ -459,8 +550,17 @@ TEST(SqliteStoreWal, DamagedWalIsKeptAsideWithALogLineAndAnIntactOneIsReplayed) 
             } else {
                 EXPECT_TRUE(copies.empty());
                 EXPECT_FALSE(store.WalKeptAside());
-                EXPECT_EQ(store.GetInt("TotalCoins"), 40);
-                for (int i = 0; i < 40; ++i) EXPECT_TRUE(store.HasKey("wal" + std::to_string(i)));
+                EXPECT_EQ(store.GetInt("TotalCoins"), c.coins);
+                // What was replayed is a run of writes from the first on.
+                bool before = true;
+                for (int i = 0; i < 40; ++i) {
+                    const bool has = store.HasKey("wal" + std::to_string(i));
+                    if (c.everyWalKey) {
+                        EXPECT_TRUE(has) << i;
+                    }
+                    EXPECT_FALSE(has && !before) << i;
+                    before = has;
+                }
             }
             store.SetInt("after", 1);
         }
@@ -488,6 +588,47 @@ TEST(SqliteStoreWal, FramesLeftFromBeforeARestartAreNoDamage) {
     EXPECT_FALSE(store.WalKeptAside());
     EXPECT_TRUE(DamagedWalCopies(folder.path()).empty());
     EXPECT_EQ(store.GetInt("TotalCoins"), 1300);
+}
+
+// A transaction of many pages that was being written when the game died:
+// its frames end at a page boundary before the commit frame. That is what a
+// kill leaves, not damage, and restarts after it must not pile up copies.
+TEST(SqliteStoreWal, UncommittedFramesCutAtAPageBoundaryAreNoDamage) {
+    TempFolder folder;
+    const fs::path file = folder.path() / "progress.db";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto* store = new SqliteStore(file);  // never closed, on purpose
+        store->SetInt("TotalCoins", 7);
+        store->SetString("big", std::string(100000, 'b'));
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const fs::path walPath = WithSuffix(file, "-wal");
+    std::string wal = ReadBytes(walPath);
+    ASSERT_GE(wal.size(), 32u);
+    const uint32_t pageSize = (uint32_t{static_cast<uint8_t>(wal[8])} << 24) |
+                              (uint32_t{static_cast<uint8_t>(wal[9])} << 16) |
+                              (uint32_t{static_cast<uint8_t>(wal[10])} << 8) |
+                              uint32_t{static_cast<uint8_t>(wal[11])};
+    const size_t frame = 24 + pageSize;
+    ASSERT_GT(wal.size(), 32 + 10 * frame);  // the big value took many frames
+    wal.resize(wal.size() - frame);          // its commit frame never got written
+    WriteBytes(walPath, wal);
+
+    for (int start = 0; start < 3; ++start) {
+        engine::LogCapture log;
+        SqliteStore store(file);
+        EXPECT_FALSE(store.WalKeptAside());
+        EXPECT_EQ(store.GetInt("TotalCoins"), 7);
+        EXPECT_FALSE(store.HasKey("big"));
+        EXPECT_FALSE(SomeLineHasBoth(log, "damaged", ""));
+        // The next start finds the same leftover again, as after a new kill.
+        WriteBytes(walPath, wal);
+    }
+    EXPECT_TRUE(DamagedWalCopies(folder.path()).empty());
 }
 
 TEST(SqliteStoreWal, WalBesideAMissingOrEmptyFileIsKeptAside) {
@@ -629,6 +770,60 @@ TEST(SqliteStore, CreatesMissingFolders) {
     EXPECT_EQ(again.GetInt("x"), 5);
 }
 
+// Names that are not files: a FIFO would block any open of it for good, so
+// the store must never open one. Each open runs in a child with an alarm, so a
+// regression fails here instead of hanging the suite.
+TEST(SqliteStoreNotAFile, FifoOrDeviceUnderAnyNameIsMovedAsideWithoutBlocking) {
+    struct Case {
+        const char* suffix;
+        bool device;  // a link to /dev/null instead of a FIFO
+    };
+    const std::vector<Case> cases = {
+        {"", false}, {"-wal", false}, {"-shm", false}, {"-journal", false}, {"-journal", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("progress.db") + c.suffix + (c.device ? " -> /dev/null" : ""));
+        TempFolder folder;
+        const fs::path file = folder.path() / "progress.db";
+        {
+            SqliteStore store(file);
+            store.SetInt("TotalCoins", 5);
+        }
+        const fs::path odd = WithSuffix(file, c.suffix);
+        fs::remove(odd);
+        if (c.device)
+            fs::create_symlink("/dev/null", odd);
+        else
+            ASSERT_EQ(::mkfifo(odd.c_str(), 0600), 0);
+
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::alarm(20);
+            engine::LogCapture log;
+            SqliteStore store(file);
+            store.SetInt("after", 1);
+            const bool logged = SomeLineHasBoth(log, odd.string(), "not a file");
+            ::_exit(logged && store.MovedAside().has_value() == (*c.suffix == '\0') ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "the open hung or crashed";
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "no log line, or moved the wrong thing";
+
+        // The odd entry now sits under a damaged name; the store works.
+        size_t setAside = 0;
+        for (const auto& e : fs::directory_iterator(folder.path()))
+            if (e.path().filename().string().find(".damaged-") != std::string::npos &&
+                !e.is_regular_file())
+                ++setAside;
+        EXPECT_EQ(setAside, 1u);
+        SqliteStore again(file);
+        EXPECT_EQ(again.GetInt("after"), 1);
+        // A companion went alone: the progress beside it was kept.
+        EXPECT_EQ(again.GetInt("TotalCoins", -1), *c.suffix == '\0' ? -1 : 5);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Durability: a write that returned survives the process being killed.
 
@@ -703,6 +898,100 @@ TEST(SqliteStoreDurability, AcknowledgedWritesSurviveSigkill) {
         const int32_t k = store.GetInt("k", -1);
         EXPECT_GE(k, lastThisRound);
         EXPECT_LE(k, lastThisRound + 1);
+    }
+}
+
+// A purchase and a level completion, each one transaction, written over and
+// over until the process is killed: whatever moment the kill comes, the file
+// holds every key of a round or none. A round r leaves: the truck of round r
+// owned and the next not, coins 10 lower per round, "UnlockedLevels" and the
+// score at r, and a note long enough to take several pages (so a kill can
+// land between the frames of one commit).
+constexpr int32_t kStartCoins = 1000000;
+std::string RoundNote(int32_t round) { return std::string(5000 + round % 3000, 'n'); }
+
+[[noreturn]] void RunTransactionWriter(const fs::path& file, int reportFd) {
+    {
+        SqliteStore store(file);
+        for (int32_t round = store.GetInt("Round") + 1;; ++round) {
+            // As the garage does: an owned truck is not bought again.
+            if (!store.HasKey("PlayerUnlocked" + std::to_string(round))) {
+                KeyValueStore::Transaction purchase(store);
+                store.SetInt("PlayerUnlocked" + std::to_string(round), 1);
+                store.SetInt("TotalCoins", store.GetInt("TotalCoins", kStartCoins) - 4);
+                if (!purchase.Commit()) ::_exit(3);
+            }
+            {
+                KeyValueStore::Transaction completion(store);
+                store.SetInt("Mode0Level" + std::to_string(round) + "Unlocked", 1);
+                store.SetInt("TotalCoins", store.GetInt("TotalCoins") - 6);
+                store.SetInt("UnlockedLevels", round);
+                store.SetInt("Score", round * 3);
+                store.SetString("Note", RoundNote(round));
+                store.SetInt("Round", round);
+                if (!completion.Commit()) ::_exit(3);
+            }
+            if (::write(reportFd, &round, sizeof round) != static_cast<ssize_t>(sizeof round))
+                ::_exit(2);
+        }
+    }
+}
+
+// What the file must hold after round `r` (and perhaps the purchase of r + 1).
+void ExpectWholeRounds(SqliteStore& store) {
+    const int32_t r = store.GetInt("Round");
+    const bool nextBought = store.HasKey("PlayerUnlocked" + std::to_string(r + 1));
+    ASSERT_EQ(store.GetInt("TotalCoins", kStartCoins), kStartCoins - 10 * r - (nextBought ? 4 : 0))
+        << "round " << r;
+    ASSERT_FALSE(store.HasKey("PlayerUnlocked" + std::to_string(r + 2)));
+    ASSERT_FALSE(store.HasKey("Mode0Level" + std::to_string(r + 1) + "Unlocked"));
+    ASSERT_EQ(store.GetInt("UnlockedLevels"), r);
+    ASSERT_EQ(store.GetInt("Score"), r * 3);
+    if (r > 0) {
+        ASSERT_EQ(store.GetInt("PlayerUnlocked" + std::to_string(r)), 1);
+        ASSERT_EQ(store.GetInt("Mode0Level" + std::to_string(r) + "Unlocked"), 1);
+        ASSERT_EQ(store.GetString("Note"), RoundNote(r));
+    }
+}
+
+// A few seconds by default; TRUCK_STORE_KILL_ROUNDS=500 (say) for the long form.
+TEST(SqliteStoreDurability, KilledTransactionsNeverLeaveASplitState) {
+    int kills = 40;
+    if (const char* env = std::getenv("TRUCK_STORE_KILL_ROUNDS"))
+        kills = std::max(1, std::atoi(env));
+    TempFolder folder;
+    const fs::path file = folder.path() / "progress.db";
+    std::mt19937 rng(20261225);
+    int32_t acknowledged = 0;
+    for (int kill = 0; kill < kills; ++kill) {
+        SCOPED_TRACE("kill " + std::to_string(kill));
+        const int reportsBeforeKill = std::uniform_int_distribution<int>(0, 6)(rng);
+        const int delayMicros = std::uniform_int_distribution<int>(0, 12000)(rng);
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(fds[0]);
+            RunTransactionWriter(file, fds[1]);
+        }
+        ::close(fds[1]);
+        int32_t round = 0;
+        for (int got = 0; got < reportsBeforeKill && ReadValue(fds[0], round); ++got)
+            acknowledged = std::max(acknowledged, round);
+        ::usleep(static_cast<useconds_t>(delayMicros));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself";
+        while (ReadValue(fds[0], round)) acknowledged = std::max(acknowledged, round);
+        ::close(fds[0]);
+
+        SqliteStore store(file);
+        ASSERT_FALSE(store.MovedAside());
+        ASSERT_FALSE(store.WalKeptAside()) << "a kill's leftover was taken for damage";
+        ExpectWholeRounds(store);
+        ASSERT_GE(store.GetInt("Round"), acknowledged) << "an acknowledged round was lost";
     }
 }
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "engine/store.h"
+#include "engine/sqlite_store.h"
 #include "game/state/MyPrefsController.h"
 #include "game/state/StoreKeys.h"
 

@@ -1,0 +1,12 @@
+// engine/data_folder: where the player's progress lives by default.
+#pragma once
+
+#include <filesystem>
+
+namespace engine {
+
+// The player's data folder: $XDG_DATA_HOME/truckgame when that is an absolute
+// path, else $HOME/.local/share/truckgame, else ./truckgame-data.
+std::filesystem::path DefaultDataFolder();
+
+}  // namespace engine

@@ -23,6 +23,7 @@
 #include "game/frontend/RewardedVideo.h"
 #include "game/frontend/SettingsController.h"
 #include "game/frontend/ShopController.h"
+#include "game/state/MyPrefsController.h"
 #include "kits/extras/DailyRewards.h"
 
 namespace content {
@@ -348,13 +349,23 @@ private:
             SceneObject* tile = e_.CreateObject("Day" + std::to_string(d + 1), daily);
             At(tile, {x, 300, 160, 200, dw, dh})->blocksTaps = false;
             tile->Add<engine::Picture>()->color = kPanelColor;
-            MenuLabel(tile, "Text", "DAY " + std::to_string(d + 1), {80, 60, 150, 60, 160, 200},
-                      30);
+            // The last tile's prize holds for every later day of a streak.
+            const bool last = d + 1 == kits::DailyRewards::kCycle;
+            MenuLabel(tile, "Text", "DAY " + std::to_string(d + 1) + (last ? "+" : ""),
+                      {80, 45, 150, 50, 160, 200}, 30);
+            rewards->dayPrize.push_back(
+                MenuLabel(tile, "Prize", "", {80, 100, 150, 50, 160, 200}, 26));
             SceneObject* taken =
-                &MenuLabel(tile, "Taken", "TAKEN", {80, 150, 150, 60, 160, 200}, 30)->Object();
+                &MenuLabel(tile, "Taken", "TAKEN", {80, 155, 150, 50, 160, 200}, 30)->Object();
             taken->Hide();
             rewards->dayTaken.push_back(taken);
         }
+        // Prizes are coins: into the purse with the claim, and on show at once.
+        rewards->payPrize = [](int coins) {
+            MyPrefsController::AddCoins(coins);
+            if (MainMenuControllerStack* stack = MainMenuControllerStack::Instance())
+                stack->UpdateCoins(0);
+        };
         rewards->statusText = MenuLabel(daily, "Status", "", {dw / 2, 480, 1000, 70, dw, dh}, 34);
         rewards->claimButton = MenuButton(daily, "ClaimButton", "CLAIM",
                                           {450, 640, 360, 120, dw, dh}, rewards, "Claim");

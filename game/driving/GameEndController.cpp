@@ -1,14 +1,18 @@
 #include "game/driving/GameEndController.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <iterator>
 
 #include "engine/log.h"
+#include "engine/store.h"
 #include "game/common/Singleton.h"
 #include "game/driving/GameManager.h"
 #include "game/driving/GameplayController.h"
 #include "game/driving/GameplayModeController.h"
 #include "game/driving/InventoryController.h"
 #include "game/state/MyPrefsController.h"
+#include "game/state/StoreKeys.h"
 
 engine::Ref<GameEndController> GameEndController::_instance;
 
@@ -52,6 +56,30 @@ engine::SceneObject* Minimap() {
 
 }  // namespace
 
+void GameEndController::KeepUnlockedLevels(int levelIndex) {
+    engine::KeyValueStore& store = engine::Store();
+    if (levelIndex < store.GetInt(storekeys::kUnlockedLevels, 0)) return;
+    // Levels 0..k finished in order count k + 1; at the int limit it stays.
+    const int64_t count = std::min<int64_t>(int64_t{levelIndex} + 1, INT32_MAX);
+    store.SetInt(storekeys::kUnlockedLevels, static_cast<int32_t>(count));
+}
+
+// The unlock, the finished-levels count and the reward are one record of the
+// drive: a kill halfway must not unlock the next level without paying, or pay
+// without unlocking.
+void GameEndController::RecordCompletion() {
+    engine::KeyValueStore::Transaction completion(engine::Store());
+    if (MyPrefsController::GetCurrentMode() == 0) {
+        const int level = MyPrefsController::GetCurrentLevel();
+        MyPrefsController::SetNextLevelUnlocked(0, level);
+        KeepUnlockedLevels(level);
+    }
+    if (GameManager* manager = GameManager::Instance())
+        totalReward = RewardForLevel(manager->currentLevel, totalReward);
+    MyPrefsController::AddCoins(totalReward);
+    completion.Commit();
+}
+
 // Hosted by the caller (the truck, for a final zone or the race finish). It
 // checks after every wait that this controller still exists, since the host
 // may outlive it.
@@ -62,11 +90,7 @@ engine::Routine GameEndController::LevelCompleted() {
         co_return;
     }
     avoidRep = true;
-    if (MyPrefsController::GetCurrentMode() == 0)
-        MyPrefsController::SetNextLevelUnlocked(0, MyPrefsController::GetCurrentLevel());
-    if (GameManager* manager = GameManager::Instance())
-        totalReward = RewardForLevel(manager->currentLevel, totalReward);
-    MyPrefsController::AddCoins(totalReward);
+    RecordCompletion();
     StopTruck();
     co_await engine::Wait(2);
     if (!self) co_return;

@@ -1,7 +1,8 @@
 // game/driving: the two ways a drive ends: the complete sequence (unlock,
-// reward, blackout, presentation spot, complete panel) and the fail sequence
-// (stop the truck, fail panel with its reason). Both are waiting routines
-// that the caller starts and hosts.
+// finished-levels count and reward in one store transaction, blackout,
+// presentation spot, complete panel) and the fail sequence (stop the truck,
+// fail panel with its reason). Both are waiting routines that the caller
+// starts and hosts.
 #pragma once
 
 #include <optional>
@@ -42,6 +43,9 @@ public:
 
     // The fail panel's sentence for a cause.
     static const char* FailReasonText(FailReason reason);
+    // After a career level: "UnlockedLevels" counts the levels finished in
+    // order, so finishing level k when it is at most k makes it k + 1.
+    static void KeepUnlockedLevels(int levelIndex);
 
     engine::Routine LevelCompleted();
     engine::Routine LevelFailed(FailReason reason);
@@ -54,5 +58,7 @@ protected:
     void Start() override;
 
 private:
+    // Unlock, finished-levels count and reward, in one store transaction.
+    void RecordCompletion();
     static engine::Ref<GameEndController> _instance;
 };

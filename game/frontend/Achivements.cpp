@@ -11,10 +11,19 @@ std::string Achivements::ClaimedKey(int entry) {
     return "AchievementClaimed" + std::to_string(entry);
 }
 
-int Achivements::ReachedEntry() {
-    // Read once per test, in milestone order: only an exact count matches.
+bool Achivements::Reached(int entry) {
+    // The count only grows in play, so a milestone once reached stays reached:
+    // passing it between two visits of the panel must not lose its coins.
+    return entry >= 0 && entry < static_cast<int>(std::size(kMilestones)) &&
+           engine::Store().GetInt(storekeys::kUnlockedLevels, 0) >=
+               kMilestones[static_cast<size_t>(entry)];
+}
+
+bool Achivements::Claimed(int entry) { return engine::Store().GetInt(ClaimedKey(entry), 0) == 1; }
+
+int Achivements::ClaimableEntry() {
     for (int i = 0; i < static_cast<int>(std::size(kMilestones)); ++i)
-        if (engine::Store().GetInt(storekeys::kUnlockedLevels, 0) == kMilestones[i]) return i;
+        if (Reached(i) && !Claimed(i)) return i;
     return -1;
 }
 
@@ -25,26 +34,32 @@ void ShowIf(engine::SceneObject* o, bool shown) {
 }  // namespace
 
 void Achivements::Start() {
-    for (int i = 0; i < static_cast<int>(Array.size()); ++i)
-        if (engine::Store().GetInt(ClaimedKey(i), 0) == 1)
-            ShowIf(Array[static_cast<size_t>(i)].Mark, true);
-    const int entry = ReachedEntry();
-    if (entry < 0 || entry >= static_cast<int>(Array.size())) return;
-    ShowIf(Array[static_cast<size_t>(entry)].Claim, true);
-    ShowIf(Array[static_cast<size_t>(entry)].UnClaim, false);
+    for (int i = 0; i < static_cast<int>(Array.size()); ++i) {
+        const Torvik& entry = Array[static_cast<size_t>(i)];
+        if (Claimed(i)) {
+            ShowIf(entry.Mark, true);
+        } else if (Reached(i)) {
+            ShowIf(entry.Claim, true);
+            ShowIf(entry.UnClaim, false);
+        }
+    }
 }
 
 void Achivements::Claim1() {
-    const int entry = ReachedEntry();
+    const int entry = ClaimableEntry();
     if (entry < 0) return;
-    if (static_cast<size_t>(entry) < Array.size())
+    {
+        engine::KeyValueStore::Transaction claim(engine::Store());
+        engine::Store().SetInt(ClaimedKey(entry), 1);
+        // Through the purse's own adder, which stops at the int limits.
+        MyPrefsController::AddCoins(kCoinsPerClaim);
+        if (!claim.Commit()) return;
+    }
+    if (static_cast<size_t>(entry) < Array.size()) {
+        // Claimed: its button goes, so the next tap cannot seem to pay twice.
         ShowIf(Array[static_cast<size_t>(entry)].Mark, true);
-    engine::KeyValueStore& store = engine::Store();
-    const std::string claimed = ClaimedKey(entry);
-    if (store.GetInt(claimed, 0) == 1) return;
-    store.SetInt(claimed, 1);
-    // Through the purse's own adder, which stops at the int limits.
-    MyPrefsController::AddCoins(kCoinsPerClaim);
+        ShowIf(Array[static_cast<size_t>(entry)].Claim, false);
+    }
 }
 
 void Achivements::RegisterOperations(engine::OperationTable& t) {

@@ -1,5 +1,6 @@
 // game/frontend: the achievements panel: four milestones of career progress,
-// each worth 50 coins once.
+// each worth 50 coins once, claimable from the moment it is reached until it
+// is claimed.
 #pragma once
 
 #include <string>
@@ -27,7 +28,8 @@ public:
     // so a second claim (this visit or after a restart) pays nothing.
     static std::string ClaimedKey(int entry);
 
-    // The claim handler of every entry: pays the milestone reached now.
+    // The claim handler of every entry: pays the first milestone reached and
+    // not yet claimed, its mark and its coins in one store transaction.
     void Claim1();
     void RegisterOperations(engine::OperationTable& t) override;
 
@@ -35,6 +37,9 @@ protected:
     void Start() override;
 
 private:
-    // The entry whose milestone "UnlockedLevels" equals now, or -1.
-    static int ReachedEntry();
+    // Whether entry i's milestone has been reached by "UnlockedLevels".
+    static bool Reached(int entry);
+    static bool Claimed(int entry);
+    // The first entry reached and not claimed, or -1.
+    static int ClaimableEntry();
 };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/log.h"
+#include "engine/store.h"
 #include "game/ads/MainGameManager.h"
 #include "game/common/Checked.h"
 #include "game/common/Singleton.h"
@@ -139,12 +140,20 @@ void PlayerSelectionController::BuyPlayer() {
         if (MainMenuControllerStack* stack = MainMenuControllerStack::Instance())
             stack->AddPanelToStackAndLoad(5);
     } else {
-        MyPrefsController::UnlockPlayer(c);
-        MyPrefsController::SubtractCoins(p);
+        // The truck and its price land together: a kill in between must not
+        // give the truck away or take the coins for nothing.
+        bool bought = false;
+        {
+            engine::KeyValueStore::Transaction purchase(engine::Store());
+            MyPrefsController::UnlockPlayer(c);
+            MyPrefsController::SubtractCoins(p);
+            bought = purchase.Commit();
+        }
         if (MainMenuControllerStack* stack = MainMenuControllerStack::Instance())
             stack->UpdateCoins(0);
+        // Shown as the store has it: still locked if the purchase was not saved.
         ShowPlayer(c);
-        SetShown(successText, true);
+        SetShown(successText, bought);
     }
     PlayMenuClick();
 }

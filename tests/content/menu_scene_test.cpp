@@ -313,13 +313,13 @@ TEST_F(MenuSceneTest, FreeCoinsComeWithAWatchedVideoAndAchievementsPayOnce) {
     const std::string row = "MenuCanvas/AchievementsPanel/Achievement1/";
     ASSERT_TRUE(Press(row + "ClaimButton"));
     EXPECT_TRUE(Shown(row + "Claimed"));
-    ASSERT_TRUE(Press(row + "ClaimButton"));
+    EXPECT_FALSE(Press(row + "ClaimButton"));  // claimed: its button is gone
     EXPECT_EQ(store.GetInt("TotalCoins"), 150);
     LoadMenu();
     ASSERT_TRUE(Press("MenuCanvas/MainMenuPanel/AchievementsButton"));
     engine.Frame();
     EXPECT_TRUE(Shown(row + "Claimed"));
-    ASSERT_TRUE(Press(row + "ClaimButton"));
+    EXPECT_FALSE(Press(row + "ClaimButton"));
     EXPECT_EQ(store.GetInt("TotalCoins"), 150);
 }
 

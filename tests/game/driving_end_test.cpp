@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "game/frontend/Achivements.h"
 #include "kits/vehicle/Trailer.h"
 #include "tests/game/driving_scene.h"
+#include "tests/game/recording_store.h"
 
 using namespace drivingtest;
 
@@ -107,6 +110,88 @@ TEST_F(EndTest, RewardsAndUnlocksByLevel) {
         EXPECT_EQ(MyPrefsController::CheckIfLevelUnlocked(0, c.level + 1), c.unlocksNext ? 1 : 0);
         store.SetInt("Mode0Level" + std::to_string(c.level + 1) + "Unlocked", 0);
     }
+}
+
+// "UnlockedLevels" counts the career levels finished in order, and only the
+// real level end moves it in play.
+TEST_F(EndTest, TheLevelEndKeepsTheCountOfLevelsFinishedInOrder) {
+    struct Case {
+        const char* name;
+        int mode, level, stored, expected;
+    };
+    const Case cases[] = {
+        {"the first level", 0, 0, 0, 1},
+        {"the next level in order", 0, 2, 2, 3},
+        {"a count left behind catches up", 0, 4, 2, 5},
+        {"a level finished before", 0, 2, 5, 5},
+        {"location mode counts nothing", 1, 4, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.SetInt("UnlockedLevels", c.stored);
+        Load(c.mode, c.level);
+        Complete();
+        EXPECT_EQ(store.GetInt("UnlockedLevels"), c.expected);
+    }
+    // Stored levels the menus never write: no overflow, no count from nothing.
+    store.SetInt("UnlockedLevels", 0);
+    GameEndController::KeepUnlockedLevels(-1);
+    EXPECT_EQ(store.GetInt("UnlockedLevels"), 0);
+    GameEndController::KeepUnlockedLevels(std::numeric_limits<int>::max());
+    EXPECT_EQ(store.GetInt("UnlockedLevels"), std::numeric_limits<int>::max());
+}
+
+// The unlock, the count and the reward land together, or not at all.
+TEST_F(EndTest, ACompletionIsOneTransactionAndARefusedOneRecordsNothing) {
+    for (bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "refused" : "saved");
+        storetest::RecordingStore recording;
+        engine::InstallStore(&recording);
+        Career(3);
+        recording.looseWrites.clear();
+        recording.refuseCommits = refused;
+        Complete();
+        EXPECT_EQ(recording.commits, refused ? 0 : 1);
+        EXPECT_TRUE(recording.looseWrites.empty())
+            << recording.looseWrites.size() << " writes on their own, first "
+            << recording.looseWrites.front();
+        EXPECT_EQ(MyPrefsController::CheckIfLevelUnlocked(0, 4), refused ? 0 : 1);
+        EXPECT_EQ(MyPrefsController::GetCoins(), refused ? 0 : 3500);
+        EXPECT_EQ(recording.GetInt("UnlockedLevels"), refused ? 0 : 4);
+        engine::InstallStore(&store);
+    }
+}
+
+// Played through, the milestones of the achievements panel come within
+// reach, and each one passed waits to be claimed once.
+TEST_F(EndTest, MilestonesReachedInPlayCanBeClaimedOnTheAchievementsPanel) {
+    int rewards = 0;
+    for (int level = 0; level <= 6; ++level) {
+        Career(level);
+        Complete();
+        rewards += GameEndController::RewardForLevel(level, 0);
+    }
+    EXPECT_EQ(store.GetInt("UnlockedLevels"), 7);
+
+    SceneObject* panel = engine.CreateObject("Achievements");
+    auto* achievements = panel->Add<Achivements>();
+    for (int i = 0; i < 4; ++i) {
+        Torvik t;
+        t.Claim = engine.CreateObject("Claim" + std::to_string(i), panel);
+        t.UnClaim = engine.CreateObject("UnClaim" + std::to_string(i), panel);
+        t.Mark = engine.CreateObject("Mark" + std::to_string(i), panel);
+        t.Claim->Hide();
+        t.Mark->Hide();
+        achievements->Array.push_back(t);
+    }
+    engine.Frame();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(achievements->Array[static_cast<size_t>(i)].Claim->Shown(), i < 2) << i;
+    for (int tap = 0; tap < 3; ++tap) achievements->Claim1();
+    EXPECT_EQ(MyPrefsController::GetCoins(), rewards + 100);
+    EXPECT_TRUE(achievements->Array[0].Mark->Shown());
+    EXPECT_TRUE(achievements->Array[1].Mark->Shown());
+    EXPECT_FALSE(achievements->Array[2].Mark->Shown());
 }
 
 TEST_F(EndTest, FailPanelTwoSecondsAfterEveryRequest) {

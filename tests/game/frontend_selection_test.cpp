@@ -22,6 +22,7 @@
 #include "game/frontend/WeatherSelectionController.h"
 #include "game/state/MyPrefsController.h"
 #include "kits/extras/Text3D.h"
+#include "tests/game/recording_store.h"
 
 namespace {
 
@@ -511,6 +512,33 @@ INSTANTIATE_TEST_SUITE_P(Purchases, GarageBuy,
                                            BuyCase{"OneShort", 499, false},
                                            BuyCase{"InDebt", -20, false}),
                          [](const auto& c) { return std::string(c.param.name); });
+
+// The truck and its price land in one transaction; a purchase the store
+// refuses leaves the truck locked and the coins where they were, and says
+// nothing of success.
+class GarageTransaction : public GarageTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(GarageTransaction, APurchaseIsOneTransactionAndARefusedOneChangesNothing) {
+    const bool refused = GetParam();
+    storetest::RecordingStore recording;
+    engine::InstallStore(&recording);
+    P::AddCoins(800);
+    OpenGarage();
+    garage->Players(2);
+    recording.looseWrites.clear();
+    recording.refuseCommits = refused;
+    garage->BuyPlayer();
+    EXPECT_EQ(recording.commits, refused ? 0 : 1);
+    for (const std::string& key : recording.looseWrites)
+        EXPECT_NE(key, "PlayerUnlocked2") << "the truck was written on its own";
+    EXPECT_EQ(P::CheckIfPlayerUnlocked(2), refused ? 0 : 1);
+    EXPECT_EQ(P::GetCoins(), refused ? 800 : 300);
+    EXPECT_EQ(garage->successText->Shown(), !refused);
+    if (refused) ExpectShown(2, false, "500");
+}
+
+INSTANTIATE_TEST_SUITE_P(Garage, GarageTransaction, ::testing::Bool(),
+                         [](const auto& c) { return c.param ? "Refused" : "Saved"; });
 
 TEST_F(GarageTest, NextAndPrevStopAtTheEndsWithoutAClick) {
     OpenGarage();

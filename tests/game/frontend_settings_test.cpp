@@ -1,5 +1,6 @@
 // Settings and menu sound, achievements, the daily-reward panel, and the
 // splash and loading screens' timed bars.
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "game/state/MyPrefsController.h"
 #include "kits/extras/DailyRewards.h"
 #include "kits/vehicle/TruckController.h"
+#include "tests/game/recording_store.h"
 
 using frontendtest::MenuTest;
 
@@ -165,11 +167,18 @@ struct AchievementsTest : MenuTest {
         }
         engine.Frame();
     }
+    // Bit i set: entry i shows its claimable look.
     int Claimable() const {
-        int found = -1;
+        int found = 0;
         for (size_t i = 0; i < achievements->Array.size(); ++i)
             if (achievements->Array[i].Claim->Shown() && !achievements->Array[i].UnClaim->Shown())
-                found = static_cast<int>(i);
+                found |= 1 << i;
+        return found;
+    }
+    int Marked() const {
+        int found = 0;
+        for (size_t i = 0; i < achievements->Array.size(); ++i)
+            if (achievements->Array[i].Mark->Shown()) found |= 1 << i;
         return found;
     }
 };
@@ -177,7 +186,7 @@ struct AchievementsTest : MenuTest {
 struct MilestoneCase {
     const char* name;
     int unlockedLevels;
-    int entry;  // -1: none
+    int reached;  // bit i: entry i's milestone is reached
     // Read by CTest's test names, which otherwise carry the case's raw bytes.
     friend void PrintTo(const MilestoneCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -185,26 +194,28 @@ class Milestones : public AchievementsTest, public ::testing::WithParamInterface
 
 }  // namespace
 
-TEST_P(Milestones, OnlyAnExactCountIsClaimableAndEachPaysOnce) {
+// A milestone passed stays claimable until it is claimed; each claim pays the
+// first one waiting, and each milestone pays once.
+TEST_P(Milestones, EveryMilestoneReachedIsClaimableAndEachPaysOnce) {
     const MilestoneCase& c = GetParam();
     store.SetInt("UnlockedLevels", c.unlockedLevels);
     store.SetInt("TotalCoins", 10);
     BuildPanel();
-    EXPECT_EQ(Claimable(), c.entry);
-    achievements->Claim1();
-    achievements->Claim1();  // a second claim in the same visit
-    const int paid = c.entry < 0 ? 0 : 50;
-    EXPECT_EQ(store.GetInt("TotalCoins"), 10 + paid);
-    for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(achievements->Array[static_cast<size_t>(i)].Mark->Shown(), i == c.entry);
+    EXPECT_EQ(Claimable(), c.reached);
+    int claims = 0;
+    for (int bit = 1; bit < 16; bit <<= 1) claims += (c.reached & bit) != 0;
+    for (int i = 0; i < claims + 2; ++i) achievements->Claim1();  // two taps too many
+    EXPECT_EQ(store.GetInt("TotalCoins"), 10 + 50 * claims);
+    EXPECT_EQ(Marked(), c.reached);
+    EXPECT_EQ(Claimable(), 0);  // claimed entries lose their button
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Counts, Milestones,
-    ::testing::Values(MilestoneCase{"Zero", 0, -1}, MilestoneCase{"Three", 3, 0},
-                      MilestoneCase{"Four", 4, -1}, MilestoneCase{"Five", 5, -1},
-                      MilestoneCase{"Nine", 9, 2}, MilestoneCase{"Twelve", 12, 3},
-                      MilestoneCase{"Thirteen", 13, -1}),
+    ::testing::Values(MilestoneCase{"Zero", 0, 0}, MilestoneCase{"Two", 2, 0},
+                      MilestoneCase{"Three", 3, 0b0001}, MilestoneCase{"Five", 5, 0b0001},
+                      MilestoneCase{"Nine", 9, 0b0111}, MilestoneCase{"Twelve", 12, 0b1111},
+                      MilestoneCase{"Thirteen", 13, 0b1111}, MilestoneCase{"Negative", -4, 0}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // A balance another tool stored at the top of the range reads as the
@@ -228,40 +239,200 @@ TEST_F(AchievementsTest, AClaimHoldsAfterARestartAndTheBalanceTextWaitsForARefre
     stack->UpdateCoins(0);
     EXPECT_EQ(stack->totalCoinsText->text, "50");
 
-    // The next visit starts with the mark shown and pays nothing more.
+    // The next visit starts with the mark shown, the milestone not yet
+    // claimed still waiting, and pays only that one.
     engine.Destroy(&achievements->Object());
     engine.Frame();
     BuildPanel();
-    EXPECT_TRUE(achievements->Array[1].Mark->Shown());
+    EXPECT_EQ(Marked(), 0b01);
+    EXPECT_EQ(Claimable(), 0b10);
     achievements->Claim1();
-    EXPECT_EQ(store.GetInt("TotalCoins"), 50);
+    achievements->Claim1();
+    EXPECT_EQ(store.GetInt("TotalCoins"), 100);
+    EXPECT_EQ(Marked(), 0b11);
 }
 
-TEST_F(MenuTest, DailyRewardsHandOutOnePrizeADayUnderTheirOwnKey) {
+// A claim's mark and coins land together; a refused one pays nothing and
+// leaves the milestone claimable.
+TEST_F(AchievementsTest, AClaimIsOneTransactionAndARefusedOneChangesNothing) {
+    storetest::RecordingStore recording;
+    engine::InstallStore(&recording);
+    recording.SetInt("UnlockedLevels", 3);
+    BuildPanel();
+    recording.looseWrites.clear();
+    recording.refuseCommits = true;
+    achievements->Claim1();
+    EXPECT_EQ(recording.GetInt("TotalCoins"), 0);
+    EXPECT_FALSE(recording.HasKey(Achivements::ClaimedKey(0)));
+    EXPECT_EQ(Marked(), 0);
+    EXPECT_EQ(Claimable(), 0b1);
+    recording.refuseCommits = false;
+    achievements->Claim1();
+    EXPECT_EQ(recording.commits, 1);
+    EXPECT_TRUE(recording.looseWrites.empty());
+    EXPECT_EQ(recording.GetInt("TotalCoins"), 50);
+    EXPECT_EQ(Marked(), 0b1);
+}
+
+namespace {
+
+struct DailyTest : MenuTest {
     int64_t day = 20000;
-    engine::SceneObject* panel = engine.CreateObject("Daily");
-    auto* rewards = panel->Add<kits::DailyRewards>();
-    rewards->today = [&day] { return day; };
-    rewards->claimButton = engine.CreateObject("Claim", panel)->Add<engine::Button>();
-    for (int d = 0; d < 7; ++d)
-        rewards->dayTaken.push_back(engine.CreateObject("Day" + std::to_string(d), panel));
+    kits::DailyRewards* rewards = nullptr;
+    void BuildPanel() {
+        engine::SceneObject* panel = engine.CreateObject("Daily");
+        panel->Hide();
+        rewards = panel->Add<kits::DailyRewards>();
+        rewards->today = [this] { return day; };
+        rewards->payPrize = [](int coins) { MyPrefsController::AddCoins(coins); };
+        rewards->claimButton = engine.CreateObject("Claim", panel)->Add<engine::Button>();
+        rewards->statusText = engine.CreateObject("Status", panel)->Add<engine::Label>();
+        for (int d = 0; d < kits::DailyRewards::kCycle; ++d) {
+            rewards->dayTaken.push_back(engine.CreateObject("Day" + std::to_string(d), panel));
+            rewards->dayPrize.push_back(
+                engine.CreateObject("Prize" + std::to_string(d), panel)->Add<engine::Label>());
+        }
+        panel->Show();  // the panel reads the store as it opens
+        engine.Frame();
+    }
+    // Coins one claim on `on` paid.
+    int ClaimOn(int64_t on) {
+        day = on;
+        const int before = engine::Store().GetInt("TotalCoins");
+        rewards->Claim();
+        return engine::Store().GetInt("TotalCoins") - before;
+    }
+    int Taken() const {
+        int n = 0;
+        for (engine::SceneObject* t : rewards->dayTaken) n += t->Shown() ? 1 : 0;
+        return n;
+    }
+};
+
+}  // namespace
+
+TEST_F(DailyTest, PrizesArePaidIntoTheBalanceAndCountedUnderTheirOwnKey) {
     store.SetInt("TotalCoins", 5);
-    EXPECT_TRUE(rewards->CanClaim());
-    rewards->Claim();
-    rewards->Claim();
+    BuildPanel();
+    for (int d = 0; d < kits::DailyRewards::kCycle; ++d)
+        EXPECT_EQ(rewards->dayPrize[static_cast<size_t>(d)]->text,
+                  std::to_string(50 + 25 * d) + " COINS");
+    EXPECT_EQ(rewards->statusText->text, "Today's prize: 50 coins");
+    EXPECT_TRUE(rewards->claimButton->interactable);
+    EXPECT_EQ(ClaimOn(day), 50);
+    EXPECT_EQ(ClaimOn(day), 0);
+    EXPECT_EQ(store.GetInt("TotalCoins"), 55);
     EXPECT_EQ(store.GetInt("MY_REWARD_KEY"), 1);
     EXPECT_FALSE(rewards->claimButton->interactable);
+    EXPECT_EQ(rewards->statusText->text, "Claimed today. Tomorrow: 75 coins");
+    EXPECT_EQ(Taken(), 1);
     EXPECT_TRUE(rewards->dayTaken[0]->Shown());
-    EXPECT_FALSE(rewards->dayTaken[1]->Shown());
-    ++day;
-    rewards->Claim();
-    EXPECT_EQ(store.GetInt("MY_REWARD_KEY"), 2);
-    EXPECT_EQ(store.GetInt("TotalCoins"), 5);  // prizes are not coins
-    // A damaged day reads as "not claimed today", never as a crash.
-    store.SetString("MY_REWARD_KEY_Day", "yesterday-ish");
+}
+
+// The day, the streak, the count and the coins land together.
+TEST_F(DailyTest, AClaimIsOneTransactionAndARefusedOneChangesNothing) {
+    storetest::RecordingStore recording;
+    engine::InstallStore(&recording);
+    BuildPanel();
+    recording.refuseCommits = true;
+    EXPECT_EQ(ClaimOn(day), 0);
+    EXPECT_FALSE(recording.HasKey("MY_REWARD_KEY"));
     EXPECT_TRUE(rewards->CanClaim());
-    store.SetInt("MY_REWARD_KEY_Day", 3);
-    EXPECT_TRUE(rewards->CanClaim());
+    EXPECT_TRUE(rewards->claimButton->interactable);
+    recording.refuseCommits = false;
+    EXPECT_EQ(ClaimOn(day), 50);
+    EXPECT_EQ(recording.commits, 1);
+    EXPECT_TRUE(recording.looseWrites.empty());
+    EXPECT_EQ(recording.GetInt("MY_REWARD_KEY"), 1);
+}
+
+// Claim days in order and the coins each claim paid.
+TEST_F(DailyTest, TheScheduleGrowsOverAStreakAndStartsOverAfterAMissedDay) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int64_t, int>> claims;  // day, coins paid
+    };
+    const std::vector<Case> cases = {
+        {"nine days in a row: capped from the seventh",
+         {{0, 50}, {1, 75}, {2, 100}, {3, 125}, {4, 150}, {5, 175}, {6, 200}, {7, 200}, {8, 200}}},
+        {"a missed day starts over", {{0, 50}, {1, 75}, {2, 100}, {4, 50}, {5, 75}}},
+        {"the same day twice", {{0, 50}, {0, 0}, {1, 75}, {1, 0}}},
+        {"a clock set back pays nothing until the claimed day has passed",
+         {{10, 50}, {9, 0}, {3, 0}, {10, 0}, {11, 75}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::MemoryStore fresh;
+        engine::InstallStore(&fresh);
+        BuildPanel();
+        for (const auto& [on, coins] : c.claims) EXPECT_EQ(ClaimOn(on), coins) << "day " << on;
+        engine.Destroy(&rewards->Object());
+        engine.Frame();
+    }
+}
+
+// Stored values the game never writes: each panel opens without a crash,
+// pays at most one prize today, and leaves sane values behind.
+TEST_F(DailyTest, DamagedStoredValuesNeverCrashThePanelNorPayTwice) {
+    struct Case {
+        const char* name;
+        std::function<void(engine::MemoryStore&)> store;
+        int paid;                // by two claims today
+        int count;               // MY_REWARD_KEY afterwards
+        int64_t nextPaidIn = 1;  // days until a claim pays again
+    };
+    const std::string yesterday = std::to_string(day - 1);
+    const std::vector<Case> cases = {
+        {"streak negative",
+         [&](auto& s) {
+             s.SetString("MY_REWARD_KEY_Day", yesterday);
+             s.SetInt("MY_REWARD_KEY_Streak", -5);
+         },
+         50, 1},
+        {"streak at the int limit",
+         [&](auto& s) {
+             s.SetString("MY_REWARD_KEY_Day", yesterday);
+             s.SetInt("MY_REWARD_KEY_Streak", std::numeric_limits<int>::max());
+         },
+         200, 1},
+        {"streak as text", [&](auto& s) { s.SetString("MY_REWARD_KEY_Streak", "many"); }, 50, 1},
+        {"last day in the future: the clock was set back",
+         [&](auto& s) { s.SetString("MY_REWARD_KEY_Day", std::to_string(day + 3)); }, 0, 0, 4},
+        {"last day centuries ahead",
+         [&](auto& s) { s.SetString("MY_REWARD_KEY_Day", "99999999999"); }, 50, 1},
+        {"last day beyond 64 bits",
+         [&](auto& s) { s.SetString("MY_REWARD_KEY_Day", "999999999999999999999999"); }, 50, 1},
+        {"last day garbage", [&](auto& s) { s.SetString("MY_REWARD_KEY_Day", "yesterday-ish"); },
+         50, 1},
+        {"last day empty", [&](auto& s) { s.SetString("MY_REWARD_KEY_Day", ""); }, 50, 1},
+        {"last day negative", [&](auto& s) { s.SetString("MY_REWARD_KEY_Day", "-40"); }, 50, 1},
+        {"last day an int", [&](auto& s) { s.SetInt("MY_REWARD_KEY_Day", 3); }, 50, 1},
+        {"count as text", [&](auto& s) { s.SetString("MY_REWARD_KEY", "lots"); }, 50, 1},
+        {"count negative", [&](auto& s) { s.SetInt("MY_REWARD_KEY", -7); }, 50, 1},
+        {"count at the int limit",
+         [&](auto& s) { s.SetInt("MY_REWARD_KEY", std::numeric_limits<int>::max()); }, 50,
+         std::numeric_limits<int>::max()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::MemoryStore fresh;
+        engine::InstallStore(&fresh);
+        c.store(fresh);
+        BuildPanel();
+        EXPECT_EQ(rewards->claimButton->interactable, c.paid > 0);
+        EXPECT_EQ(ClaimOn(day) + ClaimOn(day), c.paid);
+        EXPECT_EQ(fresh.GetInt("MY_REWARD_KEY"), c.count);
+        EXPECT_FALSE(rewards->CanClaim());
+        EXPECT_FALSE(rewards->claimButton->interactable);
+        // A later day pays once more, whatever was stored before.
+        const int64_t next = day + c.nextPaidIn;
+        EXPECT_EQ(ClaimOn(next - 1), 0);
+        EXPECT_GT(ClaimOn(next), 0);
+        EXPECT_EQ(ClaimOn(next), 0);
+        engine.Destroy(&rewards->Object());
+        engine.Frame();
+        day = 20000;
+    }
 }
 
 namespace {

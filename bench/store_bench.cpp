@@ -137,6 +137,40 @@ void BM_StoreRawWrite(benchmark::State& state) {
 }
 BENCHMARK(BM_StoreRawWrite)->UseRealTime();
 
+// A purchase as the garage writes it: the truck and the coins in one
+// transaction, one commit and one fsync for both.
+void BM_StoreTransaction(benchmark::State& state) {
+    BenchFolder folder;
+    engine::SqliteStore store(folder.File());
+    Fill(store);
+    const int keys = static_cast<int>(state.range(0));
+    int value = 0;
+    for (auto _ : state) {
+        engine::KeyValueStore::Transaction tx(store);
+        ++value;
+        for (int k = 0; k < keys; ++k) store.SetInt("Key" + std::to_string(k), value);
+        if (!tx.Commit()) std::abort();
+    }
+}
+// 2 keys: a purchase; 4: a level completion (unlock, count, coins and, beside
+// them, the level's own record in a bigger game).
+BENCHMARK(BM_StoreTransaction)->Arg(2)->Arg(4)->UseRealTime();
+
+// The same keys as single writes, the way a purchase was written before it
+// was one transaction: a commit and an fsync each.
+void BM_StoreSeparateWrites(benchmark::State& state) {
+    BenchFolder folder;
+    engine::SqliteStore store(folder.File());
+    Fill(store);
+    const int keys = static_cast<int>(state.range(0));
+    int value = 0;
+    for (auto _ : state) {
+        ++value;
+        for (int k = 0; k < keys; ++k) store.SetInt("Key" + std::to_string(k), value);
+    }
+}
+BENCHMARK(BM_StoreSeparateWrites)->Arg(2)->Arg(4)->UseRealTime();
+
 // The alternative durable mode, measured so the choice of WAL stays checked:
 // a rollback journal with synchronous=FULL syncs the journal, the file and the
 // folder on every write.

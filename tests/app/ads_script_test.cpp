@@ -19,6 +19,7 @@
 #include "engine/store.h"
 #include "game/ads/AdsClock.h"
 #include "kits/vehicle/KeyboardInput.h"
+#include "tests/temp_dir.h"
 
 namespace {
 
@@ -31,8 +32,8 @@ struct AdsRun {
 AdsRun PlayWithAds(const std::string& configJson, const std::string& script,
                    const std::string& firstScene = "GamePlay",
                    const std::function<void(engine::Engine&, app::Console&)>& then = nullptr) {
-    const std::filesystem::path doc = std::filesystem::temp_directory_path() /
-                                      ("ads-config-" + std::to_string(::getpid()) + ".json");
+    const testutil::TempDir folder("truck-ads-config");
+    const std::filesystem::path doc = folder / "ads-config.json";
     std::ofstream(doc) << configJson;
     adsdk::SimulatorSettings networks;
     networks.autoClose = 6.0;
@@ -56,7 +57,6 @@ AdsRun PlayWithAds(const std::string& configJson, const std::string& script,
     }
     engine::InstallStore(nullptr);
     adsdk::ResetAll();
-    std::filesystem::remove(doc);
     return result;
 }
 

@@ -12,6 +12,7 @@
 #include "content/GameData.h"
 #include "content/Scenes.h"
 #include "engine/store.h"
+#include "tests/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -26,9 +27,8 @@ int RunMain(std::vector<std::string> args) {
 }
 
 struct CommandLineTest : ::testing::Test {
-    fs::path dir = fs::temp_directory_path() / ("truckgame-cli-" + std::to_string(getpid()));
-    void SetUp() override { fs::create_directories(dir); }
-    void TearDown() override { fs::remove_all(dir); }
+    testutil::TempDir folder{"truckgame-cli"};
+    const fs::path& dir = folder.path();
     std::string Script(const std::string& name, const std::string& text) {
         fs::path p = dir / name;
         std::ofstream(p) << text;

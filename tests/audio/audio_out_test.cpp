@@ -15,6 +15,7 @@
 #include "game/state/StoreKeys.h"
 #include "kits/vehicle/TruckSounds.h"
 #include "tests/content/content_fixture.h"
+#include "tests/temp_dir.h"
 #include "window/audio/AudioOut.h"
 
 using contenttest::SceneTest;
@@ -143,10 +144,8 @@ double PowerAt(const std::vector<int16_t>& s, size_t from, size_t to, double hz)
 }
 
 struct DiskAudioTest : DriveSoundTest {
-    std::filesystem::path file =
-        std::filesystem::temp_directory_path() /
-        ("truck_audio_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-         std::to_string(reinterpret_cast<uintptr_t>(this)) + ".raw");
+    testutil::TempDir folder{"truck-audio"};
+    std::filesystem::path file = folder / "mix.raw";
     window::AudioOut audio;
 
     DiskAudioTest() {
@@ -155,8 +154,12 @@ struct DiskAudioTest : DriveSoundTest {
     }
     ~DiskAudioTest() override {
         audio.Close();
+        // KEEP_AUDIO keeps the mix for a listen, in the working folder.
         std::error_code ec;
-        if (!std::getenv("KEEP_AUDIO")) std::filesystem::remove(file, ec);
+        if (std::getenv("KEEP_AUDIO"))
+            std::filesystem::copy_file(
+                file, "truck_audio_" + std::to_string(reinterpret_cast<uintptr_t>(this)) + ".raw",
+                std::filesystem::copy_options::overwrite_existing, ec);
     }
     // Frames at the pace of the clock, as a window runs them.
     void RealTime(double seconds) {

@@ -13,6 +13,7 @@
 
 #include "content/GameData.h"
 #include "content/Scenes.h"
+#include "tests/temp_dir.h"
 
 using namespace content;
 using engine::Vec3;
@@ -189,19 +190,11 @@ namespace {
 
 // A copy of the shipped folder in which one file is replaced or changed.
 struct DataCopy {
-    std::filesystem::path dir;
+    testutil::TempDir folder{"truck-data"};
+    const std::filesystem::path& dir = folder.path();
     DataCopy() {
-        dir = std::filesystem::temp_directory_path() /
-              ("truck-data-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-               "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
         for (const char* f : {"world.json", "trucks.json", "levels.json", "places.json"})
             std::filesystem::copy_file(DataFolder() / f, dir / f);
-    }
-    ~DataCopy() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
     json Read(const std::string& file) const {
         std::ifstream in(dir / file);

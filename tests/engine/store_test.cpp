@@ -25,6 +25,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/sqlite_store.h"
+#include "tests/temp_dir.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -34,26 +35,8 @@ using engine::SqliteStore;
 using namespace std::string_literals;
 
 // A folder of its own under the system temp folder, removed afterwards.
-class TempFolder {
-public:
-    TempFolder() {
-        static std::atomic<int> counter{0};
-        const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-        path_ =
-            fs::temp_directory_path() / ("truck-store-test-" + std::to_string(::getpid()) + "-" +
-                                         std::to_string(counter++) + "-" + std::to_string(ticks));
-        fs::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
+struct TempFolder : testutil::TempDir {
+    TempFolder() : TempDir("truck-store-test") {}
 };
 
 std::string ReadBytes(const fs::path& p) {

@@ -13,6 +13,7 @@
 #include "engine/sqlite_store.h"
 #include "game/state/MyPrefsController.h"
 #include "game/state/StoreKeys.h"
+#include "tests/temp_dir.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -178,11 +179,7 @@ TEST(MyPrefsController, PlainKeysAreSpelledExactly) {
 }
 
 TEST(MyPrefsController, ProgressSurvivesClosingAndReopeningTheFile) {
-    static std::atomic<int> counter{0};
-    const fs::path folder =
-        fs::temp_directory_path() /
-        ("truck-prefs-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
-         std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    const testutil::TempDir folder("truck-prefs-test");
     const fs::path file = folder / "progress.db";
     {
         engine::SqliteStore store(file);
@@ -212,8 +209,6 @@ TEST(MyPrefsController, ProgressSurvivesClosingAndReopeningTheFile) {
         EXPECT_EQ(engine::Store().GetString(storekeys::kName), "Jürgen");
         engine::InstallStore(nullptr);
     }
-    std::error_code ec;
-    fs::remove_all(folder, ec);
 }
 
 TEST(MyPrefsController, ItsObjectSurvivesSceneChangesOnceStarted) {

@@ -12,6 +12,7 @@
 #include "engine/ui.h"
 #include "kits/vehicle/MobileControls.h"
 #include "kits/vehicle/TruckController.h"
+#include "tests/temp_dir.h"
 #include "tests/window/window_fixture.h"
 
 using window_test::Pixel;
@@ -297,12 +298,10 @@ TEST(WindowDraw, ScreenshotOfTheMenuIsAPicture) {
     WindowedRun run;
     REQUIRE_WINDOW(run);
     ASSERT_TRUE(run.Run("load MainMenu\nframes 30\n")) << run.Output();
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("window_test_menu_" + std::to_string(getpid()) + ".png"))
-                                 .string();
+    const testutil::TempDir folder("truck-window-test");
+    const std::string path = (folder / "menu.png").string();
     ASSERT_TRUE(run.Game().Screenshot(path));
     EXPECT_GT(std::filesystem::file_size(path), 1000u);
-    std::filesystem::remove(path);
 }
 
 // A mouse press is a tap through the hit-test: the pause button opens the

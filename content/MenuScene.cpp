@@ -199,7 +199,7 @@ private:
         SceneObject* p = b.NewPanel(panel::kAchievements, "AchievementsPanel", "ACHIEVEMENTS");
         BackButton(p);
         auto* achievements = p->Add<Achivements>();
-        MenuLabel(p, "Hint", "A milestone can be claimed while it is your latest.",
+        MenuLabel(p, "Hint", "A milestone reached can be claimed until it is claimed.",
                   {960, 225, 1400, 50}, 30);
         for (int i = 0; i < 4; ++i) {
             const float y = 320.0f + 170.0f * static_cast<float>(i);

@@ -31,13 +31,20 @@ namespace {
 void ShowIf(engine::SceneObject* o, bool shown) {
     if (o) o->SetShown(shown);
 }
+// Claimed: the mark alone. Its button goes, so the next tap cannot seem to
+// pay twice, and the not-claimable look goes with it.
+void ShowClaimed(const Torvik& entry) {
+    ShowIf(entry.Mark, true);
+    ShowIf(entry.Claim, false);
+    ShowIf(entry.UnClaim, false);
+}
 }  // namespace
 
 void Achivements::Start() {
     for (int i = 0; i < static_cast<int>(Array.size()); ++i) {
         const Torvik& entry = Array[static_cast<size_t>(i)];
         if (Claimed(i)) {
-            ShowIf(entry.Mark, true);
+            ShowClaimed(entry);
         } else if (Reached(i)) {
             ShowIf(entry.Claim, true);
             ShowIf(entry.UnClaim, false);
@@ -55,11 +62,7 @@ void Achivements::Claim1() {
         MyPrefsController::AddCoins(kCoinsPerClaim);
         if (!claim.Commit()) return;
     }
-    if (static_cast<size_t>(entry) < Array.size()) {
-        // Claimed: its button goes, so the next tap cannot seem to pay twice.
-        ShowIf(Array[static_cast<size_t>(entry)].Mark, true);
-        ShowIf(Array[static_cast<size_t>(entry)].Claim, false);
-    }
+    if (static_cast<size_t>(entry) < Array.size()) ShowClaimed(Array[static_cast<size_t>(entry)]);
 }
 
 void Achivements::RegisterOperations(engine::OperationTable& t) {

@@ -208,6 +208,11 @@ TEST_P(Milestones, EveryMilestoneReachedIsClaimableAndEachPaysOnce) {
     EXPECT_EQ(store.GetInt("TotalCoins"), 10 + 50 * claims);
     EXPECT_EQ(Marked(), c.reached);
     EXPECT_EQ(Claimable(), 0);  // claimed entries lose their button
+    for (size_t i = 0; i < 4; ++i)
+        if (c.reached & (1 << i)) {
+            EXPECT_FALSE(achievements->Array[i].Claim->Shown()) << i;
+            EXPECT_FALSE(achievements->Array[i].UnClaim->Shown()) << i;
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(

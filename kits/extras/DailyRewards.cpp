@@ -57,7 +57,9 @@ std::optional<int64_t> DailyRewards::LastDay() const {
     auto [end, error] = std::from_chars(last.data(), last.data() + last.size(), day);
     if (error != std::errc() || end != last.data() + last.size() || last.empty())
         return std::nullopt;
-    if (day > Today() + kLongestSetBack) return std::nullopt;
+    // Before 1970 no prize was ever taken; that bound also keeps the day
+    // arithmetic below far from overflowing.
+    if (day < 0 || day > Today() + kLongestSetBack) return std::nullopt;
     return day;
 }
 

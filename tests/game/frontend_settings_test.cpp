@@ -411,6 +411,8 @@ TEST_F(DailyTest, DamagedStoredValuesNeverCrashThePanelNorPayTwice) {
          50, 1},
         {"last day empty", [&](auto& s) { s.SetString("MY_REWARD_KEY_Day", ""); }, 50, 1},
         {"last day negative", [&](auto& s) { s.SetString("MY_REWARD_KEY_Day", "-40"); }, 50, 1},
+        {"last day the lowest 64-bit number",
+         [&](auto& s) { s.SetString("MY_REWARD_KEY_Day", "-9223372036854775808"); }, 50, 1},
         {"last day an int", [&](auto& s) { s.SetInt("MY_REWARD_KEY_Day", 3); }, 50, 1},
         {"count as text", [&](auto& s) { s.SetString("MY_REWARD_KEY", "lots"); }, 50, 1},
         {"count negative", [&](auto& s) { s.SetInt("MY_REWARD_KEY", -7); }, 50, 1},

@@ -23,7 +23,7 @@
 #include "game/frontend/RewardedVideo.h"
 #include "game/frontend/SettingsController.h"
 #include "game/frontend/ShopController.h"
-#include "game/state/MyPrefsController.h"
+#include "game/state/CoinPayout.h"
 #include "kits/extras/DailyRewards.h"
 
 namespace content {
@@ -361,11 +361,7 @@ private:
             rewards->dayTaken.push_back(taken);
         }
         // Prizes are coins: into the purse with the claim, and on show at once.
-        rewards->payPrize = [](int coins) {
-            MyPrefsController::AddCoins(coins);
-            if (MainMenuControllerStack* stack = MainMenuControllerStack::Instance())
-                stack->UpdateCoins(0);
-        };
+        rewards->payPrize = [](int coins) { CoinPayout::Pay(coins); };
         rewards->statusText = MenuLabel(daily, "Status", "", {dw / 2, 480, 1000, 70, dw, dh}, 34);
         rewards->claimButton = MenuButton(daily, "ClaimButton", "CLAIM",
                                           {450, 640, 360, 120, dw, dh}, rewards, "Claim");

@@ -97,34 +97,51 @@ std::vector<SceneObject*> SceneObject::Hierarchy(bool includeHidden) {
 
 void SceneObject::SetLocalPosition(Vec3 p) {
     localPosition_ = p;
+    MarkWorldStale();
     NotifyMoved();
 }
 void SceneObject::SetLocalRotation(Quat q) {
     localRotation_ = q.Normalized();
+    MarkWorldStale();
     NotifyMoved();
 }
 
-Vec3 SceneObject::Position() const {
-    return parent_ ? parent_->Position() + parent_->Rotation().Rotate(localPosition_)
-                   : localPosition_;
+void SceneObject::MarkWorldStale() {
+    if (worldStale_) return;
+    worldStale_ = true;
+    for (SceneObject* c : children_) c->MarkWorldStale();
 }
-Quat SceneObject::Rotation() const {
-    return parent_ ? parent_->Rotation() * localRotation_ : localRotation_;
+
+// The same sums as walking the parents on every read, so a cached value is
+// the very number the walk would give.
+void SceneObject::ComputeWorld() const {
+    if (parent_) {
+        parent_->RefreshWorld();
+        worldPosition_ = parent_->worldPosition_ + parent_->worldRotation_.Rotate(localPosition_);
+        worldRotation_ = parent_->worldRotation_ * localRotation_;
+    } else {
+        worldPosition_ = localPosition_;
+        worldRotation_ = localRotation_;
+    }
+    worldStale_ = false;
 }
 
 void SceneObject::SetPosition(Vec3 p) {
     localPosition_ = parent_ ? parent_->Rotation().Inverse().Rotate(p - parent_->Position()) : p;
+    MarkWorldStale();
     NotifyMoved();
 }
 void SceneObject::SetRotation(Quat q) {
     q = q.Normalized();
     localRotation_ = parent_ ? (parent_->Rotation().Inverse() * q).Normalized() : q;
+    MarkWorldStale();
     NotifyMoved();
 }
 void SceneObject::SetPositionAndRotation(Vec3 p, Quat q) {
     q = q.Normalized();
     localPosition_ = parent_ ? parent_->Rotation().Inverse().Rotate(p - parent_->Position()) : p;
     localRotation_ = parent_ ? (parent_->Rotation().Inverse() * q).Normalized() : q;
+    MarkWorldStale();
     NotifyMoved();
 }
 
@@ -132,6 +149,7 @@ void SceneObject::PlaceFromPhysics(Vec3 p, Quat q) {
     q = q.Normalized();
     localPosition_ = parent_ ? parent_->Rotation().Inverse().Rotate(p - parent_->Position()) : p;
     localRotation_ = parent_ ? (parent_->Rotation().Inverse() * q).Normalized() : q;
+    MarkWorldStale();
 }
 
 void SceneObject::RotateAboutOwnAxis(Vec3 localAxis, float degrees) {

@@ -48,15 +48,23 @@ public:
     // This object and all its descendants, depth first (the hierarchy order).
     std::vector<SceneObject*> Hierarchy(bool includeHidden = true);
 
-    // Placement. World values go through the parents.
+    // Placement. World values go through the parents; each object keeps its
+    // own, recomputed on the first read after it or an ancestor moved, so the
+    // many reads of a frame (renderer, minimap, zones) cost nothing.
     Vec3 LocalPosition() const { return localPosition_; }
     Quat LocalRotation() const { return localRotation_; }
     Vec3 LocalScale() const { return localScale_; }
     void SetLocalPosition(Vec3 p);
     void SetLocalRotation(Quat q);
     void SetLocalScale(Vec3 s) { localScale_ = s; }
-    Vec3 Position() const;
-    Quat Rotation() const;
+    Vec3 Position() const {
+        RefreshWorld();
+        return worldPosition_;
+    }
+    Quat Rotation() const {
+        RefreshWorld();
+        return worldRotation_;
+    }
     void SetPosition(Vec3 p);
     void SetRotation(Quat q);
     void SetPositionAndRotation(Vec3 p, Quat q);
@@ -117,6 +125,12 @@ private:
     void Attach(std::unique_ptr<Component> c);
     void RefreshActivity();
     void NotifyMoved();
+    // Every local placement change ends here (code, re-parenting, physics).
+    void MarkWorldStale();
+    void RefreshWorld() const {
+        if (worldStale_) ComputeWorld();
+    }
+    void ComputeWorld() const;
 
     Engine* engine_;
     uint64_t id_;
@@ -130,6 +144,11 @@ private:
     Vec3 localPosition_{};
     Quat localRotation_{};
     Vec3 localScale_{1, 1, 1};
+    // World placement derived from the locals. A stale object's descendants
+    // are all stale too, so marking stops at the first one already marked.
+    mutable Vec3 worldPosition_{};
+    mutable Quat worldRotation_{};
+    mutable bool worldStale_ = true;
 };
 
 }  // namespace engine

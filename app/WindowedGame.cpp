@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <iomanip>
 #include <ostream>
@@ -20,6 +21,16 @@
 namespace app {
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Taken while the program's statics are made, before main: the start that a
+// player waiting for the first picture counts from.
+const Clock::time_point g_processStart = Clock::now();
+
+double MsSince(Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
 
 // The on-screen driving controls spring back when the finger lifts.
 bool OnDrivingControls(const engine::SceneObject& o) {
@@ -49,18 +60,30 @@ WindowedGame::~WindowedGame() {
 }
 
 bool WindowedGame::Open(const window::WindowOptions& options, std::string& error) {
+    // The clips and the font are made on workers while the window and the
+    // first frame are made here.
+    audio_.MakeClips();
+    screens_.PrepareFonts();
+    const Clock::time_point t0 = Clock::now();
     if (!window_.Open(options, error)) return false;
+    const Clock::time_point t1 = Clock::now();
     if (!renderer_.Init()) {
         error = "the renderer cannot start (see the log)";
         return false;
     }
+    const Clock::time_point t2 = Clock::now();
     if (!screens_.Init(window_)) {
         error = "the screens cannot start (see the log)";
         return false;
     }
     screens_.springsBack = OnDrivingControls;
-    // Without a sound device the game plays silent (the audio logs why).
-    audio_.Open();
+    const Clock::time_point t3 = Clock::now();
+    const auto ms = [](Clock::time_point a, Clock::time_point b) {
+        return std::to_string(
+            std::lround(std::chrono::duration<double, std::milli>(b - a).count()));
+    };
+    openTimes_ = "before the window " + ms(g_processStart, t0) + " ms, window " + ms(t0, t1) +
+                 " ms, renderer " + ms(t1, t2) + " ms, screens " + ms(t2, t3) + " ms";
     // Every frame the engine runs, also the console's, ends with the draw;
     // the loop's own steps draw once after the last of them.
     engine_.drawHook = [this] {
@@ -118,6 +141,16 @@ void WindowedGame::Present(bool swap) {
     renderer_.EndFrame(engine_);
     if (swap) window_.Swap();
     drawing_ = false;
+    if (swap && !firstFrameShown_) {
+        firstFrameShown_ = true;
+        engine::Log("window: first frame shown " +
+                    std::to_string(std::lround(MsSince(g_processStart))) + " ms after the start (" +
+                    openTimes_ + ")");
+        // The sound device is looked for once the player has a picture: on a
+        // machine without one the search alone takes about a tenth of a
+        // second. Without a device the game plays silent (the audio logs why).
+        audio_.Open();
+    }
 }
 
 bool WindowedGame::Screenshot(const std::string& path) {
@@ -148,7 +181,6 @@ void WindowedGame::Frame(double realSeconds) {
 }
 
 int WindowedGame::Run(const WindowedOptions& options) {
-    using Clock = std::chrono::steady_clock;
     bool ok = true;
     size_t line = 0;
     const double start = engine_.Time();

@@ -83,6 +83,8 @@ private:
     bool drawing_ = false;  // no draw inside a draw
     int consoleDrawInterval_ = 1;
     uint64_t consoleFrames_ = 0;
+    bool firstFrameShown_ = false;
+    std::string openTimes_;  // how long each part of Open took, for the first frame's log line
 };
 
 }  // namespace app

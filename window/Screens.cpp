@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <future>
 
 #include "engine/layout.h"
 #include "engine/log.h"
@@ -151,8 +152,13 @@ void DrawAdArt(ImDrawList* dl, ImVec2 a, ImVec2 b, std::string_view kind, engine
 }  // namespace
 
 struct Screens::Impl {
+    // Outlives the ImGui context that shares it; the worker making it is
+    // waited for before any other ImGui call.
+    std::unique_ptr<ImFontAtlas> atlas;
+    std::future<void> atlasMade;
     ImFont* font = nullptr;
     ImFont* bold = nullptr;
+    bool defaultFont = false;  // DejaVu Sans could not be read
     bool ready = false;
     // The press in progress.
     engine::Ref<engine::SceneObject> pressed;  // widget under the press
@@ -170,28 +176,41 @@ struct Screens::Impl {
 Screens::Screens() : impl_(std::make_unique<Impl>()) {}
 Screens::~Screens() { Shutdown(); }
 
+void Screens::PrepareFonts() {
+    if (impl_->ready || impl_->atlasMade.valid()) return;
+    impl_->atlas = std::make_unique<ImFontAtlas>();
+    impl_->atlasMade = std::async(std::launch::async, [&I = *impl_] {
+        ImFontConfig cfg;
+        cfg.OversampleH = 2;
+        cfg.OversampleV = 1;
+        ImFontAtlas& fonts = *I.atlas;
+        if (std::filesystem::exists(kFontPath))
+            I.font = fonts.AddFontFromFileTTF(kFontPath, kFontPixels, &cfg,
+                                              fonts.GetGlyphRangesDefault());
+        if (std::filesystem::exists(kBoldFontPath))
+            I.bold = fonts.AddFontFromFileTTF(kBoldFontPath, kFontPixels, &cfg,
+                                              fonts.GetGlyphRangesDefault());
+        if (!I.font) {
+            I.font = fonts.AddFontDefault();
+            I.defaultFont = true;
+        }
+        unsigned char* pixels = nullptr;
+        int width = 0, height = 0;
+        fonts.GetTexDataAsRGBA32(&pixels, &width, &height);
+    });
+}
+
 bool Screens::Init(GameWindow& window) {
     window_ = &window;
     IMGUI_CHECKVERSION();
-    ImGui::CreateContext();
+    PrepareFonts();
+    if (impl_->atlasMade.valid()) impl_->atlasMade.get();
+    if (impl_->defaultFont)
+        engine::Log("window: DejaVu Sans is missing; the screens use Dear ImGui's own font");
+    ImGui::CreateContext(impl_->atlas.get());
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
-    ImFontConfig cfg;
-    cfg.OversampleH = 2;
-    cfg.OversampleV = 1;
-    if (std::filesystem::exists(kFontPath)) {
-        impl_->font = io.Fonts->AddFontFromFileTTF(kFontPath, kFontPixels, &cfg,
-                                                   io.Fonts->GetGlyphRangesDefault());
-    }
-    if (std::filesystem::exists(kBoldFontPath)) {
-        impl_->bold = io.Fonts->AddFontFromFileTTF(kBoldFontPath, kFontPixels, &cfg,
-                                                   io.Fonts->GetGlyphRangesDefault());
-    }
-    if (!impl_->font) {
-        engine::Log("window: DejaVu Sans is missing; the screens use Dear ImGui's own font");
-        impl_->font = io.Fonts->AddFontDefault();
-    }
     if (!impl_->bold) impl_->bold = impl_->font;
     io.FontDefault = impl_->font;
     ImGui::StyleColorsDark();
@@ -211,6 +230,9 @@ void Screens::Shutdown() {
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();
+    impl_->atlas.reset();
+    impl_->font = impl_->bold = nullptr;
+    impl_->defaultFont = false;
     impl_->ready = false;
 }
 

@@ -55,6 +55,9 @@ public:
     Screens(const Screens&) = delete;
     Screens& operator=(const Screens&) = delete;
 
+    // Starts rasterising the font on a worker thread; needs no window, so
+    // it can run while the window opens. Init does it when nobody did.
+    void PrepareFonts();
     // Sets up Dear ImGui on the window's context with its SDL2 and OpenGL 3
     // back ends and the DejaVu Sans font.
     bool Init(GameWindow& window);

@@ -2,15 +2,22 @@
 // controller, the pause holds it, and through SDL's disk audio driver the
 // mixed output is silent with the engine off and carries the engine note once
 // it runs, while the music slider at 0 silences the music.
+#include <unistd.h>
+
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <numbers>
+#include <string_view>
 #include <thread>
 
+#include "engine/engine.h"
 #include "engine/sound.h"
+#include "engine/store.h"
 #include "game/state/MyPrefsController.h"
 #include "game/state/StoreKeys.h"
 #include "kits/vehicle/TruckSounds.h"
@@ -188,7 +195,8 @@ struct DiskAudioTest : DriveSoundTest {
 TEST_F(DiskAudioTest, SilentWithTheEngineOffThenTheEngineNoteRisingWithTheRevs) {
     Ready(1);
     ASSERT_TRUE(audio.Open());
-    RealTime(0.5);  // the drive's music
+    audio.WaitForClips();  // what is heard, not how soon the clips are made
+    RealTime(0.5);         // the drive's music
     Find("PausePanel/MusicSlider")->Get<engine::Slider>()->SetValue(0);
     RealTime(0.6);  // nothing: music at 0, engine off, clear sky
     TruckControl()->StartEngine();
@@ -230,6 +238,95 @@ TEST_F(DiskAudioTest, SilentWithTheEngineOffThenTheEngineNoteRisingWithTheRevs) 
     const double note = PowerAt(s, from, to, hz);
     for (double off : {0.7, 1.25, 1.6}) EXPECT_GT(note, 10 * PowerAt(s, from, to, hz * off));
     EXPECT_GT(note, 10 * PowerAt(s, from, to, window::audio::kEngineNoteHz)) << "not resampled";
+}
+
+// --- clips that land late ------------------------------------------------------
+
+// Everything but the clicks waits until the test lets the worker go on, as on
+// a machine that makes the clips slowly.
+struct LateClipsTest : ::testing::Test {
+    std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                 ("truck_late_clips_" + std::to_string(getpid()) + ".raw");
+    engine::MemoryStore store;
+    engine::Engine engine;
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool letGo = false;
+    window::AudioOut audio{[this] {
+        window::AudioOut::Options o;
+        o.makeClip = [this](std::string_view name) {
+            if (name.find("click") == std::string_view::npos) {
+                std::unique_lock lock(mutex);
+                cv.wait(lock, [this] { return letGo; });
+            }
+            // A short stand-in for the slow ones keeps the test quick.
+            return window::audio::Synthesize(
+                name.find("click") == std::string_view::npos ? "countdown_go" : name);
+        };
+        return o;
+    }()};
+
+    LateClipsTest() {
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+        engine::InstallStore(&store);
+    }
+    ~LateClipsTest() override {
+        LetGo();  // the worker must be able to finish before the output closes
+        audio.Close();
+        engine::InstallStore(nullptr);
+        std::error_code ec;
+        std::filesystem::remove(file, ec);
+    }
+    void LetGo() {
+        {
+            std::lock_guard lock(mutex);
+            letGo = true;
+        }
+        cv.notify_all();
+    }
+    SoundSource* Source(const char* clip, bool loop, float length) {
+        auto* s = engine.CreateObject(clip)->Add<SoundSource>();
+        s->clip = clip;
+        s->loop = loop;
+        s->clipLength = length;
+        return s;
+    }
+    // Updates the output until `channels` sound, for at most a few seconds.
+    bool UpdateUntilBusy(int channels) {
+        for (int i = 0; i < 5000; ++i) {
+            audio.Update(engine);
+            if (audio.BusyChannels() == channels) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+};
+
+TEST_F(LateClipsTest, APlayAskedBeforeItsClipLandsStartsThenUnlessItHasEnded) {
+    SoundSource* click = Source("ui_click", false, 0.2f);
+    SoundSource* music = Source("menu_music", true, 8);
+    SoundSource* fanfare = Source("fanfare", false, 0.05f);
+    ASSERT_TRUE(audio.Open());
+    click->Play();
+    music->Play();
+    fanfare->Play();
+    ASSERT_TRUE(UpdateUntilBusy(1)) << "the click is made first and heard at once";
+    EXPECT_FALSE(audio.ClipsReady());
+
+    engine.RunFrames(30);  // both one-shots have ended in the game
+    EXPECT_FALSE(fanfare->IsPlaying());
+    ASSERT_TRUE(music->IsPlaying());
+    ASSERT_TRUE(UpdateUntilBusy(0)) << "the ended click lets its channel go";
+
+    LetGo();
+    audio.WaitForClips();
+    EXPECT_TRUE(audio.ClipsReady());
+    audio.Update(engine);
+    EXPECT_EQ(audio.BusyChannels(), 1) << "the music starts late; the ended fanfare stays unheard";
+    fanfare->Play();
+    audio.Update(engine);
+    EXPECT_EQ(audio.BusyChannels(), 2) << "a clip that is there plays at once";
 }
 
 }  // namespace

@@ -27,11 +27,78 @@ AudioOut::AudioOut() : AudioOut(Options{}) {}
 AudioOut::AudioOut(Options options) : options_(std::move(options)) {}
 AudioOut::~AudioOut() { Close(); }
 
+void AudioOut::MakeClips() {
+    if (maker_.joinable() || !clips_.empty()) return;
+    // What a player hears first comes first: the taps' clicks, then the other
+    // short sounds, the music (the longest to make) last.
+    std::vector<std::string> order = audio::ClipNames();
+    std::stable_partition(order.begin(), order.end(), [](const std::string& n) {
+        return n.find("click") != std::string::npos;
+    });
+    std::stable_partition(order.begin(), order.end(),
+                          [](const std::string& n) { return !audio::IsMusic(n); });
+    coming_ = std::set<std::string, std::less<>>(order.begin(), order.end());
+    maker_ = std::jthread([this, order = std::move(order)](std::stop_token stop) {
+        for (const std::string& name : order) {
+            if (stop.stop_requested()) return;
+            auto loaded = std::make_unique<Loaded>();
+            loaded->clip = options_.makeClip(name);
+            loaded->stereo.reserve(loaded->clip.samples.size() * 2);
+            for (int16_t s : loaded->clip.samples) {
+                loaded->stereo.push_back(s);
+                loaded->stereo.push_back(s);
+            }
+            std::lock_guard lock(madeMutex_);
+            made_.emplace_back(name, std::move(loaded));
+        }
+    });
+}
+
+void AudioOut::TakeMadeClips() {
+    if (!coming_.empty()) {
+        std::vector<std::pair<std::string, std::unique_ptr<Loaded>>> made;
+        {
+            std::lock_guard lock(madeMutex_);
+            made.swap(made_);
+        }
+        for (auto& [name, loaded] : made) {
+            coming_.erase(name);
+            if (loaded->clip.samples.empty()) continue;
+            clips_[name] = std::move(loaded);
+            needChunks_ = true;
+        }
+        if (coming_.empty()) {
+            maker_ = {};
+            engine::Log("audio: " + std::to_string(clips_.size()) + " clips made");
+        }
+    }
+    // The mixer takes a clip only once the device is open.
+    if (!open_ || !needChunks_) return;
+    needChunks_ = false;
+    for (auto& [name, loaded] : clips_)
+        if (!loaded->chunk)
+            loaded->chunk =
+                Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(loaded->stereo.data()),
+                                  static_cast<Uint32>(loaded->stereo.size() * sizeof(int16_t)));
+}
+
+void AudioOut::WaitForClips() {
+    if (maker_.joinable()) maker_.join();
+    TakeMadeClips();
+}
+
+void AudioOut::StopMaking() {
+    maker_ = {};  // asks the worker to stop and joins it
+    coming_.clear();
+    made_.clear();
+}
+
 bool AudioOut::Open() {
     if (open_) return true;
     if (!SDL_WasInit(SDL_INIT_AUDIO)) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             engine::Log(std::string("audio: no sound (") + SDL_GetError() + ")");
+            Close();  // nothing will play the clips
             return false;
         }
         startedAudio_ = true;
@@ -43,18 +110,25 @@ bool AudioOut::Open() {
         engine::Log(std::string("audio: no sound (") + Mix_GetError() + ")");
         if (startedAudio_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
         startedAudio_ = false;
+        Close();  // nothing will play the clips
         return false;
     }
     Mix_AllocateChannels(kChannels);
     owned_.fill(false);
     open_ = true;
-    for (const std::string& name : audio::ClipNames()) ClipFor(name);
-    engine::Log("audio: open, " + std::to_string(clips_.size()) + " clips made");
+    needChunks_ = true;
+    engine::Log("audio: open");
+    MakeClips();
+    TakeMadeClips();
     return true;
 }
 
 void AudioOut::Close() {
-    if (!open_) return;
+    StopMaking();
+    if (!open_) {
+        clips_.clear();
+        return;
+    }
     Mix_HaltChannel(-1);
     for (int c = 0; c < kChannels; ++c) Mix_UnregisterAllEffects(c);
     voices_.clear();
@@ -68,27 +142,16 @@ void AudioOut::Close() {
     open_ = false;
 }
 
+// Null while the clip is still being made, and for a name with no clip.
 AudioOut::Loaded* AudioOut::ClipFor(const std::string& name) {
-    if (auto it = clips_.find(name); it != clips_.end()) return it->second.get();
-    audio::Clip clip = audio::Synthesize(name);
-    if (clip.samples.empty()) {
-        if (std::find(missing_.begin(), missing_.end(), name) == missing_.end()) {
-            missing_.push_back(name);
-            engine::Log("audio: no clip named '" + name + "'");
-        }
-        return nullptr;
+    if (auto it = clips_.find(name); it != clips_.end())
+        return it->second->chunk ? it->second.get() : nullptr;
+    if (!coming_.contains(name) &&
+        std::find(missing_.begin(), missing_.end(), name) == missing_.end()) {
+        missing_.push_back(name);
+        engine::Log("audio: no clip named '" + name + "'");
     }
-    auto loaded = std::make_unique<Loaded>();
-    loaded->clip = std::move(clip);
-    loaded->stereo.reserve(loaded->clip.samples.size() * 2);
-    for (int16_t s : loaded->clip.samples) {
-        loaded->stereo.push_back(s);
-        loaded->stereo.push_back(s);
-    }
-    loaded->chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(loaded->stereo.data()),
-                                      static_cast<Uint32>(loaded->stereo.size() * sizeof(int16_t)));
-    if (!loaded->chunk) return nullptr;
-    return (clips_[name] = std::move(loaded)).get();
+    return nullptr;
 }
 
 int AudioOut::FreeChannel() const {
@@ -153,6 +216,7 @@ void AudioOut::Release(Voice& v) {
 
 void AudioOut::Update(engine::Engine& engine) {
     if (!open_) return;
+    TakeMadeClips();
     engine::KeyValueStore& store = engine::Store();
     const float music = Level(store.GetFloat(options_.musicVolumeKey, 1.0f), 1.0f);
     const float sounds = Level(store.GetFloat(options_.soundsVolumeKey, 1.0f), 1.0f);
@@ -174,9 +238,12 @@ void AudioOut::Update(engine::Engine& engine) {
             v.playCount = s->PlayCount();
             continue;
         }
+        // A play asked for before its clip was made is kept until the clip
+        // lands; a one-shot that has ended by then stays unheard (above).
         if (v.playCount != s->PlayCount()) {
-            v.playCount = s->PlayCount();
-            if (Loaded* clip = ClipFor(s->clip)) Start(*s, v, *clip);
+            Loaded* clip = ClipFor(s->clip);
+            if (clip || !coming_.contains(s->clip)) v.playCount = s->PlayCount();
+            if (clip) Start(*s, v, *clip);
         }
         if (v.channel < 0) continue;
         const float gain = Gain(*s, music, sounds);

@@ -3,17 +3,30 @@
 // frame Update() mirrors that state onto mixer channels, so whatever pauses
 // or silences a source in the logic does the same to what the player hears.
 //
-// Use: Open() once when the window opens (false, logged, when the machine has
-// no audio device: the game runs silent), Update(engine) once per frame after
-// the frame's steps, Close() before SDL quits.
+// The clips take a good part of a second to make, so a worker thread makes
+// them (MakeClips, or Open when nobody asked earlier), the short sounds first
+// and the music last, and Update takes each one as it lands. A source that
+// plays before its clip is there starts when the clip lands, if it is still
+// playing by then: the music starts a little late, a click is ready at once.
+//
+// Use: MakeClips() as early as convenient (optional), Open() once the window
+// is up (false, logged, when the machine has no audio device: the game runs
+// silent), Update(engine) once per frame after the frame's steps, Close()
+// before SDL quits.
 #pragma once
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "window/audio/ClipSynth.h"
@@ -35,6 +48,8 @@ public:
         std::string musicVolumeKey = "MusicVolume";
         std::string soundsVolumeKey = "SoundsVolume";
         int bufferFrames = 1024;
+        // Makes a clip by name, on the worker thread.
+        std::function<audio::Clip(std::string_view)> makeClip = audio::Synthesize;
     };
 
     AudioOut();
@@ -43,10 +58,16 @@ public:
     AudioOut(const AudioOut&) = delete;
     AudioOut& operator=(const AudioOut&) = delete;
 
+    // Starts the worker that makes every clip; needs no audio device.
+    void MakeClips();
     bool Open();
     void Update(engine::Engine& engine);
     void Close();
     bool IsOpen() const { return open_; }
+    // Every clip made and taken in (or given up on), for tests.
+    bool ClipsReady() const { return coming_.empty(); }
+    // Waits for the worker and takes its clips in.
+    void WaitForClips();
 
     // Channels sounding now (playing or paused), for tests.
     int BusyChannels() const;
@@ -77,6 +98,9 @@ private:
     };
 
     Loaded* ClipFor(const std::string& name);
+    // Moves what the worker has made into clips_ (main thread).
+    void TakeMadeClips();
+    void StopMaking();
     int FreeChannel() const;
     void Start(const engine::SoundSource& s, Voice& v, Loaded& clip);
     void Release(Voice& v);
@@ -87,6 +111,12 @@ private:
     bool startedAudio_ = false;
     std::map<std::string, std::unique_ptr<Loaded>> clips_;
     std::vector<std::string> missing_;
+    // Names the worker has still to hand over (main thread only).
+    std::set<std::string, std::less<>> coming_;
+    std::mutex madeMutex_;
+    std::vector<std::pair<std::string, std::unique_ptr<Loaded>>> made_;  // under madeMutex_
+    bool needChunks_ = false;  // clips in clips_ the mixer has not taken yet
+    std::jthread maker_;
     // Keyed by the source component's id, so a source made after another was
     // destroyed at the same address is a new voice.
     std::map<uint64_t, Voice> voices_;

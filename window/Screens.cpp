@@ -155,7 +155,7 @@ struct Screens::Impl {
     // Outlives the ImGui context that shares it; the worker making it is
     // waited for before any other ImGui call.
     std::unique_ptr<ImFontAtlas> atlas;
-    std::future<void> atlasMade;
+    std::future<void> atlasMade;  // the worker writes the fields below too
     ImFont* font = nullptr;
     ImFont* bold = nullptr;
     bool defaultFont = false;  // DejaVu Sans could not be read
@@ -171,6 +171,10 @@ struct Screens::Impl {
     engine::Ref<engine::Dropdown> choosing;
     bool mouseDown = false;
     engine::Vec2 mouseCanvas{};
+
+    ~Impl() {
+        if (atlasMade.valid()) atlasMade.wait();
+    }
 };
 
 Screens::Screens() : impl_(std::make_unique<Impl>()) {}

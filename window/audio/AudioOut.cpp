@@ -28,10 +28,13 @@ AudioOut::AudioOut(Options options) : options_(std::move(options)) {}
 AudioOut::~AudioOut() { Close(); }
 
 void AudioOut::MakeClips() {
-    if (maker_.joinable() || !clips_.empty()) return;
+    if (maker_.joinable()) return;
     // What a player hears first comes first: the taps' clicks, then the other
     // short sounds, the music (the longest to make) last.
-    std::vector<std::string> order = audio::ClipNames();
+    std::vector<std::string> order;
+    for (const std::string& name : audio::ClipNames())
+        if (!clips_.contains(name)) order.push_back(name);
+    if (order.empty()) return;
     std::stable_partition(order.begin(), order.end(), [](const std::string& n) {
         return n.find("click") != std::string::npos;
     });
@@ -95,10 +98,12 @@ void AudioOut::StopMaking() {
 
 bool AudioOut::Open() {
     if (open_) return true;
+    // An earlier Open found no device and let the worker stop: start afresh.
+    if (maker_.get_stop_token().stop_requested()) StopMaking();
     if (!SDL_WasInit(SDL_INIT_AUDIO)) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             engine::Log(std::string("audio: no sound (") + SDL_GetError() + ")");
-            Close();  // nothing will play the clips
+            maker_.request_stop();  // nothing will play the clips
             return false;
         }
         startedAudio_ = true;
@@ -110,7 +115,7 @@ bool AudioOut::Open() {
         engine::Log(std::string("audio: no sound (") + Mix_GetError() + ")");
         if (startedAudio_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
         startedAudio_ = false;
-        Close();  // nothing will play the clips
+        maker_.request_stop();  // nothing will play the clips
         return false;
     }
     Mix_AllocateChannels(kChannels);

@@ -14,6 +14,7 @@
 #include "content/Scenes.h"
 #include "content/SoundCues.h"
 #include "content/StoredSettings.h"
+#include "content/scenery/WorldScenery.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/physics.h"
@@ -336,14 +337,9 @@ private:
 
     void BuildWorld() {
         SceneObject* world = Root("World");
-        // Ground, roads and the hills' terrain are all "Road" (see kRoadLayer).
-        BuildRoadScenery(e_, world, this->world(), roadLayer_);
-        SceneObject* buildings = Child(world, "Buildings");
-        for (const BuildingData& b : this->world().buildings) {
-            Vec3 base = b.position;
-            base.y = std::max(base.y, TerrainHeight(this->world(), b.position));
-            StaticBox(buildings, b.name, base, b.size, 0, 0, "Concrete", {0.7f, 0.68f, 0.64f, 1});
-        }
+        // Ground, roads and the hills' terrain are all "Road" (see kRoadLayer);
+        // the scenery generated round them stands on "Default".
+        BuildWorldScenery(e_, world, *data_, roadLayer_);
     }
 
     void BuildSkyAndWeather() {

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "content/Scenes.h"
+#include "content/scenery/SceneryGround.h"
 #include "engine/log.h"
 
 namespace content {
@@ -357,7 +358,15 @@ WorldData ReadWorld(const std::filesystem::path& path) {
         Fields b = f.Entry("buildings", buildings, i);
         w.buildings.push_back({b.Text("name"), b.Vector("position", -kWorldLimit, kWorldLimit),
                                b.Vector("size", 0.1, 5000)});
+        if (b.Has("kind") && !ParseBuildingKind(b.Text("kind"), w.buildings.back().kind))
+            b.Fail(b.Path("kind"), BuildingKindNames());
     }
+    std::vector<std::string> roadNames;
+    for (const auto& e : w.roadsDesc.edges) roadNames.push_back(e.name);
+    std::string sceneryError;
+    if (!ReadSceneryRules(doc, file, roadNames, w.scenery, &sceneryError))
+        throw DataError(sceneryError);
+    w.ground = std::make_shared<GroundShape>(w.roads, w.hills, w.scenery);
     const json& traffic = f.Array("traffic", 0, 1000);
     for (size_t i = 0; i < traffic.size(); ++i) {
         Fields t = f.Entry("traffic", traffic, i);

@@ -9,10 +9,12 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "content/scenery/SceneryRules.h"
 #include "engine/math.h"
 #include "kits/navigation/RoadNetwork.h"
 #include "kits/vehicle/TruckController.h"
@@ -121,6 +123,7 @@ struct BuildingData {
     std::string name;
     engine::Vec3 position{};  // centre of its footprint, on the ground
     engine::Vec3 size{20, 10, 20};
+    BuildingKind kind = BuildingKind::Block;  // how it looks
 };
 
 // A traffic car looping through junctions in order, along the lanes.
@@ -132,12 +135,18 @@ struct TrafficCarData {
     engine::Vec3 size{2.2f, 1.8f, 4.8f};
 };
 
+class GroundShape;
+
 struct WorldData {
     engine::Vec3 groundSize{4000, 1, 4000};
     kits::RoadNetworkDesc roadsDesc;
     kits::RoadNetwork roads;
     std::vector<HillData> hills;
     std::vector<BuildingData> buildings;
+    SceneryRules scenery;  // what the generated scenery is made of
+    // The lie of the ground, made from the above once they are read (null
+    // for a world put together by hand: then only the hills rise).
+    std::shared_ptr<const GroundShape> ground;
     std::vector<TrafficCarData> traffic;
     Placement presentationSpot;  // where the truck is shown when a level is completed
 };

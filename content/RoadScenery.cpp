@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/scenery/SceneryGround.h"
+#include "content/scenery/WorldScenery.h"
 #include "engine/mesh.h"
 #include "engine/physics.h"
 #include "engine/render.h"
@@ -15,7 +17,10 @@ using engine::Color;
 using engine::MeshData;
 using engine::Vec3;
 
-constexpr float kGroundTop = -0.05f;       // the flat ground lies just under the roads
+// The flat ground far out lies under the rolling country's lowest point.
+constexpr float kFarGroundTop = -0.15f;
+constexpr float kCountryCell = 10.0f;      // metres between the rolling country's grid points
+constexpr float kCountryMargin = 320.0f;   // how far it reaches beyond the roads
 constexpr float kTerrainUnderRoad = 0.1f;  // the hills' ground under a road's surface
 constexpr float kTerrainCell = 3.0f;       // metres between the terrain's grid points
 constexpr float kMarkingLift = 0.02f;
@@ -170,6 +175,7 @@ engine::SceneObject* Surface(engine::Engine& e, engine::SceneObject* parent, con
         c->indices.reserve(mesh.indices.size());
         for (uint32_t i : mesh.indices) c->indices.push_back(static_cast<int>(i));
         c->friction = 0.9f;
+        if (std::string_view(material) == "Grass") c->surface = GrassSurface();
     }
     auto* v = o->Add<engine::MeshView>();
     v->mesh = name;
@@ -178,9 +184,48 @@ engine::SceneObject* Surface(engine::Engine& e, engine::SceneObject* parent, con
     return o;
 }
 
+// The rolling country round the roads, a grid over their bounds.
+MeshData CountryMesh(const WorldData& world) {
+    MeshData m;
+    if (!world.ground || world.roads.EdgeCount() == 0) return m;
+    Vec3 mn{1e30f, 0, 1e30f}, mx{-1e30f, 0, -1e30f};
+    for (int e = 0; e < world.roads.EdgeCount(); ++e)
+        for (const auto& s : world.roads.CentreLine(e)) {
+            mn = {std::min(mn.x, s.position.x), 0, std::min(mn.z, s.position.z)};
+            mx = {std::max(mx.x, s.position.x), 0, std::max(mx.z, s.position.z)};
+        }
+    int nx = std::clamp(
+        static_cast<int>(std::ceil((mx.x - mn.x + 2 * kCountryMargin) / kCountryCell)) + 1, 2, 400);
+    int nz = std::clamp(
+        static_cast<int>(std::ceil((mx.z - mn.z + 2 * kCountryMargin) / kCountryCell)) + 1, 2, 400);
+    m.positions.reserve(static_cast<size_t>(nx) * static_cast<size_t>(nz));
+    for (int j = 0; j < nz; ++j) {
+        for (int i = 0; i < nx; ++i) {
+            Vec3 p{mn.x - kCountryMargin + static_cast<float>(i) * kCountryCell, 0,
+                   mn.z - kCountryMargin + static_cast<float>(j) * kCountryCell};
+            // A little under the true height, so the finer hills' ground and
+            // the places' paving lie on top of it.
+            p.y = world.ground->Rolling(p) - 0.03f;
+            m.positions.push_back(p);
+            // Lighter on the rises, with a patchy hue so the fields of grass read as ground.
+            float shade = std::clamp(0.86f + (p.y - kGroundTop) * 0.06f, 0.8f, 1.05f);
+            float patch = 0.94f + 0.08f * std::sin(p.x * 0.047f + std::cos(p.z * 0.031f) * 2.0f);
+            m.colors.push_back({kGrass.r * shade * patch, kGrass.g * shade, kGrass.b * shade, 1});
+        }
+    }
+    for (int j = 0; j + 1 < nz; ++j)
+        for (int i = 0; i + 1 < nx; ++i) {
+            uint32_t a = static_cast<uint32_t>(j * nx + i), b = a + 1,
+                     c = a + static_cast<uint32_t>(nx), d = c + 1;
+            m.indices.insert(m.indices.end(), {a, c, b, b, c, d});
+        }
+    return m;
+}
+
 }  // namespace
 
 float TerrainHeight(const WorldData& world, Vec3 point) {
+    if (world.ground) return world.ground->Height(point);
     float h = kGroundTop;
     for (const auto& hill : world.hills) h = std::max(h, HillHeight(world, hill, point));
     return h;
@@ -190,8 +235,10 @@ void BuildRoadScenery(engine::Engine& e, engine::SceneObject* parent, const Worl
                       int roadLayer) {
     engine::SceneObject* ground = e.CreateObject("Ground", parent);
     ground->layer = roadLayer;
-    ground->SetPosition({0, kGroundTop - world.groundSize.y * 0.5f, 0});
-    ground->Add<engine::BoxCollider>()->size = world.groundSize;
+    ground->SetPosition({0, kFarGroundTop - world.groundSize.y * 0.5f, 0});
+    auto* groundBox = ground->Add<engine::BoxCollider>();
+    groundBox->size = world.groundSize;
+    groundBox->surface = GrassSurface();
     auto* view = ground->Add<engine::MeshView>();
     view->mesh = "box";
     view->size = world.groundSize;
@@ -219,6 +266,11 @@ void BuildRoadScenery(engine::Engine& e, engine::SceneObject* parent, const Worl
         }
         ComputeNormals(terrain);
         Surface(e, parent, kTerrainMesh, terrain, roadLayer, true, "Grass");
+    }
+    MeshData country = CountryMesh(world);
+    if (!country.indices.empty()) {
+        ComputeNormals(country);
+        Surface(e, parent, kCountryMesh, country, roadLayer, true, "Grass");
     }
 }
 

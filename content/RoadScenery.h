@@ -16,14 +16,17 @@ namespace content {
 inline constexpr const char* kRoadSurfaceMesh = "RoadSurface";
 inline constexpr const char* kRoadMarkingsMesh = "RoadMarkings";
 inline constexpr const char* kTerrainMesh = "Terrain";
+inline constexpr const char* kCountryMesh = "Countryside";
 
-// Builds the children "Ground", "RoadSurface", "RoadMarkings" and (with
-// hills) "Terrain" under `parent`. Ground, road and terrain are solid and on
+// Builds the children "Ground", "RoadSurface", "RoadMarkings", (with
+// hills) "Terrain" and (for loaded data) "Countryside", the rolling ground
+// round the roads, under `parent`. Ground, road and terrain are solid and on
 // `roadLayer`, so loose cargo that falls anywhere fails the level.
 void BuildRoadScenery(engine::Engine& engine, engine::SceneObject* parent, const WorldData& world,
                       int roadLayer);
 
-// Height of the terrain under a point (the flat ground's top away from hills).
+// Height of the ground under a point: the hills, the rolling country, the
+// flat ground's top by the roads and in the places.
 float TerrainHeight(const WorldData& world, engine::Vec3 point);
 
 // The drive through `stops` in order over the roads, as one polyline.

@@ -131,6 +131,8 @@ public:
     void SetTimeScale(float scale);
     uint64_t FrameCount() const { return frame_; }
     double FrameTime() const { return options_.frameTime; }
+    // No window draws this run: builders may leave out what is only seen.
+    bool Headless() const { return options_.headless; }
 
     // ---- the frame loop
     // One frame of `realSeconds` (the headless frame time by default).

@@ -439,6 +439,11 @@ Collider* Physics::Resolve(const btCollisionObject* o, int part) {
     return b->parts_[0];
 }
 
+Surface Physics::SurfaceOf(const btCollisionObject& o) {
+    const Collider* c = Resolve(&o, -1);
+    return c ? c->surface : Surface{};
+}
+
 void Physics::DispatchEvents() {
     std::set<std::pair<uint64_t, uint64_t>> now;
     std::vector<PendingEvent> fresh;

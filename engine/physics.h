@@ -24,6 +24,14 @@ namespace engine {
 
 class RigidBody;
 
+// What a wheel rolling on a collider feels: rolling resistance on top of the
+// tyre's own (a share of the weight on that wheel) and a factor on the tyre's
+// grip. Roads keep the defaults; grass and gravel drag and slip.
+struct Surface {
+    float rollingResistance = 0.0f;
+    float grip = 1.0f;
+};
+
 // Axis freezes of a body, as bits.
 enum Constraint : uint8_t {
     FreezeNone = 0,
@@ -50,6 +58,7 @@ public:
     Vec3 center{};  // offset in the object's own frame
     float friction = 0.8f;
     float restitution = 0.0f;
+    Surface surface{};
 
     // The body this collider belongs to (itself standing alone when null).
     RigidBody* AttachedBody() const;
@@ -182,6 +191,9 @@ public:
     // and compounds of boxes by slab test, other shapes by Bullet's test).
     static bool CastRay(const btCollisionObject& o, const btVector3& from, const btVector3& to,
                         float& fraction, btVector3& normal);
+    // The surface of what a collision object of this world is (a standalone
+    // collider's own; a body's, its first collider's); the default otherwise.
+    static Surface SurfaceOf(const btCollisionObject& o);
 
     // One fixed step: place moved standalone colliders and kinematic bodies,
     // simulate, copy body placements back to their objects, then tell both

@@ -20,6 +20,9 @@ class GroundProbe : public btVehicleRaycaster {
 public:
     GroundProbe(btCollisionWorld& world, const btCollisionObject* own) : world_(world), own_(own) {}
     std::vector<const btCollisionObject*> passThrough;
+    // What each wheel stood on in the last step, in wheel order: the
+    // vehicle casts one ray per wheel, in order, every step.
+    std::vector<engine::Surface> surfaces;
 
     bool Skips(const btCollisionObject* o) const {
         if (o == own_) return true;
@@ -46,6 +49,7 @@ public:
                 bestNormal = n;
             }
         }
+        surfaces.push_back(best ? engine::Physics::SurfaceOf(*best) : engine::Surface{});
         if (!best) return nullptr;
         result.m_hitPointInWorld = from.lerp(to, bestFraction);
         result.m_hitNormalInWorld = bestNormal.normalized();
@@ -84,21 +88,24 @@ private:
 // Sync the old pointer may already be freed; it is compared, never followed.
 class GuardedVehicle : public btRaycastVehicle {
 public:
-    GuardedVehicle(const btVehicleTuning& tuning, btRigidBody* chassis, btVehicleRaycaster* probe,
+    GuardedVehicle(const btVehicleTuning& tuning, btRigidBody* chassis, GroundProbe* probe,
                    engine::RigidBody& owner)
-        : btRaycastVehicle(tuning, chassis, probe), owner_(&owner) {}
+        : btRaycastVehicle(tuning, chassis, probe), probe_(probe), owner_(&owner) {}
     bool Current() const {
         engine::RigidBody* rb = owner_.Get();
         return rb && rb->Bullet() == getRigidBody();
     }
     void updateAction(btCollisionWorld* world, btScalar step) override {
-        if (Current()) btRaycastVehicle::updateAction(world, step);
+        if (!Current()) return;
+        probe_->surfaces.clear();
+        btRaycastVehicle::updateAction(world, step);
     }
     void debugDraw(btIDebugDraw* drawer) override {
         if (Current()) btRaycastVehicle::debugDraw(drawer);
     }
 
 private:
+    GroundProbe* probe_;
     engine::Ref<engine::RigidBody> owner_;
 };
 
@@ -182,6 +189,16 @@ int RaycastWheels::WheelsOnGround() const {
     for (int i = 0; i < v->getNumWheels(); ++i)
         n += v->getWheelInfo(i).m_raycastInfo.m_isInContact ? 1 : 0;
     return n;
+}
+
+engine::Surface RaycastWheels::GroundSurface(int wheel) const {
+    btRaycastVehicle* v = Vehicle();
+    if (!v || !impl_->probe || wheel < 0 || wheel >= v->getNumWheels() ||
+        !v->getWheelInfo(wheel).m_raycastInfo.m_isInContact)
+        return {};
+    const auto& s = impl_->probe->surfaces;
+    return static_cast<size_t>(wheel) < s.size() ? s[static_cast<size_t>(wheel)]
+                                                 : engine::Surface{};
 }
 
 bool RaycastWheels::WheelPlacement(int wheel, engine::Vec3& position,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/math.h"
+#include "engine/physics.h"
 
 class btCollisionObject;
 class btRaycastVehicle;
@@ -53,6 +54,8 @@ public:
     // Other bodies the wheel rays pass through (a coupled truck or trailer).
     void SetPassThrough(std::vector<const btCollisionObject*> bodies);
     int WheelsOnGround() const;
+    // What a wheel stood on in the last physics step (the default off the ground).
+    engine::Surface GroundSurface(int wheel) const;
     // Wheel centre and rotation in the world, for the visible wheels.
     bool WheelPlacement(int wheel, engine::Vec3& position, engine::Quat& rotation) const;
 

@@ -321,8 +321,16 @@ void Trailer::FixedUpdate() {
     float mass = 1.0f / std::max(own->Bullet()->getInvMass(), 1e-6f);
     float onGround =
         static_cast<float>(m.wheels.WheelsOnGround()) / static_cast<float>(vehicle->getNumWheels());
-    float rolling = std::max(rollingResistance, 0.0f) * mass *
-                    GetEngine().GetPhysics().Gravity().Length() * onGround *
+    float surfaceRolling = 0;
+    for (int i = 0; i < vehicle->getNumWheels(); ++i) {
+        engine::Surface ground = m.wheels.GroundSurface(i);
+        surfaceRolling += std::max(ground.rollingResistance, 0.0f);
+        vehicle->getWheelInfo(i).m_frictionSlip =
+            std::max(frictionSlip, 0.0f) * std::clamp(ground.grip, 0.0f, 2.0f);
+    }
+    surfaceRolling /= static_cast<float>(std::max(vehicle->getNumWheels(), 1));
+    float rolling = (std::max(rollingResistance, 0.0f) * onGround + surfaceRolling) * mass *
+                    GetEngine().GetPhysics().Gravity().Length() *
                     std::clamp(forwardSpeed / 0.5f, -1.0f, 1.0f);
     own->AddForce(velocity * (-std::max(dragCoefficient, 0.0f) * speed) - forward * rolling);
 }

@@ -100,6 +100,9 @@ void TruckController::StartEngine() { engineRunning = true; }
 void TruckController::KillEngine() { engineRunning = false; }
 void TruckController::KillOrStartEngine() { engineRunning = !engineRunning; }
 int TruckController::WheelsOnGround() const { return impl_->wheels.WheelsOnGround(); }
+engine::Surface TruckController::GroundSurface(int wheel) const {
+    return impl_->wheels.GroundSurface(wheel);
+}
 const DriveInput& TruckController::AppliedInput() const { return impl_->applied; }
 float TruckController::SteerAngleDegrees() const { return impl_->steerAngle * engine::kRadToDeg; }
 
@@ -242,7 +245,16 @@ void TruckController::FixedUpdate() {
     float onGround = static_cast<float>(m.wheels.WheelsOnGround()) / 4.0f;
     engine::Vec3 dragForce = velocity * (-std::max(spec.dragCoefficient, 0.0f) * speed);
     // Faded in over the first half metre per second, so a standing truck does not jitter.
-    float rolling = std::max(spec.rollingResistance, 0.0f) * weight * onGround *
+    // Grass and gravel add their own drag under each wheel and take grip away.
+    float surfaceRolling = 0;
+    for (int i = 0; i < vehicle->getNumWheels(); ++i) {
+        engine::Surface ground = m.wheels.GroundSurface(i);
+        surfaceRolling += std::max(ground.rollingResistance, 0.0f);
+        vehicle->getWheelInfo(i).m_frictionSlip =
+            std::max(spec.frictionSlip, 0.0f) * std::clamp(ground.grip, 0.0f, 2.0f);
+    }
+    surfaceRolling /= static_cast<float>(std::max(vehicle->getNumWheels(), 1));
+    float rolling = (std::max(spec.rollingResistance, 0.0f) * onGround + surfaceRolling) * weight *
                     std::clamp(forwardSpeed / 0.5f, -1.0f, 1.0f);
     rb->AddForce(dragForce - forward * rolling);
 

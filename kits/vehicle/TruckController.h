@@ -10,6 +10,7 @@
 
 #include "engine/component.h"
 #include "engine/math.h"
+#include "engine/physics.h"
 
 namespace engine {
 class RigidBody;
@@ -108,6 +109,8 @@ public:
     void ToggleGear() { reverseGear = !reverseGear; }
     // Wheel contact count (0..4), for tests and the autopilot.
     int WheelsOnGround() const;
+    // What a wheel stood on in the last physics step (the default off the ground).
+    engine::Surface GroundSurface(int wheel) const;
     engine::RigidBody* Body() const;
     // What the last fixed step applied after the control and engine switches
     // (throttle, brake and steer as fractions; brake lights and trailers read it).

@@ -1,0 +1,218 @@
+// The generated scenery: it stands off every road, zone and spawn point of
+// every level and place, the same seed gives the same world, what stands is
+// solid, and the ground beyond the roads rolls gently.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "content/GameData.h"
+#include "content/RoadScenery.h"
+#include "content/Scenes.h"
+#include "content/scenery/SceneryPlacement.h"
+#include "content/scenery/WorldScenery.h"
+#include "engine/engine.h"
+#include "engine/physics.h"
+#include "tests/content/content_fixture.h"
+
+using namespace content;
+using engine::Vec3;
+
+namespace {
+
+const GameData& Shipped() {
+    static std::optional<GameData> data = [] {
+        std::string error;
+        auto d = LoadGameData(DataFolder(), &error);
+        EXPECT_TRUE(d) << error;
+        return d;
+    }();
+    if (!data) throw std::runtime_error("shipped data unreadable");
+    return *data;
+}
+
+const std::vector<SceneryPiece>& ShippedPieces() {
+    static const std::vector<SceneryPiece> pieces = GenerateScenery(Shipped());
+    return pieces;
+}
+
+// Points round a footprint's edge, at most 2 m apart, and its centre.
+std::vector<Vec3> Outline(const Footprint& f) {
+    std::vector<Vec3> out{f.centre};
+    float a = f.yaw * engine::kDegToRad;
+    Vec3 ax{std::cos(a), 0, -std::sin(a)}, az{std::sin(a), 0, std::cos(a)};
+    auto corner = [&](float sx, float sz) {
+        return f.centre + ax * (sx * f.halfX) + az * (sz * f.halfZ);
+    };
+    const Vec3 c[4] = {corner(-1, -1), corner(1, -1), corner(1, 1), corner(-1, 1)};
+    for (int i = 0; i < 4; ++i) {
+        float len = engine::Distance(c[i], c[(i + 1) % 4]);
+        int n = std::max(1, static_cast<int>(std::ceil(len / 2.0f)));
+        for (int k = 0; k < n; ++k)
+            out.push_back(
+                engine::Lerp(c[i], c[(i + 1) % 4], static_cast<float>(k) / static_cast<float>(n)));
+    }
+    return out;
+}
+
+bool InZone(Vec3 p, const ZoneData& z) {
+    return DistanceToFootprint(p, {z.position, z.size.x * 0.5f, z.size.z * 0.5f, z.yaw}) == 0;
+}
+
+}  // namespace
+
+TEST(WorldScenery, EveryPlaceHasItsOwnKindsOfPiece) {
+    std::map<PieceKind, int> count;
+    for (const SceneryPiece& p : ShippedPieces()) ++count[p.kind];
+    for (PieceKind k : {PieceKind::Building,      PieceKind::Window,     PieceKind::ShopFront,
+                        PieceKind::Pavement,      PieceKind::StreetLamp, PieceKind::TrafficLight,
+                        PieceKind::Field,         PieceKind::CropRow,    PieceKind::Silo,
+                        PieceKind::Fence,         PieceKind::HayBale,    PieceKind::Terrace,
+                        PieceKind::RockPile,      PieceKind::Conveyor,   PieceKind::Water,
+                        PieceKind::Quay,          PieceKind::Crane,      PieceKind::Container,
+                        PieceKind::ParkedTrailer, PieceKind::YardSlab,   PieceKind::Canopy,
+                        PieceKind::Pump,          PieceKind::PriceSign,  PieceKind::Tree,
+                        PieceKind::Hedge,         PieceKind::Post,       PieceKind::GuardRail,
+                        PieceKind::DirectionSign, PieceKind::SpeedSign,  PieceKind::HorizonHill,
+                        PieceKind::Gravel})
+        EXPECT_GT(count[k], 0) << TraitsOf(k).name;
+    // Speed limits say the roads' own limits, in km/h.
+    std::set<std::string> limits;
+    for (const SceneryPiece& p : ShippedPieces())
+        if (p.kind == PieceKind::SpeedSign) limits.insert(p.label);
+    EXPECT_EQ(limits, (std::set<std::string>{"30", "50", "60"}));
+}
+
+// Checked against the roads, zones and spawns themselves, not the generator's
+// own keep-out shapes.
+TEST(WorldScenery, NoPieceMeetsARoadAZoneOrASpawnOfAnyLevelOrPlace) {
+    const GameData& d = Shipped();
+    std::vector<ZoneData> zones;
+    std::vector<std::pair<std::string, Vec3>> spawns;
+    for (size_t i = 0; i < d.levels.size(); ++i) {
+        const LevelData& l = d.levels[i];
+        zones.insert(zones.end(), l.zones.begin(), l.zones.end());
+        spawns.push_back({"level " + std::to_string(i) + " spawn", l.spawn.position});
+        if (l.trailer.present)
+            spawns.push_back({"level " + std::to_string(i) + " trailer", l.trailer.kingpin});
+    }
+    for (const PlaceData& p : d.places.places) {
+        zones.push_back(p.zone);
+        spawns.push_back({p.name + " spawn", p.spawn.position});
+    }
+    int checked = 0;
+    for (const SceneryPiece& p : ShippedPieces()) {
+        Footprint f = FootprintOf(p);
+        SCOPED_TRACE(std::string(TraitsOf(p.kind).name) + " at " + std::to_string(p.position.x) +
+                     ", " + std::to_string(p.position.z));
+        for (Vec3 q : Outline(f)) {
+            kits::RoadPosition r = d.world.roads.Nearest(q);
+            ASSERT_FALSE(r.onRoad);
+            ASSERT_GT(r.distance, d.world.roads.Edge(r.edge).width * 0.5f);
+            for (const ZoneData& z : zones) ASSERT_FALSE(InZone(q, z)) << z.tag;
+        }
+        for (const ZoneData& z : zones)
+            ASSERT_GT(DistanceToFootprint(z.position, f), 0.0f) << z.tag;
+        // Room for a rig round where it starts.
+        for (const auto& [what, at] : spawns) ASSERT_GT(DistanceToFootprint(at, f), 6.0f) << what;
+        ++checked;
+    }
+    EXPECT_GT(checked, 1000);
+}
+
+TEST(WorldScenery, TheSameSeedGivesTheSameWorldAnotherSeedAnother) {
+    GameData again = Shipped();
+    std::vector<SceneryPiece> second = GenerateScenery(again);
+    const std::vector<SceneryPiece>& first = ShippedPieces();
+    ASSERT_EQ(first.size(), second.size());
+    for (size_t i = 0; i < first.size(); ++i) {
+        ASSERT_EQ(first[i].kind, second[i].kind) << i;
+        ASSERT_EQ(first[i].position, second[i].position) << i;
+        ASSERT_EQ(first[i].size, second[i].size) << i;
+    }
+    again.world.scenery.seed += 1;
+    std::vector<SceneryPiece> other = GenerateScenery(again);
+    size_t same = 0;
+    for (size_t i = 0; i < std::min(first.size(), other.size()); ++i)
+        same += first[i].position == other[i].position ? 1 : 0;
+    // The data's own buildings stand where they stand; the rest moves.
+    EXPECT_LT(same, first.size() / 4);
+}
+
+TEST(WorldScenery, TheGroundRollsBeyondTheRoadsAndLiesFlatByThemAndInThePlaces) {
+    const GameData& d = Shipped();
+    ASSERT_TRUE(d.world.ground);
+    const GroundShape& g = *d.world.ground;
+    float highest = kGroundTop, steepest = 0;
+    for (float x = -900; x <= 1000; x += 7)
+        for (float z = -1000; z <= 1000; z += 7) {
+            Vec3 p{x, 0, z};
+            float h = g.Rolling(p);
+            highest = std::max(highest, h);
+            steepest = std::max({steepest, std::fabs(g.Rolling({x + 1, 0, z}) - h),
+                                 std::fabs(g.Rolling({x, 0, z + 1}) - h)});
+            kits::RoadPosition r = d.world.roads.Nearest(p);
+            if (r.edge >= 0 && r.distance < d.world.roads.Edge(r.edge).width * 0.5f + 6) {
+                ASSERT_FLOAT_EQ(h, kGroundTop) << x << ", " << z;
+            }
+        }
+    EXPECT_GT(highest, kGroundTop + 1.0f) << "the country should rise somewhere";
+    EXPECT_LT(steepest, 0.15f) << "a truck must be able to drive it";
+    for (const SceneryArea& a : d.world.scenery.areas)
+        if (a.kind != AreaKind::Woods) {
+            EXPECT_FLOAT_EQ(g.Rolling({(a.minX + a.maxX) * 0.5f, 0, (a.minZ + a.maxZ) * 0.5f}),
+                            kGroundTop)
+                << a.name;
+        }
+}
+
+class SceneryInTheScene : public contenttest::SceneTest {};
+
+TEST_F(SceneryInTheScene, SolidPiecesHaveCollidersAndTheGroundSlowsTheWheels) {
+    LoadLevel(0);
+    engine::SceneObject* scenery = Find("World/Scenery");
+    ASSERT_TRUE(scenery);
+    const auto& pieces = scenery->Get<SceneryLayout>()->pieces;
+    EXPECT_EQ(pieces.size(), ShippedPieces().size());
+    // Headless: colliders, no meshes.
+    EXPECT_FALSE(engine.Find("World/Scenery/Looks"));
+    std::map<PieceKind, int> tried;
+    for (const SceneryPiece& p : pieces) {
+        const PieceTraits& t = TraitsOf(p.kind);
+        if (!t.solid || tried[p.kind]++ >= 3) continue;
+        SCOPED_TRACE(std::string(t.name) + " at " + std::to_string(p.position.x) + ", " +
+                     std::to_string(p.position.z));
+        engine::RaycastHit hit;
+        Vec3 top = p.position + Vec3{0, p.size.y + 5, 0};
+        ASSERT_TRUE(engine.GetPhysics().Raycast(top, {0, -1, 0}, p.size.y + 5, hit));
+        // Its top (a crane's up to its girder; stacked containers higher).
+        EXPECT_GT(hit.point.y, p.position.y + std::min(p.size.y, 24.0f) - 0.35f);
+        EXPECT_EQ(hit.object->Parent()->Parent(), scenery);
+        EXPECT_EQ(hit.object->layer == 0, !t.ground);
+    }
+    // The open ground under the rolling country is grass; gravel in the quarry.
+    engine::RaycastHit hit;
+    ASSERT_TRUE(engine.GetPhysics().Raycast({0, 50, 1500}, {0, -1, 0}, 100, hit));
+    EXPECT_GT(hit.collider->surface.rollingResistance, 0.0f);
+    EXPECT_LT(hit.collider->surface.grip, 1.0f);
+    EXPECT_GT(tried[PieceKind::Gravel], 0);
+    ASSERT_TRUE(engine.GetPhysics().Raycast({0, 50, -100}, {0, -1, 0}, 100, hit));
+    EXPECT_EQ(hit.object->name, "RoadSurface");
+    EXPECT_FLOAT_EQ(hit.collider->surface.rollingResistance, 0.0f);
+}
+
+TEST(WorldScenery, MergedMeshesHoldEveryPieceOfTheirKind) {
+    const std::vector<SceneryPiece>& pieces = ShippedPieces();
+    size_t trees = std::count_if(pieces.begin(), pieces.end(),
+                                 [](const SceneryPiece& p) { return p.kind == PieceKind::Tree; });
+    engine::MeshData one = MergedMesh({pieces.front()}, pieces.front().kind);
+    engine::MeshData all = MergedMesh(pieces, PieceKind::Tree);
+    ASSERT_GT(trees, 100u);
+    ASSERT_FALSE(one.indices.empty());
+    EXPECT_EQ(all.positions.size() % trees, 0u);
+    EXPECT_EQ(all.normals.size(), all.positions.size());
+    EXPECT_EQ(all.colors.size(), all.positions.size());
+    for (uint32_t i : all.indices) ASSERT_LT(i, all.positions.size());
+}

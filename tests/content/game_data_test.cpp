@@ -283,7 +283,43 @@ INSTANTIATE_TEST_SUITE_P(
                     "roads.edges[0].radii[0]: expected a radius whose bend fits"},
         DamagedFile{"TrafficLoopUnknown", "world.json",
                     [](json& j) { j["traffic"][0]["loop"][1] = "Moon"; },
-                    "traffic[0].loop[1]: expected a junction of this file, not \"Moon\""}),
+                    "traffic[0].loop[1]: expected a junction of this file, not \"Moon\""},
+        // The scenery's rules: kinds of place, stretch and building, and their values.
+        DamagedFile{"AreaOfUnknownKind", "world.json",
+                    [](json& j) { j["scenery"]["areas"][1]["kind"] = "castle"; },
+                    "scenery.areas[1].kind: expected one of \"town\", \"farm\", \"quarry\", "
+                    "\"port\", \"depot\", \"petrol\", \"woods\""},
+        DamagedFile{"AreaWithoutKind", "world.json",
+                    [](json& j) { j["scenery"]["areas"][0].erase("kind"); },
+                    "scenery.areas[0].kind: expected one of \"town\""},
+        DamagedFile{
+            "AreaInsideOut", "world.json",
+            [](json& j) {
+                j["scenery"]["areas"][2]["to"] = json::array({0, -500});
+            },
+            "scenery.areas[2].to: expected a corner at least 1 m east and north of \"from\""},
+        DamagedFile{"AreaCornerOneNumber", "world.json",
+                    [](json& j) { j["scenery"]["areas"][3]["from"] = json::array({5}); },
+                    "scenery.areas[3].from: expected two numbers [x, z] in -10000..10000"},
+        DamagedFile{"SpacingTooTight", "world.json",
+                    [](json& j) { j["scenery"]["areas"][6]["spacing"] = 0.5; },
+                    "scenery.areas[6].spacing: expected a number in 2..200"},
+        DamagedFile{"StretchOfUnknownKind", "world.json",
+                    [](json& j) { j["scenery"]["stretches"][0]["kind"] = "motorway"; },
+                    "scenery.stretches[0].kind: expected one of \"country\", \"street\", "
+                    "\"hill\", \"yard\""},
+        DamagedFile{"StretchOnUnknownRoad", "world.json",
+                    [](json& j) { j["scenery"]["stretches"][2]["road"] = "Nowhere"; },
+                    "scenery.stretches[2].road: expected a road of this file, not \"Nowhere\""},
+        DamagedFile{"StretchOffsetTooFar", "world.json",
+                    [](json& j) { j["scenery"]["stretches"].back()["offset"] = 500; },
+                    "].offset: expected a number in 0.5..60"},
+        DamagedFile{"SeedNegative", "world.json", [](json& j) { j["scenery"]["seed"] = -3; },
+                    "scenery.seed: expected a whole number in 0..2147483647"},
+        DamagedFile{"BuildingOfUnknownKind", "world.json",
+                    [](json& j) { j["buildings"][3]["kind"] = "castle"; },
+                    "buildings[3].kind: expected one of \"block\", \"shop\", \"shed\", "
+                    "\"barn\", \"crusher\", \"fountain\""}),
     [](const ::testing::TestParamInfo<DamagedFile>& param) {
         return std::string(param.param.name);
     });

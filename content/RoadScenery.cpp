@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "content/scenery/SceneryGround.h"
 #include "content/scenery/WorldScenery.h"
@@ -19,8 +20,9 @@ using engine::Vec3;
 
 // The flat ground far out lies under the rolling country's lowest point.
 constexpr float kFarGroundTop = -0.15f;
-constexpr float kCountryCell = 10.0f;      // metres between the rolling country's grid points
+constexpr float kCountryCell = 16.0f;      // metres between the rolling country's grid points
 constexpr float kCountryMargin = 320.0f;   // how far it reaches beyond the roads
+constexpr float kVergeWidth = 14.0f;       // firm ground beside a road's edge
 constexpr float kTerrainUnderRoad = 0.1f;  // the hills' ground under a road's surface
 constexpr float kTerrainCell = 3.0f;       // metres between the terrain's grid points
 constexpr float kMarkingLift = 0.02f;
@@ -267,11 +269,43 @@ void BuildRoadScenery(engine::Engine& e, engine::SceneObject* parent, const Worl
         ComputeNormals(terrain);
         Surface(e, parent, kTerrainMesh, terrain, roadLayer, true, "Grass");
     }
-    MeshData country = CountryMesh(world);
-    if (!country.indices.empty()) {
+    // The same for every load of the same data: made once. Drawn whole;
+    // solid as two pieces: the firm verge along the roads and round the
+    // places, where rigs cut corners, and the grass beyond.
+    static std::weak_ptr<const GroundShape> madeFor;
+    static MeshData country;
+    static std::vector<int> grassPart, vergePart;
+    if (!world.ground) {
+        country = {};
+        grassPart.clear();
+        vergePart.clear();
+    } else if (madeFor.expired() || madeFor.lock() != world.ground) {
+        country = CountryMesh(world);
         ComputeNormals(country);
-        Surface(e, parent, kCountryMesh, country, roadLayer, true, "Grass");
+        grassPart.clear();
+        vergePart.clear();
+        for (size_t t = 0; t + 2 < country.indices.size(); t += 3) {
+            Vec3 mid =
+                (country.positions[country.indices[t]] + country.positions[country.indices[t + 1]] +
+                 country.positions[country.indices[t + 2]]) *
+                (1.0f / 3.0f);
+            auto& to = world.ground->Clearance(mid) < kVergeWidth ? vergePart : grassPart;
+            for (size_t k = 0; k < 3; ++k) to.push_back(static_cast<int>(country.indices[t + k]));
+        }
+        madeFor = world.ground;
     }
+    if (country.indices.empty()) return;
+    engine::SceneObject* o = Surface(e, parent, kCountryMesh, country, roadLayer, false, "Grass");
+    auto* grass = o->Add<engine::MeshCollider>();
+    engine::SceneObject* verge = e.CreateObject("Verge", parent);
+    verge->layer = roadLayer;
+    auto* firm = verge->Add<engine::MeshCollider>();
+    grass->vertices = firm->vertices = country.positions;
+    grass->indices = grassPart;
+    firm->indices = vergePart;
+    grass->friction = firm->friction = 0.9f;
+    grass->surface = GrassSurface();
+    firm->surface = VergeSurface();
 }
 
 std::vector<Vec3> RouteThrough(const kits::RoadNetwork& roads, const std::vector<Vec3>& stops,

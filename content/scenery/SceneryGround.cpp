@@ -173,8 +173,8 @@ float KeepOut::ShapeDistance(const Shape& s, const Footprint& f) const {
 
 bool KeepOut::Meets(const Footprint& f, float pad) const {
     Footprint grown = f;
-    grown.halfX += pad;
-    grown.halfZ += pad;
+    grown.halfX = std::max(grown.halfX + pad, 0.01f);
+    grown.halfZ = std::max(grown.halfZ + pad, 0.01f);
     float reach = std::hypot(grown.halfX, grown.halfZ);
     int x0 = static_cast<int>(std::floor((f.centre.x - reach) / cell_)),
         x1 = static_cast<int>(std::floor((f.centre.x + reach) / cell_));
@@ -227,6 +227,18 @@ GroundShape::GroundShape(const kits::RoadNetwork& roads, const std::vector<HillD
         for (const auto& s : roads.CentreLine(edge)) hill.line.push_back(s.position);
         hill.half = roads.Edge(edge).width * 0.5f;
         hill.slope = std::max(h.sideSlope, 0.01f);
+        // Beyond this box round the road the slopes have reached the flat ground.
+        float top = kGroundTop;
+        hill.minX = hill.minZ = 1e30f;
+        hill.maxX = hill.maxZ = -1e30f;
+        for (Vec3 q : hill.line) {
+            top = std::max(top, q.y);
+            hill.minX = std::min(hill.minX, q.x);
+            hill.maxX = std::max(hill.maxX, q.x);
+            hill.minZ = std::min(hill.minZ, q.z);
+            hill.maxZ = std::max(hill.maxZ, q.z);
+        }
+        hill.reach = hill.half + 0.5f + (top - kGroundTop) / hill.slope + 1.0f;
         hills_.push_back(std::move(hill));
     }
     for (int e = 0; e < roads.EdgeCount(); ++e) {
@@ -252,6 +264,9 @@ GroundShape::GroundShape(const kits::RoadNetwork& roads, const std::vector<HillD
 float GroundShape::HillHeight(Vec3 p) const {
     float h = kGroundTop;
     for (const Hill& hill : hills_) {
+        if (p.x < hill.minX - hill.reach || p.x > hill.maxX + hill.reach ||
+            p.z < hill.minZ - hill.reach || p.z > hill.maxZ + hill.reach)
+            continue;
         float best = 1e30f, y = kGroundTop;
         for (size_t i = 0; i + 1 < hill.line.size(); ++i) {
             Vec3 a = hill.line[i], b = hill.line[i + 1];

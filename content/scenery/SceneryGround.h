@@ -74,6 +74,8 @@ public:
     float Height(engine::Vec3 p) const;
     // The rolling country alone (zero by the roads and in the places).
     float Rolling(engine::Vec3 p) const;
+    // How far a point lies from the nearest road's edge or place (up to 100 m).
+    float Clearance(engine::Vec3 p) const { return flat_.Distance(p, 100.0f); }
     // The hills' ground alone (the flat ground's top away from them).
     float HillHeight(engine::Vec3 p) const;
 
@@ -82,6 +84,7 @@ private:
         std::vector<engine::Vec3> line;
         float half = 6;
         float slope = 0.3f;
+        float minX = 0, minZ = 0, maxX = 0, maxZ = 0, reach = 0;  // where it rises at all
     };
     std::vector<Hill> hills_;
     KeepOut flat_;  // roads and places: the ground stays level by them

@@ -199,7 +199,8 @@ private:
         // Posts, lamps and signs may stand on paving; anything bigger may not.
         const bool slim = std::max(f.halfX, f.halfZ) <= 1.8f && std::min(f.halfX, f.halfZ) <= 0.5f;
         if (clear_.Meets(f, pad) || taken_.Meets(f, 0.05f)) return false;
-        if ((t.ground || !slim) && paved_.Meets(f, 0.05f)) return false;
+        // Paving may overlap paving at its seams.
+        if ((t.ground || !slim) && paved_.Meets(f, t.ground ? -0.5f : 0.05f)) return false;
         if (t.solid && !t.ground && yards_.Meets(f)) return false;
         if (!t.ground) p.position.y = FootOf(f);
         if (t.ground)
@@ -749,7 +750,7 @@ private:
                             t.size = {sx, 0.04f, sz};
                             t.color = Shade(color, 0.96f + 0.04f * Hash2(x + dx, z + dz));
                             Footprint f = FootprintOf(t);
-                            if (clear_.Meets(f, 0.2f) || taken_.Meets(f) || paved_.Meets(f, 0.01f))
+                            if (clear_.Meets(f, 0.2f) || taken_.Meets(f) || paved_.Meets(f, -0.05f))
                                 continue;
                             paved_.AddRect(f);
                             pieces_.push_back(t);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 
@@ -28,8 +29,9 @@ const Color kTint{1, 1, 1, 1};
 Color Own(float r, float g, float b) { return {r, g, b, kOwn}; }
 Color Tint(float k) { return {k, k, k, 1}; }
 
-// Metres along a side of the grid cells the colliders are merged in.
-constexpr float kColliderCell = 64.0f;
+// Metres along a side of the grid cells the colliders and the meshes are merged in.
+constexpr float kColliderCell = 256.0f;
+constexpr float kMeshCell = 160.0f;
 
 uint32_t Base(const MeshData& m) { return static_cast<uint32_t>(m.positions.size()); }
 
@@ -342,23 +344,27 @@ void AddSolid(std::vector<Vec3>& vertices, std::vector<int>& indices, const Scen
     float share = t.solidShare;
     Vec3 half{p.size.x * 0.5f * share, 0, p.size.z * 0.5f * share};
     float height = p.size.y;
-    float bottom = p.position.y;
-    if (t.ground) {
-        // A slab to drive on: its top is what counts.
-        bottom = p.position.y + p.size.y - 0.3f;
-        height = 0.3f;
-    }
-    if (p.kind == PieceKind::Canopy || p.kind == PieceKind::Crane) height = std::min(height, 24.0f);
+    const float bottom = p.position.y;
     float a = p.yaw * engine::kDegToRad;
     Vec3 ax{std::cos(a), 0, -std::sin(a)}, az{std::sin(a), 0, std::cos(a)};
     int first = static_cast<int>(vertices.size());
+    if (t.ground) {
+        // Paving to drive on: its top is all that counts.
+        float top = p.position.y + p.size.y;
+        for (auto [sx, sz] : {std::pair{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}})
+            vertices.push_back(Vec3{p.position.x, top, p.position.z} + ax * (sx * half.x) +
+                               az * (sz * half.z));
+        for (int i : {0, 2, 1, 0, 3, 2}) indices.push_back(first + i);
+        return;
+    }
+    if (p.kind == PieceKind::Canopy || p.kind == PieceKind::Crane) height = std::min(height, 24.0f);
     for (float y : {bottom, bottom + height})
         for (auto [sx, sz] : {std::pair{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}})
             vertices.push_back(Vec3{p.position.x, y, p.position.z} + ax * (sx * half.x) +
                                az * (sz * half.z));
-    // Two triangles per face of the box.
-    static const int kFaces[6][4] = {{0, 1, 2, 3}, {4, 7, 6, 5}, {0, 4, 5, 1},
-                                     {1, 5, 6, 2}, {2, 6, 7, 3}, {3, 7, 4, 0}};
+    // Two triangles per face of the box; nothing meets its underside.
+    static const int kFaces[5][4] = {
+        {4, 7, 6, 5}, {0, 4, 5, 1}, {1, 5, 6, 2}, {2, 6, 7, 3}, {3, 7, 4, 0}};
     for (const auto& f : kFaces)
         for (int i : {f[0], f[1], f[2], f[0], f[2], f[3]}) indices.push_back(first + i);
 }
@@ -377,46 +383,67 @@ engine::SceneObject* SolidObject(engine::Engine& e, engine::SceneObject* parent,
     return o;
 }
 
+// The run's scenery, made once: every load of the driving scene stands the
+// same pieces, since they follow from the data alone. The data of a load is
+// known by its ground, made afresh by each load of the files.
+const std::vector<SceneryPiece>& CachedScenery(const GameData& data) {
+    static std::weak_ptr<const GroundShape> madeFor;
+    static std::vector<SceneryPiece> pieces;
+    static std::vector<SceneryPiece> uncached;
+    if (!data.world.ground) {
+        uncached = GenerateScenery(data);
+        return uncached;
+    }
+    if (madeFor.expired() || madeFor.lock() != data.world.ground) {
+        pieces = GenerateScenery(data);
+        madeFor = data.world.ground;
+    }
+    return pieces;
+}
+
 }  // namespace
 
 engine::Surface GrassSurface() { return {0.035f, 0.75f}; }
+engine::Surface VergeSurface() { return {0.004f, 0.95f}; }
 engine::Surface GravelSurface() { return {0.025f, 0.85f}; }
+
+void AppendPiece(MeshData& out, const SceneryPiece& p) {
+    const KindMesh& km = MeshOf(p.kind);
+    const MeshData& unit = km.mesh;
+    Vec3 scale{p.size.x / km.nominal.x, p.size.y / km.nominal.y, p.size.z / km.nominal.z};
+    float a = p.yaw * engine::kDegToRad;
+    float c = std::cos(a), s = std::sin(a);
+    auto turn = [&](Vec3 v) { return Vec3{v.x * c + v.z * s, v.y, -v.x * s + v.z * c}; };
+    uint32_t base = Base(out);
+    for (size_t i = 0; i < unit.positions.size(); ++i) {
+        Vec3 u = unit.positions[i];
+        out.positions.push_back(p.position + turn({u.x * scale.x, u.y * scale.y, u.z * scale.z}));
+        Vec3 n = unit.normals[i];
+        out.normals.push_back(turn(Vec3{n.x / scale.x, n.y / scale.y, n.z / scale.z}).Normalized());
+        Color v = unit.colors[i];
+        out.colors.push_back(v.a < 1.0f ? Color{v.r, v.g, v.b, 1}
+                                        : Color{std::min(v.r * p.color.r, 1.0f),
+                                                std::min(v.g * p.color.g, 1.0f),
+                                                std::min(v.b * p.color.b, 1.0f), 1});
+    }
+    for (uint32_t i : unit.indices) out.indices.push_back(base + i);
+}
 
 MeshData MergedMesh(const std::vector<SceneryPiece>& pieces, PieceKind kind) {
     MeshData out;
-    const KindMesh& km = MeshOf(kind);
-    const MeshData& unit = km.mesh;
-    for (const SceneryPiece& p : pieces) {
-        if (p.kind != kind) continue;
-        Vec3 scale{p.size.x / km.nominal.x, p.size.y / km.nominal.y, p.size.z / km.nominal.z};
-        float a = p.yaw * engine::kDegToRad;
-        float c = std::cos(a), s = std::sin(a);
-        auto turn = [&](Vec3 v) { return Vec3{v.x * c + v.z * s, v.y, -v.x * s + v.z * c}; };
-        uint32_t base = Base(out);
-        for (size_t i = 0; i < unit.positions.size(); ++i) {
-            Vec3 u = unit.positions[i];
-            out.positions.push_back(p.position +
-                                    turn({u.x * scale.x, u.y * scale.y, u.z * scale.z}));
-            Vec3 n = unit.normals[i];
-            out.normals.push_back(
-                turn(Vec3{n.x / scale.x, n.y / scale.y, n.z / scale.z}).Normalized());
-            Color v = unit.colors[i];
-            out.colors.push_back(v.a < 1.0f ? Color{v.r, v.g, v.b, 1}
-                                            : Color{std::min(v.r * p.color.r, 1.0f),
-                                                    std::min(v.g * p.color.g, 1.0f),
-                                                    std::min(v.b * p.color.b, 1.0f), 1});
-        }
-        for (uint32_t i : unit.indices) out.indices.push_back(base + i);
-    }
+    for (const SceneryPiece& p : pieces)
+        if (p.kind == kind) AppendPiece(out, p);
     return out;
 }
+
+const MeshData& KindMeshOf(PieceKind kind) { return MeshOf(kind).mesh; }
 
 void BuildWorldScenery(engine::Engine& e, engine::SceneObject* world, const GameData& data,
                        int roadLayer) {
     BuildRoadScenery(e, world, data.world, roadLayer);
     engine::SceneObject* scenery = e.CreateObject("Scenery", world);
     auto* layout = scenery->Add<SceneryLayout>();
-    layout->pieces = GenerateScenery(data);
+    layout->pieces = CachedScenery(data);
     const std::vector<SceneryPiece>& pieces = layout->pieces;
 
     // Colliders merged per grid cell: one static mesh each, so a body only
@@ -445,18 +472,25 @@ void BuildWorldScenery(engine::Engine& e, engine::SceneObject* world, const Game
             std::move(b.vertices), std::move(b.indices), group == 0 ? 0 : roadLayer, surface);
     }
 
-    // Meshes only for a window to draw.
+    // Meshes only for a window to draw: the pieces merged per grid cell,
+    // every kind together, so a view draws each cell it sees in one go.
     if (e.Headless()) return;
     engine::SceneObject* looks = e.CreateObject("Looks", scenery);
-    for (size_t k = 0; k < static_cast<size_t>(PieceKind::Count); ++k) {
-        PieceKind kind = static_cast<PieceKind>(k);
-        MeshData mesh = MergedMesh(pieces, kind);
+    std::map<std::pair<int, int>, std::vector<const SceneryPiece*>> cells;
+    for (const SceneryPiece& p : pieces) {
+        auto cell = [](float v) { return static_cast<int>(std::floor(v / kMeshCell)); };
+        cells[{cell(p.position.x), cell(p.position.z)}].push_back(&p);
+    }
+    for (const auto& [key, list] : cells) {
+        MeshData mesh;
+        for (const SceneryPiece* p : list) AppendPiece(mesh, *p);
         if (mesh.indices.empty()) continue;
-        std::string name = std::string("Scenery") + TraitsOf(kind).name;
+        std::string name =
+            "Scenery_" + std::to_string(key.first) + "_" + std::to_string(key.second);
         engine::SceneObject* o = e.CreateObject(name, looks);
         auto* v = o->Add<engine::MeshView>();
         v->mesh = name;
-        v->material = {name, {1, 1, 1, 1}};
+        v->material = {"Scenery", {1, 1, 1, 1}};
         e.Meshes().Put(name, std::move(mesh));
     }
 }

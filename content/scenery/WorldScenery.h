@@ -1,7 +1,7 @@
 // content/scenery: the world of the driving scene: the ground and roads
 // (RoadScenery), the generated scenery's colliders and, with a window, its
-// meshes: one merged mesh per kind of piece, which the renderer cuts into
-// grid chunks and culls per chunk.
+// meshes: every kind of piece has one mesh of its own, and the pieces are
+// merged per grid cell into static batches that the renderer culls per cell.
 #pragma once
 
 #include <vector>
@@ -30,16 +30,22 @@ public:
 
 // Builds the ground, the roads and the scenery under `world`: "Scenery" with
 // "Solid" (the pieces' colliders, on "Default"), "Paving" and "Gravel" (the
-// pieces one drives on, on `roadLayer`) and, unless the run is headless, one
-// mesh view per kind of piece ("Scenery<Kind>" in engine.Meshes()).
+// pieces one drives on, on `roadLayer`), each merged per grid cell, and,
+// unless the run is headless, "Looks": one mesh view per grid cell
+// ("Scenery_<x>_<z>" in engine.Meshes()) holding every piece standing there.
 void BuildWorldScenery(engine::Engine& engine, engine::SceneObject* world, const GameData& data,
                        int roadLayer);
 
-// The merged mesh of all pieces of one kind.
+// Each kind's own mesh, in metres for the kind's usual size (what an
+// instance of it stretches), and the pieces of one kind merged into one mesh.
+const engine::MeshData& KindMeshOf(PieceKind kind);
 engine::MeshData MergedMesh(const std::vector<SceneryPiece>& pieces, PieceKind kind);
+// Adds one piece, placed, sized and coloured, to a mesh.
+void AppendPiece(engine::MeshData& mesh, const SceneryPiece& piece);
 
-// What a wheel feels on grass, gravel and paving.
+// What a wheel feels on grass, on the firm verge beside the roads and on gravel.
 engine::Surface GrassSurface();
+engine::Surface VergeSurface();
 engine::Surface GravelSurface();
 
 }  // namespace content

@@ -126,8 +126,9 @@ KindMesh Make(PieceKind kind) {
             Box(m, {-0.47f, 1.0f, -0.47f}, {0.47f, 1.003f, 0.47f}, Own(0.30f, 0.30f, 0.32f));
             break;
         case PieceKind::Window:
-            Box(m, {-0.5f, 0, -0.5f}, {0.5f, 1, 0.5f}, kTint);
-            Box(m, {-0.55f, -0.06f, -0.6f}, {0.55f, 0.0f, 0.6f}, Own(0.82f, 0.80f, 0.76f));  // sill
+            // One pane on the façade: windows come by the thousand.
+            Face(m, {0.5f, 0, 0.5f}, {0.5f, 1, 0.5f}, {-0.5f, 1, 0.5f}, {-0.5f, 0, 0.5f}, {0, 0, 1},
+                 kTint);
             break;
         case PieceKind::ShopFront:
             k.nominal = {10, 3, 0.8f};
@@ -176,8 +177,7 @@ KindMesh Make(PieceKind kind) {
         case PieceKind::Fence:
             k.nominal = {0.15f, 1.2f, 4};
             Box(m, {-0.07f, 0, -2.0f}, {0.07f, 1.2f, -1.86f}, kTint);
-            Box(m, {-0.05f, 0.45f, -2.0f}, {0.05f, 0.6f, 2.0f}, kTint);
-            Box(m, {-0.05f, 0.9f, -2.0f}, {0.05f, 1.05f, 2.0f}, kTint);
+            Box(m, {-0.05f, 0.55f, -2.0f}, {0.05f, 1.05f, 2.0f}, kTint);
             break;
         case PieceKind::HayBale:
             k.nominal = {1.6f, 1.5f, 1.5f};
@@ -222,9 +222,7 @@ KindMesh Make(PieceKind kind) {
         case PieceKind::Container:
             k.nominal = {2.44f, 2.6f, 12.2f};
             Box(m, {-1.22f, 0, -6.1f}, {1.22f, 2.6f, 6.1f}, kTint);
-            for (float z = -5.0f; z < 5.5f; z += 1.25f)
-                for (float x : {-1.24f, 1.22f})
-                    Box(m, {x, 0.05f, z}, {x + 0.02f, 2.55f, z + 0.3f}, Tint(0.8f));
+            Box(m, {-1.23f, 2.35f, -6.11f}, {1.23f, 2.6f, 6.11f}, Tint(0.8f));  // the top rail
             break;
         case PieceKind::ParkedTrailer:
             k.nominal = {2.6f, 3.9f, 13.6f};
@@ -259,9 +257,8 @@ KindMesh Make(PieceKind kind) {
                 Box(m, {-1.2f, y, 0.25f}, {1.2f, y + 0.4f, 0.27f}, Own(0.95f, 0.95f, 0.9f));
             break;
         case PieceKind::Tree:
-            Cylinder(m, {0, 0, 0}, 0.05f, 0.035f, 0.4f, 6, Own(0.36f, 0.26f, 0.18f), false);
-            Cylinder(m, {0, 0.25f, 0}, 0.5f, 0.22f, 0.45f, 8, kTint);
-            Cylinder(m, {0, 0.7f, 0}, 0.22f, 0.0f, 0.3f, 8, Tint(1.08f));
+            Cylinder(m, {0, 0, 0}, 0.05f, 0.035f, 0.4f, 4, Own(0.36f, 0.26f, 0.18f), false);
+            Cylinder(m, {0, 0.25f, 0}, 0.5f, 0.0f, 0.75f, 7, kTint);
             break;
         case PieceKind::Hedge:
             Box(m, {-0.5f, 0, -0.5f}, {0.5f, 0.85f, 0.5f}, kTint);

@@ -471,14 +471,18 @@ private:
 
     void Farm(const SceneryArea& a, size_t index) {
         Rng rng(StreamSeed(data_.world.scenery.seed, kFarmRule, index));
-        for (Vec3 c :
-             Disc(a.minX, a.minZ, a.maxX, a.maxZ, std::max(a.spacing * 3.0f, 30.0f), rng)) {
+        // Fields side by side in rows, a track between them.
+        std::vector<Vec3> plots;
+        for (float z = a.minZ + 30.0f; z + 28.0f < a.maxZ; z += 62.0f)
+            for (float x = a.minX + 24.0f; x + 22.0f < a.maxX; x += 48.0f)
+                plots.push_back({x, 0, z});
+        for (Vec3 c : plots) {
             SceneryPiece field;
             field.kind = PieceKind::Field;
             field.position = c;
             field.position.y = kGroundTop;
-            field.yaw = RoadHeadingNear(c);
-            field.size = {rng.Range(30, 44), 0.04f, rng.Range(40, 56)};
+            field.yaw = 0;
+            field.size = {rng.Range(36, 42), 0.04f, rng.Range(48, 55)};
             field.color = kCrops[static_cast<size_t>(rng.Pick(static_cast<int>(kCrops.size())))];
             // The fence round it needs room too.
             SceneryPiece fenced = field;

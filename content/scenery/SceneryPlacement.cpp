@@ -773,8 +773,9 @@ private:
             }
     }
     static float Hash2(float x, float z) {
-        uint32_t h = static_cast<uint32_t>(static_cast<int>(x) * 73856093) ^
-                     static_cast<uint32_t>(static_cast<int>(z) * 19349663);
+        // Unsigned, so the products wrap instead of overflowing.
+        uint32_t h = static_cast<uint32_t>(static_cast<int>(x)) * 73856093u ^
+                     static_cast<uint32_t>(static_cast<int>(z)) * 19349663u;
         return static_cast<float>(h % 1000u) / 1000.0f;
     }
 

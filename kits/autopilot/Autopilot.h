@@ -6,39 +6,32 @@
 // waiting trailer's kingpin.
 #pragma once
 
+#include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/component.h"
 #include "engine/engine.h"
 #include "engine/math.h"
+#include "kits/autopilot/PathGeometry.h"
 #include "kits/vehicle/TruckController.h"
 
 namespace kits {
 
 class Trailer;
+class Autopilot;
 
-// A point of the path to follow, with what the speed planning needs.
-struct PathPoint {
-    engine::Vec3 position{};
-    float curvature = 0;  // 1/m, + bends right; from the path's own shape
-    float distance = 0;   // metres from the first point
-    float speed = 0;      // m/s the rig may have here (filled by the autopilot)
-    float limit = 1e9f;   // m/s the road allows here (a route's hint; none by default)
+// One phase of the autopilot's drive: entered once when the drive comes to
+// it, updated every frame while it lasts, left once. Each phase sets the
+// pedals and the wheel in the autopilot's output; the autopilot writes them.
+class AutopilotPhase {
+public:
+    virtual ~AutopilotPhase() = default;
+    virtual void Enter(Autopilot&) {}
+    virtual void Update(Autopilot& pilot, TruckController& truck, float dt) = 0;
+    virtual void Exit(Autopilot&) {}
 };
-
-// Distances and curvature of a polyline (curvature from each point's
-// neighbours, so arcs sampled every few metres read as their radius).
-// `limits`, when given, holds one speed limit (m/s) per point, kept up to the next.
-std::vector<PathPoint> MakePath(const std::vector<engine::Vec3>& points,
-                                const std::vector<float>& limits = {});
-
-// Headings are degrees about y: 0 faces +z, 90 faces +x (turning right raises it).
-// The shortest forward drive from a pose to a pose made of an arc, a
-// straight and an arc of `radius` (sampled every `step` metres), ending
-// exactly on `to`. Used where no road leads (yards, the turn before a trailer).
-std::vector<engine::Vec3> TurnPath(engine::Vec3 from, float fromHeading, engine::Vec3 to,
-                                   float toHeading, float radius, float step = 2.0f);
 
 // How carefully the autopilot drives. Lateral acceleration sets the speed in
 // a bend (v = sqrt(a * R)); braking sets how early it slows for one.
@@ -113,22 +106,35 @@ public:
     // The truck driven: the package's active player vehicle.
     TruckController* Truck() const { return TruckController::ActivePlayerVehicle(); }
 
+    Autopilot();
+    ~Autopilot() override;
+
 protected:
     void LateUpdate() override;
     void OnDisable() override;
 
 private:
+    // The phases reach into the drive's state: they are its parts.
+    friend class StandingPhase;
+    friend class IdlePhase;
+    friend class DrivingPhase;
+    friend class TrailerPhase;
+    friend class TurningPhase;
+    friend class BackingPhase;
+    friend class CoupledPhase;
+
+    // Leaves the current phase and enters `next` (entered afresh even when it is the current one).
+    void EnterPhase(Phase next);
+    AutopilotPhase& State(Phase p) { return *phases_[static_cast<size_t>(p)]; }
     void PlanSpeeds(bool stop, bool reverse);
     // Steers and sets the pedals along the path; true once stopped at its end.
     bool Follow(TruckController& truck, float dt, bool reverse, float cap = 1e9f);
-    void Couple(TruckController& truck, float dt);
-    void StartTurn(TruckController& truck, Trailer& trailer);
-    void LineUp(TruckController& truck, Trailer& trailer);
     // Stuck against something while driving: back off a little, then go on.
     bool Unstick(TruckController& truck, float dt);
     void Write(TruckController& truck);
     float Throttle(float target, float speed, float dt);
 
+    std::array<std::unique_ptr<AutopilotPhase>, 7> phases_;
     Phase phase_ = Phase::Idle;
     std::vector<PathPoint> path_;
     bool stop_ = true;

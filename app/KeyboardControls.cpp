@@ -126,7 +126,7 @@ void KeyboardControls::Apply(engine::Engine& engine) {
     in.brake = down_ || space_ ? 1.0f : 0.0f;
     in.steer = (right_ ? 1.0f : 0.0f) - (left_ ? 1.0f : 0.0f);
     in.handbrake = space_;
-    kb->input = in;
+    kb->PressKeys(in);
 }
 
 }  // namespace app

@@ -25,6 +25,7 @@
 #include "game/frontend/ShopController.h"
 #include "game/state/CoinPayout.h"
 #include "kits/extras/DailyRewards.h"
+#include "kits/vehicle/SteeringSetting.h"
 
 namespace content {
 
@@ -150,6 +151,17 @@ private:
                 MenuPicture(p, std::string(names[i]) + "Selected", {x, 392, 340, 14}, kAccentColor);
             settings->controlsSelectedObjects.push_back(&mark->Object());
         }
+
+        // How much lock, and how quick a turn-in, the player's steering gets.
+        MenuLabel(p, "SteeringLabel", "STEERING", {400, 470, 360, 80}, 36);
+        SceneObject* steering = e_.CreateObject("SteeringSensitivitySlider", p);
+        At(steering, {1150, 470, 700, 60});
+        steering->Add<engine::Picture>()->color = kDialogColor;
+        auto* steeringSetting = steering->Add<kits::SteeringSetting>();
+        steeringSetting->slider = steering->Add<engine::Slider>();
+        steeringSetting->slider->minValue = kits::kMinSteeringSensitivity;
+        steeringSetting->slider->maxValue = kits::kMaxSteeringSensitivity;
+        steeringSetting->slider->AddAction(steeringSetting, "SetSensitivity");
 
         // The state shows on the toggle itself: a bar under the ON or OFF
         // button, as under the chosen control scheme.

@@ -6,6 +6,7 @@ namespace kits {
 
 void KeyboardInput::Hold(const DriveInput& held, float seconds) {
     input = held;
+    keyed_ = false;
     timed_ = std::isfinite(seconds) && seconds > 0;
     remaining_ = timed_ ? seconds : 0.0f;
     // Applied at once, so the hold covers its whole time from the next fixed step.
@@ -35,13 +36,20 @@ void KeyboardInput::Update() {
     }
     TruckController* truck = TruckController::ActivePlayerVehicle();
     if (!truck) return;
+    if (driving_.Get() != truck) steering.Reset();
     truck->input = input;
+    if (keyed_)
+        truck->input.steer = steering.Update(input.steer, truck->Speed(), SteeringSensitivity(),
+                                             GetEngine().DeltaTime());
+    else
+        steering.Reset();
     driving_ = truck;
 }
 
 void KeyboardInput::OnDisable() {
     if (TruckController* truck = driving_.Get()) truck->input = {};
     driving_ = {};
+    steering.Reset();
 }
 
 }  // namespace kits

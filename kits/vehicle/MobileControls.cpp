@@ -16,9 +16,12 @@ void MobileControls::Update() {
     const VehicleSettings& settings = VehicleSettings::Instance();
     TruckController* truck = TruckController::ActivePlayerVehicle();
     if (!settings.mobileControllerEnabled || !truck) return;
+    if (driving_.Get() != truck) steering.Reset();
     truck->input.throttle = gas;
     truck->input.brake = brake;
-    truck->input.steer = settings.mobileController == MobileControlMode::Tilt ? tilt : steer;
+    const float wanted = settings.mobileController == MobileControlMode::Tilt ? tilt : steer;
+    truck->input.steer =
+        steering.Update(wanted, truck->Speed(), SteeringSensitivity(), GetEngine().DeltaTime());
     driving_ = truck;
 }
 
@@ -29,6 +32,7 @@ void MobileControls::OnDisable() {
         truck->input.steer = 0;
     }
     driving_ = {};
+    steering.Reset();
 }
 
 void DashboardButton::Press() {

@@ -3,6 +3,7 @@
 
 #include "engine/component.h"
 #include "engine/engine.h"
+#include "kits/vehicle/SteeringFeel.h"
 
 namespace kits {
 
@@ -11,7 +12,8 @@ class TruckController;
 // The canvas of on-screen controls. Its pedal, steering and button widgets
 // write into the active player vehicle's input every frame while it is shown
 // and the mobile controls are enabled in the settings. When the canvas is
-// hidden (a cutscene, the level end) the pedals it held are let go.
+// hidden (a cutscene, the level end) the pedals it held are let go. The
+// steering bar, the buttons and the tilt steer through the steering feel.
 class MobileControls : public engine::Component {
     ENGINE_COMPONENT(MobileControls)
 public:
@@ -21,6 +23,7 @@ public:
     float steer = 0;
     // The phone's tilt, -1 (left) .. 1 (right); it steers in the tilt mode.
     float tilt = 0;
+    SteeringFeel steering;
     void PressGas(float amount) { gas = amount; }
     void PressBrake(float amount) { brake = amount; }
     void Steer(float amount) { steer = amount; }

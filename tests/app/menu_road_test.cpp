@@ -54,7 +54,8 @@ struct Road {
 
 // From the splash to the garage of a first run: the daily reward opens by
 // itself, the garage waits for a profile name of 3 characters or more, and
-// the player picks the steering wheel and quieter music on the way.
+// the player picks the steering wheel, gentler steering and quieter music
+// on the way.
 const char* const kFirstRunToGarage = R"(
 wait 7
 expect scene MainMenu
@@ -76,9 +77,13 @@ expect shown MenuCanvas/MainMenuPanel
 tap MenuCanvas/MainMenuPanel/SettingsButton
 tap MenuCanvas/SettingsPanel/SteeringControl
 slide MenuCanvas/SettingsPanel/MusicVolumeSlider 0.5
+slide MenuCanvas/SettingsPanel/SteeringSensitivitySlider 1.25
+expect store SteeringSensitivity float 1.25
+slide MenuCanvas/SettingsPanel/SteeringSensitivitySlider 0.1
 tap MenuCanvas/SettingsPanel/BackButton
 expect store CurrentControls int 1
 expect store MusicVolume float 0.5
+expect store SteeringSensitivity float 0.5
 tap MenuCanvas/MainMenuPanel/PlayButton
 frames 1
 expect shown MenuCanvas/GaragePanel

@@ -415,6 +415,8 @@ kits::TruckSpec ReadSpec(const Fields& f) {
     kits::TruckSpec spec;
     spec.massKg = f.Real("massKg", 500, 100000);
     spec.enginePowerKw = f.Real("enginePowerKw", 10, 5000);
+    spec.engineTorqueNm = f.Real("engineTorqueNm", 10, 20000);
+    spec.finalDriveRatio = f.Real("finalDriveRatio", 1, 10);
     spec.maxEngineForceN = f.Real("maxEngineForceN", 100, 1e6);
     spec.maxBrakeForceN = f.Real("maxBrakeForceN", 100, 1e7);
     spec.topSpeedKmh = f.Real("topSpeedKmh", 5, 300);

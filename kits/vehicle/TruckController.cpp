@@ -34,6 +34,33 @@ float Clamped(float v, float lo, float hi) {
     return std::isfinite(v) ? std::clamp(v, lo, hi) : 0.0f;
 }
 
+constexpr float kRpmPerRadPerSecond = 60.0f / (2.0f * 3.14159265f);
+
+// The engine's torque at the crank at full throttle: rising from idle into
+// the torque band, flat across it, then the rated power, and no fuel past
+// the governor.
+float FullTorque(const TruckSpec& s, float rpm) {
+    const float idle = std::max(s.idleRpm, 100.0f);
+    const float from = std::max(s.torqueBandFromRpm, idle + 1.0f);
+    const float to = std::max(s.torqueBandToRpm, from);
+    const float governed = std::max(s.governedRpm, to + 1.0f);
+    const float peak = std::max(s.engineTorqueNm, 0.0f);
+    if (rpm < from)
+        return peak * (0.55f + 0.45f * std::clamp((rpm - idle) / (from - idle), 0.0f, 1.0f));
+    float torque = peak;
+    if (rpm > to)
+        torque =
+            std::min(peak, std::max(s.enginePowerKw, 0.0f) * 1000.0f * kRpmPerRadPerSecond / rpm);
+    return torque * std::clamp((governed - rpm) / 100.0f, 0.0f, 1.0f);
+}
+
+// Gear -1 is reverse, 1..12 forward; anything else is no drive.
+float RatioOf(const TruckSpec& s, int gear) {
+    if (gear == -1) return std::max(s.reverseRatio, 0.0f);
+    if (gear < 1 || gear > static_cast<int>(s.gearRatios.size())) return 0.0f;
+    return std::max(s.gearRatios[static_cast<size_t>(gear - 1)], 0.0f);
+}
+
 WheelSetup WheelsFor(const TruckSpec& s) {
     WheelSetup w;
     std::array<engine::Vec3, 4> centers = TruckWheelCenters(s);
@@ -67,6 +94,9 @@ struct TruckController::Impl {
     RaycastWheels wheels;
     float steer = 0;       // the steering wheel, -1..1, following the input at a finite rate
     float steerAngle = 0;  // radians at the front wheels
+    int gear = 0;          // the box's gear: 1..12, -1 reverse, 0 engine off
+    float shiftLeft = 0;   // seconds until the next gear takes the drive
+    float rpm = 0;
     DriveInput applied;
     std::vector<engine::Ref<Trailer>> trailers;
     std::array<engine::Ref<engine::SceneObject>, 4> wheelViews;
@@ -105,6 +135,9 @@ engine::Surface TruckController::GroundSurface(int wheel) const {
 }
 const DriveInput& TruckController::AppliedInput() const { return impl_->applied; }
 float TruckController::SteerAngleDegrees() const { return impl_->steerAngle * engine::kRadToDeg; }
+int TruckController::CurrentGear() const { return impl_->gear; }
+float TruckController::EngineRpm() const { return impl_->rpm; }
+bool TruckController::Shifting() const { return impl_->shiftLeft > 0; }
 
 std::vector<Trailer*> TruckController::Trailers() const {
     std::vector<Trailer*> out;
@@ -149,6 +182,9 @@ void TruckController::OnDisable() {
     impl_->applied = {};
     impl_->steer = 0;
     impl_->steerAngle = 0;
+    impl_->gear = 0;
+    impl_->shiftLeft = 0;
+    impl_->rpm = 0;
 }
 
 void TruckController::OnDestroy() {
@@ -213,20 +249,69 @@ void TruckController::FixedUpdate() {
     vehicle->setSteeringValue(m.steerAngle, 0);
     vehicle->setSteeringValue(m.steerAngle, 1);
 
-    // Drive: full pull at low speed, then the engine's power, faded out by the
-    // governor just below the top speed. The brake pedal cuts the drive.
+    // The automatic box: reverse when the lever says so, else a forward gear
+    // chosen by the revs, one step at a time, with the drive cut while it shifts.
     const float gear = reverseGear ? -1.0f : 1.0f;
     const float along = forwardSpeed * gear;
-    const float top =
+    const float finalDrive = std::max(spec.finalDriveRatio, 0.1f);
+    const float wheelRpm =
+        std::fabs(forwardSpeed) / std::max(spec.wheelRadius, 0.05f) * kRpmPerRadPerSecond;
+    auto rpmIn = [&](int g) { return wheelRpm * RatioOf(spec, g) * finalDrive; };
+    const float idle = std::max(spec.idleRpm, 100.0f);
+    const int top = static_cast<int>(spec.gearRatios.size());
+    m.shiftLeft = std::max(m.shiftLeft - dt, 0.0f);
+    if (!engineRunning) {
+        m.gear = 0;
+        m.shiftLeft = 0;
+    } else if (reverseGear) {
+        m.gear = -1;
+    } else if (m.gear < 1 || std::fabs(forwardSpeed) < 0.5f) {
+        m.gear = 1;  // pulling away, always in first
+    } else if (m.shiftLeft <= 0) {
+        // A light foot changes up early, and so does one the limiter holds
+        // back; the next gear must keep the engine pulling.
+        const float limiting = std::max(spec.topSpeedKmh, 0.0f) / 3.6f * 0.97f;
+        const float foot = forwardSpeed >= limiting ? 0.0f : throttle;
+        const float up = std::max(spec.upshiftRpm * (0.7f + 0.3f * foot), spec.downshiftRpm + 200);
+        if (m.gear < top && rpmIn(m.gear) > up && rpmIn(m.gear + 1) > spec.downshiftRpm + 100) {
+            ++m.gear;
+            m.shiftLeft = std::max(spec.shiftSeconds, 0.0f);
+        } else if (m.gear > 1 && rpmIn(m.gear) < spec.downshiftRpm && rpmIn(m.gear - 1) < up) {
+            --m.gear;
+            m.shiftLeft = std::max(spec.shiftSeconds, 0.0f);
+        }
+    }
+    // Pulling away the clutch slips, so the engine holds revs that grow with the throttle.
+    float engineRpm = 0;
+    if (m.gear != 0) {
+        const float launch = idle + throttle * std::max(spec.torqueBandFromRpm - idle, 0.0f);
+        const bool slipping = (m.gear == 1 || m.gear == -1) && rpmIn(m.gear) < launch;
+        engineRpm = slipping ? launch : std::max(rpmIn(m.gear), idle);
+    }
+    m.rpm = engineRpm;
+
+    // Drive through the gear, capped by what the tyres and clutch pass on and
+    // faded out by the speed limiter; with the foot off in gear the engine
+    // brake holds the rig back, harder at high revs. The brake pedal cuts both.
+    const float limit =
         std::max(reverseGear ? spec.reverseTopSpeedKmh : spec.topSpeedKmh, 0.0f) / 3.6f;
     float force = 0;
-    if (throttle > 0 && brake < 0.05f && !handbrake) {
-        float pull = std::max(spec.maxEngineForceN, 0.0f);
-        if (along > 1.0f)
-            pull = std::min(pull, std::max(spec.enginePowerKw, 0.0f) * 1000.0f / along);
-        float band = std::max(top * 0.03f, 0.3f);
-        float governor = std::clamp((top - along) / band, 0.0f, 1.0f);
-        force = throttle * pull * governor * gear;
+    if (m.gear != 0 && m.shiftLeft <= 0 && brake < 0.05f && !handbrake) {
+        const float perNm = RatioOf(spec, m.gear) * finalDrive *
+                            std::clamp(spec.drivelineEfficiency, 0.1f, 1.0f) /
+                            std::max(spec.wheelRadius, 0.05f);
+        if (throttle > 0) {
+            float pull = std::min(throttle * FullTorque(spec, engineRpm) * perNm,
+                                  std::max(spec.maxEngineForceN, 0.0f));
+            float band = std::max(limit * 0.03f, 0.3f);
+            float limiter = std::clamp((limit - along) / band, 0.0f, 1.0f);
+            force = pull * limiter * gear;
+        } else if (along > 1.0f) {
+            const float governed = std::max(spec.governedRpm, idle + 1.0f);
+            const float revs = std::clamp((engineRpm - idle) / (governed - idle), 0.0f, 1.0f);
+            const float fadeIn = std::clamp((along - 1.0f) / 2.0f, 0.0f, 1.0f);
+            force = -std::max(spec.engineBrakeNm, 0.0f) * revs * perNm * fadeIn * gear;
+        }
     }
     const int driven = spec.allWheelDrive ? 4 : 2;
     // Bullet's brake is the largest impulse per step a wheel may take to stop rolling.

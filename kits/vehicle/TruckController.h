@@ -45,19 +45,36 @@ struct DriveInput {
 // across, x to the right, y up and z forward.
 struct TruckSpec {
     std::string name = "Truck";
-    float massKg = 9000;
-    float enginePowerKw = 300;      // for the garage's bars and the force curve
-    float maxEngineForceN = 15000;  // at the driven wheels, pulling away
-    float maxBrakeForceN = 60000;   // all wheels together
-    float topSpeedKmh = 100;        // the governor's speed
+    float massKg = 8000;
+    float enginePowerKw = 330;    // rated power, reached at the top of the torque band
+    float engineTorqueNm = 2200;  // peak, held over the torque band
+    // What the driven tyres and the clutch pass on at most, pulling away (N).
+    float maxEngineForceN = 30000;
+    float maxBrakeForceN = 52000;  // service brakes, all wheels together
+    float topSpeedKmh = 90;        // the speed limiter's setting
     float reverseTopSpeedKmh = 18;
+    // The drivetrain: a 12-speed automated box (one set of ratios for every
+    // truck) and the drive axle's ratio, which sets the revs at a speed.
+    std::array<float, 12> gearRatios{15.86f, 12.33f, 9.57f, 7.44f, 5.87f, 4.57f,
+                                     3.47f,  2.70f,  2.10f, 1.63f, 1.29f, 1.00f};
+    float reverseRatio = 14.68f;
+    float finalDriveRatio = 2.64f;
+    float drivelineEfficiency = 0.92f;
+    float idleRpm = 600;
+    float torqueBandFromRpm = 1000;  // full torque from here...
+    float torqueBandToRpm = 1400;    // ...to here, then the rated power
+    float governedRpm = 2100;        // no more fuel above this
+    float upshiftRpm = 1600;         // at full throttle; lower with a light foot
+    float downshiftRpm = 950;
+    float shiftSeconds = 0.35f;  // the drive is interrupted while the box shifts
+    float engineBrakeNm = 900;   // at the crank, at governed revs, with the foot off
     float maxSteerDegrees = 32;
     // Full lock never asks the tyres for more sideways pull than this (m/s^2),
     // so the usable steer angle shrinks as the speed grows.
     float maxLateralAcceleration = 4.5f;
     float steerSpeed = 2.5f;           // how fast the wheel turns, in full locks per second
-    float dragCoefficient = 6.0f;      // air drag: F = c * v^2
-    float rollingResistance = 0.015f;  // of weight
+    float dragCoefficient = 3.6f;      // air drag: F = c * v^2
+    float rollingResistance = 0.007f;  // of weight
     bool allWheelDrive = false;        // else the rear axle drives
     float wheelRadius = 0.55f;
     float wheelBase = 4.2f;   // front to rear axle
@@ -117,6 +134,12 @@ public:
     const DriveInput& AppliedInput() const;
     // Front wheel angle of the last fixed step, degrees (right positive).
     float SteerAngleDegrees() const;
+    // The gear the automatic box holds: 1..12 forward, -1 reverse, 0 with the engine off.
+    int CurrentGear() const;
+    // The engine's revs (0 with the engine off).
+    float EngineRpm() const;
+    // True while the box is between gears (no drive for a moment).
+    bool Shifting() const;
     // Trailers coupled to this truck now.
     std::vector<Trailer*> Trailers() const;
 

@@ -67,6 +67,10 @@ engine::SceneObject* BuildTruckBody(engine::Engine& engine, const TruckSpec& spe
     return root;
 }
 
+float TrailerMassKg(TrailerSpec::Kind kind) {
+    return kind == TrailerSpec::Kind::Tanker ? 26000.0f : 7000.0f;
+}
+
 engine::SceneObject* BuildTrailerBody(engine::Engine& engine, const TrailerSpec& spec,
                                       const std::string& name) {
     engine::Engine::BuildScope build(engine);
@@ -96,8 +100,9 @@ engine::SceneObject* BuildTrailerBody(engine::Engine& engine, const TrailerSpec&
              {spec.deckSize.x * 0.8f, legsHeight, 0.3f}, "box", {0.3f, 0.3f, 0.3f, 1}, true);
     legs->Get<engine::BoxCollider>()->friction = 0.3f;
 
+    const float mass = spec.massKg > 0 ? spec.massKg : TrailerMassKg(spec.kind);
     auto* body = root->Add<engine::RigidBody>();
-    body->mass = spec.massKg;
+    body->mass = mass;
     body->centerOfMass = com;
     body->angularDrag = 0.1f;
 
@@ -110,7 +115,8 @@ engine::SceneObject* BuildTrailerBody(engine::Engine& engine, const TrailerSpec&
     trailer->suspensionStiffness = spec.suspensionStiffness;
     trailer->suspensionDamping = spec.suspensionDamping;
     trailer->frictionSlip = spec.frictionSlip;
-    trailer->maxBrakeForceN = spec.maxBrakeForceN;
+    trailer->maxBrakeForceN =
+        spec.maxBrakeForceN > 0 ? spec.maxBrakeForceN : mass * kTrailerBrakingPerKg;
     float d = spec.wheelRadius * 2.0f;
     for (int axle = 0; axle < std::max(spec.axles, 1); ++axle) {
         float z = -half + spec.rearAxleFromBack + static_cast<float>(axle) * spec.axleSpacing;

@@ -16,7 +16,9 @@ struct TrailerSpec {
     enum class Kind { Flatbed, Tanker };
     std::string name = "Trailer";
     Kind kind = Kind::Flatbed;
-    float massKg = 6000;
+    // 0: the kind's own (TrailerMassKg). The brakes, 0: enough for the
+    // trailer's share of a service stop (kTrailerBrakingPerKg per kilogram).
+    float massKg = 0;
     engine::Vec3 deckSize{2.5f, 0.35f, 12.0f};
     float deckHeight = 1.3f;                   // underside of the deck when coupled and level
     engine::Vec3 tankSize{2.3f, 2.0f, 10.5f};  // tankers only, a box standing in for the barrel
@@ -32,9 +34,16 @@ struct TrailerSpec {
     float suspensionStiffness = 40.0f;
     float suspensionDamping = 4.5f;
     float frictionSlip = 1.4f;
-    float maxBrakeForceN = 40000;
+    float maxBrakeForceN = 0;
     float couplingDistance = 1.2f;
 };
+
+// A flatbed's tare with its gear (the loose cargo on it weighs what the level
+// says), and a tanker filled with oil: the laden rig.
+float TrailerMassKg(TrailerSpec::Kind kind);
+// The trailer's service brakes, N per kilogram it weighs: a little below the
+// trucks', so a laden rig takes longer to stop.
+inline constexpr float kTrailerBrakingPerKg = 5.6f;
 
 // The truck's root object at the origin: chassis and cab colliders, a body
 // with the truck's mass and centre of mass, its TruckController and the four

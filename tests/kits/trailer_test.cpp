@@ -86,7 +86,7 @@ TEST_F(TrailerTest, CoupledTrailerFollowsThroughA30MetreTurn) {
     Coupled();
     truck->Body()->SetVelocity({0, 0, 30 * kMps});
     trailer->Object().Get<RigidBody>()->SetVelocity({0, 0, 30 * kMps});
-    truck->input.throttle = 0.35f;
+    truck->input.throttle = 0.15f;  // holds about 30 km/h through the geared drive
     truck->input.steer = 0.55f;
     engine.RunGameSeconds(3);  // into the steady turn
     float yaw = truck->Object().Rotation().YawDegrees();

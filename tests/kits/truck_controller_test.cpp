@@ -69,10 +69,11 @@ TEST_F(TruckTest, PullsAwayLikeAHeavyTruckAndTopsOutAgainstDragNearItsTopSpeed) 
         engine.Frame();
         if (to50 < 0 && t->Speed() >= 50) to50 = frame * engine.FrameTime();
     }
-    EXPECT_GE(to50, 8.0);
-    EXPECT_LE(to50, 15.0);
+    // A tractor unit alone: docs/truck-figures.md puts 0-60 km/h at 6 to 14 s.
+    EXPECT_GE(to50, 4.5);
+    EXPECT_LE(to50, 12.0);
     EXPECT_GE(t->Speed(), 85);
-    EXPECT_LE(t->Speed(), 105);
+    EXPECT_LE(t->Speed(), t->spec.topSpeedKmh + 0.5f) << "the limiter";
     // Flat out it holds its speed: drive and losses are in balance.
     float top = t->Speed();
     engine.RunGameSeconds(2);

@@ -1,0 +1,125 @@
+// The shipped trucks on flat ground, alone and pulling a laden tanker,
+// against the figures of docs/truck-figures.md: the 90 km/h limiter, pulling
+// away, service braking from 80 km/h, and the automatic box changing up in
+// order under full throttle.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "content/GameData.h"
+#include "content/Scenes.h"
+#include "tests/kits/driving_world.h"
+
+namespace {
+
+using kits_test::kMps;
+
+const std::vector<content::TruckEntry>& ShippedTrucks() {
+    static const std::vector<content::TruckEntry> trucks = [] {
+        std::string error;
+        auto data = content::LoadGameData(content::DataFolder(), &error);
+        return data ? data->trucks : std::vector<content::TruckEntry>{};
+    }();
+    return trucks;
+}
+
+struct Case {
+    int truck;
+    bool laden;
+    // 0 to 60 km/h at full throttle, seconds.
+    float fromSeconds, toSeconds;
+};
+
+std::string Name(const testing::TestParamInfo<Case>& info) {
+    const auto& trucks = ShippedTrucks();
+    std::string name = info.param.truck < static_cast<int>(trucks.size())
+                           ? trucks[static_cast<size_t>(info.param.truck)].name
+                           : "Truck" + std::to_string(info.param.truck);
+    return name + (info.param.laden ? "Laden" : "Alone");
+}
+
+struct TruckFigures : kits_test::DrivingWorld, testing::WithParamInterface<Case> {
+    kits::TruckController* truck = nullptr;
+    kits::Trailer* trailer = nullptr;
+
+    void SetUp() override {
+        const auto& trucks = ShippedTrucks();
+        ASSERT_LT(GetParam().truck, static_cast<int>(trucks.size()));
+        truck = Truck({}, 0, trucks[static_cast<size_t>(GetParam().truck)].spec);
+        engine.RunGameSeconds(1);
+        if (GetParam().laden) {
+            kits::TrailerSpec tanker;
+            tanker.kind = kits::TrailerSpec::Kind::Tanker;
+            kits::TrailerSpec flat;
+            float kingpinZ = flat.deckSize.z * 0.5f - flat.kingpinFromFront;
+            engine::Vec3 fifth = truck->Object().TransformPoint(truck->spec.fifthWheel);
+            trailer = TrailerAt({fifth.x, 0, fifth.z - 1.0f - kingpinZ}, 0, tanker);
+            engine.RunGameSeconds(0.5);
+            ASSERT_TRUE(BackOnto(*truck, *trailer));
+            engine.RunGameSeconds(1);
+        }
+    }
+
+    float Kmh() const { return truck->ForwardSpeed(); }
+};
+
+TEST_P(TruckFigures, PullsAwayChangesUpInOrderAndKeepsToTheLimiter) {
+    const Case c = GetParam();
+    truck->input = {};
+    truck->input.throttle = 1;
+    float t = 0, to60 = -1, to80 = -1, top = 0;
+    int gear = truck->CurrentGear(), shifts = 0;
+    // 70 s at the limiter stays on the test ground.
+    while (t < 70) {
+        engine.Frame();
+        t += static_cast<float>(engine.FrameTime());
+        if (to60 < 0 && Kmh() >= 60) to60 = t;
+        if (to80 < 0 && Kmh() >= 80) to80 = t;
+        std::printf("t %.1f v %.1f g %d rpm %.0f y %.2f\n", t, Kmh(), truck->CurrentGear(),
+                    truck->EngineRpm(), truck->Object().Position().y);
+        top = std::max(top, Kmh());
+        int now = truck->CurrentGear();
+        EXPECT_GE(now, gear) << "at " << t << " s, " << Kmh() << " km/h";
+        if (now != gear) ++shifts;
+        gear = now;
+    }
+    std::printf("%s: 0-60 %.1f s, 0-80 %.1f s, top %.1f km/h, gear %d, %d shifts, rpm %.0f\n",
+                Name({c, 0}).c_str(), to60, to80, top, gear, shifts, truck->EngineRpm());
+    EXPECT_GE(to60, c.fromSeconds);
+    EXPECT_LE(to60, c.toSeconds);
+    EXPECT_LE(top, 90.5f) << "the limiter";
+    EXPECT_GE(top, 85.0f);
+    EXPECT_EQ(gear, 12);
+}
+
+TEST_P(TruckFigures, ServiceBrakesStopFrom80Within5To7MetresPerSecondSquared) {
+    truck->input = {};
+    truck->input.throttle = 1;
+    ASSERT_TRUE(RunUntil(120, [&] { return Kmh() >= 80; }));
+    truck->input = {};
+    truck->input.brake = 1;
+    const float v0 = Kmh() * kMps;
+    const engine::Vec3 from = truck->Object().Position();
+    float t = 0;
+    ASSERT_TRUE(RunUntil(30, [&] {
+        t += static_cast<float>(engine.FrameTime());
+        return Kmh() < 0.5f;
+    }));
+    const float metres = engine::Distance(from, truck->Object().Position());
+    const float mean = v0 * v0 / (2 * metres);
+    std::printf("%s: from %.1f km/h stops in %.1f m, %.1f s: %.2f m/s2\n",
+                Name({GetParam(), 0}).c_str(), v0 / kMps, metres, t, mean);
+    EXPECT_GE(mean, 5.0f);
+    EXPECT_LE(mean, 7.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, TruckFigures,
+                         testing::Values(Case{0, false, 4, 20}, Case{1, false, 4, 20},
+                                         Case{2, false, 4, 20}, Case{3, false, 4, 20},
+                                         Case{0, true, 10, 45}, Case{1, true, 10, 45},
+                                         Case{2, true, 10, 45}, Case{3, true, 10, 45}),
+                         Name);
+
+}  // namespace

@@ -287,6 +287,9 @@ void TruckController::FixedUpdate() {
         const float launch = idle + throttle * std::max(spec.torqueBandFromRpm - idle, 0.0f);
         const bool slipping = (m.gear == 1 || m.gear == -1) && rpmIn(m.gear) < launch;
         engineRpm = slipping ? launch : std::max(rpmIn(m.gear), idle);
+        // Held on the brakes at a standstill the box opens the clutch: the throttle revs it free.
+        if (std::fabs(forwardSpeed) < 0.5f && (brake >= 0.05f || handbrake))
+            engineRpm = idle + throttle * 0.85f * std::max(spec.governedRpm - idle, 0.0f);
     }
     m.rpm = engineRpm;
 

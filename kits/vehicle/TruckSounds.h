@@ -23,14 +23,9 @@ public:
     engine::SoundSource* airBrakeSound = nullptr;
     engine::SoundSource* reverseSound = nullptr;  // looping beeper
 
-    // A heavy diesel: idles low, governed not far above its torque band.
-    float idleRpm = 650;
-    float maxRpm = 2100;
-    int forwardGears = 8;
-
-    // The engine's revs after the gearbox, smoothed (0 with the engine off).
+    // The engine's revs as heard: the controller's, smoothed (0 with the engine off).
     float Rpm() const { return rpm_; }
-    // The gear the automatic box holds now: 1.. forward, -1 reverse, 0 at rest.
+    // The gear the automatic box holds now (the controller's): 1..12, -1 reverse, 0 off.
     int Gear() const { return gear_; }
 
 protected:

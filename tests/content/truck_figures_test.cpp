@@ -4,7 +4,6 @@
 // order under full throttle.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -71,22 +70,24 @@ TEST_P(TruckFigures, PullsAwayChangesUpInOrderAndKeepsToTheLimiter) {
     truck->input.throttle = 1;
     float t = 0, to60 = -1, to80 = -1, top = 0;
     int gear = truck->CurrentGear(), shifts = 0;
+    EXPECT_EQ(gear, 1) << "standing in first";
     // 70 s at the limiter stays on the test ground.
     while (t < 70) {
         engine.Frame();
         t += static_cast<float>(engine.FrameTime());
         if (to60 < 0 && Kmh() >= 60) to60 = t;
         if (to80 < 0 && Kmh() >= 80) to80 = t;
-        std::printf("t %.1f v %.1f g %d rpm %.0f y %.2f\n", t, Kmh(), truck->CurrentGear(),
-                    truck->EngineRpm(), truck->Object().Position().y);
         top = std::max(top, Kmh());
         int now = truck->CurrentGear();
         EXPECT_GE(now, gear) << "at " << t << " s, " << Kmh() << " km/h";
         if (now != gear) ++shifts;
         gear = now;
     }
-    std::printf("%s: 0-60 %.1f s, 0-80 %.1f s, top %.1f km/h, gear %d, %d shifts, rpm %.0f\n",
-                Name({c, 0}).c_str(), to60, to80, top, gear, shifts, truck->EngineRpm());
+    // The figures measured, in the test report (docs/truck-figures.md quotes them).
+    RecordProperty("ZeroTo60Seconds", std::to_string(to60));
+    RecordProperty("ZeroTo80Seconds", std::to_string(to80));
+    RecordProperty("TopKmh", std::to_string(top));
+    EXPECT_EQ(shifts, 11) << "one step at a time, first to twelfth";
     EXPECT_GE(to60, c.fromSeconds);
     EXPECT_LE(to60, c.toSeconds);
     EXPECT_LE(top, 90.5f) << "the limiter";
@@ -109,8 +110,8 @@ TEST_P(TruckFigures, ServiceBrakesStopFrom80Within5To7MetresPerSecondSquared) {
     }));
     const float metres = engine::Distance(from, truck->Object().Position());
     const float mean = v0 * v0 / (2 * metres);
-    std::printf("%s: from %.1f km/h stops in %.1f m, %.1f s: %.2f m/s2\n",
-                Name({GetParam(), 0}).c_str(), v0 / kMps, metres, t, mean);
+    RecordProperty("StopMetres", std::to_string(metres));
+    RecordProperty("MeanDeceleration", std::to_string(mean));
     EXPECT_GE(mean, 5.0f);
     EXPECT_LE(mean, 7.0f);
 }

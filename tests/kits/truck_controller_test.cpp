@@ -7,6 +7,8 @@
 
 #include "engine/operations.h"
 #include "engine/render.h"
+#include "engine/sound.h"
+#include "kits/vehicle/TruckSounds.h"
 #include "tests/kits/driving_world.h"
 
 using namespace engine;
@@ -316,4 +318,94 @@ TEST_F(TruckTest, InputsThatAreNotNumbersCountAsReleased) {
     EXPECT_LT(t->Speed(), 0.5f);
     EXPECT_EQ(t->SteerAngleDegrees(), 0);
     EXPECT_TRUE(std::isfinite(t->Object().Position().x));
+}
+
+// ---------------------------------------------------------------- gearbox and engine note
+
+TEST_F(TruckTest, TheBoxHoldsFirstStandingReverseOnTheLeverAndNothingWithTheEngineOff) {
+    TruckController* t = Settled();
+    engine.Frame();
+    EXPECT_EQ(t->CurrentGear(), 1);
+    EXPECT_NEAR(t->EngineRpm(), t->spec.idleRpm, 1);
+    t->ToggleGear();
+    engine.Frame();
+    EXPECT_EQ(t->CurrentGear(), -1);
+    t->input.throttle = 1;
+    engine.RunGameSeconds(6);
+    // Backing away at the pace the reverse ratio's revs allow, within its own limit.
+    EXPECT_LT(t->ForwardSpeed(), -8);
+    EXPECT_GE(t->ForwardSpeed(), -(t->spec.reverseTopSpeedKmh + 0.5f));
+    t->KillEngine();
+    engine.Frame();
+    EXPECT_EQ(t->CurrentGear(), 0);
+    EXPECT_EQ(t->EngineRpm(), 0);
+}
+
+TEST_F(TruckTest, WithTheFootOffInGearTheEngineBrakeSlowsTheTruck) {
+    // The same coast from 60 km/h, the engine running in gear and switched off.
+    float after[2] = {};
+    for (int running = 0; running < 2; ++running) {
+        TruckController* t = Settled({running * 20.0f, 0, 0});
+        t->input.throttle = 1;
+        ASSERT_TRUE(RunUntil(30, [&] { return t->Speed() >= 60; }));
+        t->input = {};
+        if (!running) t->KillEngine();
+        engine.RunGameSeconds(5);
+        after[running] = t->Speed();
+        t->Object().Hide();
+    }
+    EXPECT_LT(after[1], after[0] - 4) << "held back by the engine";
+    EXPECT_GT(after[1], 30) << "a brake of its own, not a wall";
+}
+
+TEST_F(TruckTest, TheEngineNoteFollowsTheRevsDroppingAtEachChangeUp) {
+    TruckController* t = Settled();
+    SceneObject* note = engine.CreateObject("EngineSound", &t->Object());
+    auto* sounds = t->Object().Add<TruckSounds>();
+    sounds->engineSound = note->Add<SoundSource>();
+    engine.RunGameSeconds(1);
+    EXPECT_NEAR(sounds->engineSound->pitch, 1.0f, 0.02f) << "idle";
+    t->input.throttle = 1;
+    int drops = 0;
+    float lastPitch = sounds->engineSound->pitch;
+    for (int frame = 0; frame < 60 * 12; ++frame) {
+        int gear = t->CurrentGear();
+        engine.Frame();
+        EXPECT_EQ(sounds->Gear(), t->CurrentGear());
+        const float pitch = sounds->engineSound->pitch;
+        if (t->CurrentGear() > gear) {
+            // Over the next half second the note falls with the revs.
+            engine.RunGameSeconds(0.3);
+            if (sounds->engineSound->pitch < pitch - 0.05f) ++drops;
+        }
+        lastPitch = pitch;
+    }
+    EXPECT_GE(drops, 5);
+    EXPECT_NEAR(sounds->Rpm(), t->EngineRpm(), 60);
+    EXPECT_NEAR(sounds->engineSound->pitch, t->EngineRpm() / t->spec.idleRpm, 0.15f);
+    EXPECT_GT(lastPitch, 1.5f);
+}
+
+TEST_F(TruckTest, TheCabLeansOutALittleInABendAndSettlesWithoutFloating) {
+    TruckController* t = Settled();
+    auto roll = [&] { return std::asin(t->Object().Right().y) * kRadToDeg; };  // + leans left
+    Launch(*t, 50);
+    t->input.throttle = 0.2f;
+    t->input.steer = 0.45f;  // a right-hand bend at about 2 m/s^2
+    engine.RunGameSeconds(3);
+    const float lateral =
+        Dot(t->Body()->AngularVelocity(), Vec3::Up()) * t->Body()->Velocity().Length();
+    EXPECT_GT(lateral, 1.5f);
+    const float lean = roll();
+    // A heavy truck's frame rolls about 2 to 5 degrees per g of sideways pull.
+    EXPECT_GT(lean, 2.0f * lateral / 9.81f) << "leans out of the bend";
+    EXPECT_LT(lean, 5.0f * lateral / 9.81f);
+    t->input.steer = 0;
+    float across = 0;
+    for (int i = 0; i < 90; ++i) {
+        engine.Frame();
+        across = std::min(across, roll());
+    }
+    EXPECT_GT(across, -0.4f * lean) << "swings back over no more than a little";
+    EXPECT_NEAR(roll(), 0, 0.05f) << "settled in a second and a half";
 }

@@ -46,7 +46,7 @@ struct DriveInput {
 struct TruckSpec {
     std::string name = "Truck";
     float massKg = 8000;
-    float enginePowerKw = 330;    // rated power, reached at the top of the torque band
+    float enginePowerKw = 323;    // rated power, reached at the top of the torque band
     float engineTorqueNm = 2200;  // peak, held over the torque band
     // What the driven tyres and the clutch pass on at most, pulling away (N).
     float maxEngineForceN = 30000;
@@ -62,8 +62,8 @@ struct TruckSpec {
     float drivelineEfficiency = 0.92f;
     float idleRpm = 600;
     float torqueBandFromRpm = 1000;  // full torque from here...
-    float torqueBandToRpm = 1400;    // ...to here, then the rated power
-    float governedRpm = 2100;        // no more fuel above this
+    float torqueBandToRpm = 1300;    // ...to here, then the rated power
+    float governedRpm = 1900;        // full load up to 100 rpm below this, no fuel above
     float upshiftRpm = 1600;         // at full throttle; lower with a light foot
     float downshiftRpm = 950;
     float shiftSeconds = 0.35f;  // the drive is interrupted while the box shifts

@@ -74,13 +74,13 @@ expect ads banner banner hidden
 expect ads banner big-banner hidden
 tap ObjectivesPanel/OKButton
 tap RCCCanvas/StartEngineButton
-drive 0.33 0 13
+drive 0.35 0 13.2
 drive 0 0 4
 brake 0.4 2
 drive 0.05 0.6 4
 drive 0.1 0 7.8
 drive 0.05 -0.7 4.5
-drive 0.08 0 6.2
+drive 0.08 0 6.8
 brake 1 2
 seconds 3
 expect shown CompletePanel

@@ -152,17 +152,6 @@ private:
             settings->controlsSelectedObjects.push_back(&mark->Object());
         }
 
-        // How much lock, and how quick a turn-in, the player's steering gets.
-        MenuLabel(p, "SteeringLabel", "STEERING", {400, 470, 360, 80}, 36);
-        SceneObject* steering = e_.CreateObject("SteeringSensitivitySlider", p);
-        At(steering, {1150, 470, 700, 60});
-        steering->Add<engine::Picture>()->color = kDialogColor;
-        auto* steeringSetting = steering->Add<kits::SteeringSetting>();
-        steeringSetting->slider = steering->Add<engine::Slider>();
-        steeringSetting->slider->minValue = kits::kMinSteeringSensitivity;
-        steeringSetting->slider->maxValue = kits::kMaxSteeringSensitivity;
-        steeringSetting->slider->AddAction(steeringSetting, "SetSensitivity");
-
         // The state shows on the toggle itself: a bar under the ON or OFF
         // button, as under the chosen control scheme.
         auto toggle = [&](const char* what, float y, const char* op, SceneObject*& on,
@@ -192,6 +181,18 @@ private:
             volume("MusicVolumeSlider", "MUSIC VOLUME", 800, "AdjustMusicVolumeSlider");
         sound_->soundVolumeSlider =
             volume("SoundsVolumeSlider", "SOUND VOLUME", 905, "AdjustSoundsVolumeSlider");
+
+        // How much lock, and how quick a turn-in, the player's steering gets:
+        // the bottom row, clear of the big banner and beside Back.
+        MenuLabel(p, "SteeringLabel", "STEERING", {560, 1000, 360, 80}, 36);
+        SceneObject* steering = e_.CreateObject("SteeringSensitivitySlider", p);
+        At(steering, {1150, 1000, 700, 60});
+        steering->Add<engine::Picture>()->color = kDialogColor;
+        auto* steeringSetting = steering->Add<kits::SteeringSetting>();
+        steeringSetting->slider = steering->Add<engine::Slider>();
+        steeringSetting->slider->minValue = kits::kMinSteeringSensitivity;
+        steeringSetting->slider->maxValue = kits::kMaxSteeringSensitivity;
+        steeringSetting->slider->AddAction(steeringSetting, "SetSensitivity");
     }
 
     void BuildNotEnoughCoinsPanel(MenuBuild& b) {

@@ -84,6 +84,8 @@ void Autopilot::PlanSpeeds(bool stop, bool reverse) {
                     : towing   ? tuning.lateralTrailer
                                : tuning.lateral;
     float braking = looseCargo ? tuning.brakingLoose : tuning.braking;
+    // Never planned faster than the truck's limiter lets it go.
+    if (truck) cruise = std::min(cruise, std::max(truck->spec.topSpeedKmh, 1.0f) / 3.6f * 0.95f);
     if (reverse) cruise = tuning.backing;
     for (PathPoint& p : path_) {
         float k = std::fabs(p.curvature);

@@ -251,8 +251,8 @@ void TruckController::FixedUpdate() {
 
     // The automatic box: reverse when the lever says so, else a forward gear
     // chosen by the revs, one step at a time, with the drive cut while it shifts.
-    const float gear = reverseGear ? -1.0f : 1.0f;
-    const float along = forwardSpeed * gear;
+    const float direction = reverseGear ? -1.0f : 1.0f;
+    const float along = forwardSpeed * direction;
     const float finalDrive = std::max(spec.finalDriveRatio, 0.1f);
     const float wheelRpm =
         std::fabs(forwardSpeed) / std::max(spec.wheelRadius, 0.05f) * kRpmPerRadPerSecond;
@@ -308,12 +308,12 @@ void TruckController::FixedUpdate() {
                                   std::max(spec.maxEngineForceN, 0.0f));
             float band = std::max(limit * 0.03f, 0.3f);
             float limiter = std::clamp((limit - along) / band, 0.0f, 1.0f);
-            force = pull * limiter * gear;
+            force = pull * limiter * direction;
         } else if (along > 1.0f) {
             const float governed = std::max(spec.governedRpm, idle + 1.0f);
             const float revs = std::clamp((engineRpm - idle) / (governed - idle), 0.0f, 1.0f);
             const float fadeIn = std::clamp((along - 1.0f) / 2.0f, 0.0f, 1.0f);
-            force = -std::max(spec.engineBrakeNm, 0.0f) * revs * perNm * fadeIn * gear;
+            force = -std::max(spec.engineBrakeNm, 0.0f) * revs * perNm * fadeIn * direction;
         }
     }
     const int driven = spec.allWheelDrive ? 4 : 2;

@@ -3,6 +3,8 @@
 // the truck's input every frame) is in the scene.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "kits/autopilot/Autopilot.h"
 #include "kits/vehicle/KeyboardInput.h"
 #include "tests/kits/driving_world.h"
@@ -31,4 +33,21 @@ TEST_F(DrivingWorld, AutopilotAgainstAWallBacksOffEvenWithTheKeyboardDriverThere
     });
     EXPECT_TRUE(reversed);
     EXPECT_LT(truck->Object().Position().z, 15.0f);
+}
+
+// A tuning faster than the truck can go is held to the truck's limiter.
+TEST_F(DrivingWorld, AutopilotPlansNoFasterThanTheTrucksLimiter) {
+    TruckSpec slow;
+    slow.topSpeedKmh = 40;
+    TruckController* truck = Truck({}, 0, slow);
+    TruckController::SetActivePlayerVehicle(truck);
+    Autopilot* ap = engine.CreateObject("Autopilot")->Add<Autopilot>();
+    ap->tuning.cruise = 30;
+    ap->DriveTo({{0, 0, 0}, {0, 0, 400}}, false);
+    float fastest = 0;
+    for (const PathPoint& p : ap->Path()) fastest = std::max(fastest, p.speed);
+    EXPECT_NEAR(fastest, 40 / 3.6f * 0.95f, 1e-3);
+    RunUntil(30, [] { return false; });
+    EXPECT_LE(truck->Speed(), 40.5f);
+    EXPECT_GT(truck->Speed(), 30);
 }

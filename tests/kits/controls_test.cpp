@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "engine/operations.h"
 #include "engine/render.h"
@@ -304,6 +305,7 @@ TEST_F(ControlsTest, AHeldArrowAtSpeedTurnsGentlyAndCentresWhenLetGo) {
     EXPECT_EQ(truck->input.steer, 0) << "back in the middle";
     EXPECT_NEAR(truck->AppliedInput().steer, 0, 1e-3);
     float drift = truck->Object().Position().x - startX;
+    RecordProperty("DriftMetres", std::to_string(drift));
     EXPECT_GT(drift, 0.3f) << "it did turn right";
     // All or nothing, the same press put it ten metres over, heading off at 19 degrees.
     EXPECT_LT(drift, 3.5f) << "a lane over at most: still on the road";

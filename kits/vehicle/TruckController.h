@@ -84,7 +84,7 @@ struct TruckSpec {
     float suspensionStiffness = 45.0f;
     float suspensionDamping = 4.5f;
     float frictionSlip = 1.4f;
-    float rollInfluence = 1.0f;     // 1: the body rolls as its mass and height make it
+    float rollInfluence = 0.8f;     // 1 would roll the body fully as its weight and height make it
     float groundClearance = 0.15f;  // from the wheel centres up to the underside of the frame
     engine::Vec3 chassisSize{2.4f, 0.4f, 7.0f};
     engine::Vec3 cabSize{2.4f, 2.1f, 2.2f};

@@ -36,7 +36,11 @@ TEST_P(OnGround, DragsTheTruckBelowWhatTheRoadAllows) {
     float onRoad = road->Object().Get<engine::RigidBody>()->Velocity().Length();
     float onRough = rough->Object().Get<engine::RigidBody>()->Velocity().Length();
     EXPECT_GT(onRoad, 8.0f);
-    EXPECT_LT(onRough, onRoad * 0.9f) << "road " << onRoad << " m/s";
+    // The extra drag alone would take rollingResistance * g * 8 s off the
+    // speed; at least half of that must show, whatever the engine pulls.
+    float predictedLoss = GetParam().surface.rollingResistance * 9.81f * 8.0f;
+    EXPECT_GT(onRoad - onRough, 0.5f * predictedLoss)
+        << "road " << onRoad << " m/s, rough " << onRough;
     EXPECT_GT(onRough, 1.0f) << "the ground must stay drivable";
 }
 

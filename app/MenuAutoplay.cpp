@@ -2,10 +2,9 @@
 
 #include <string>
 
-#include "app/Autoplay.h"
+#include "app/AutoplayDrive.h"
 #include "app/Console.h"
 #include "content/GameData.h"
-#include "content/Scenes.h"
 #include "engine/engine.h"
 #include "engine/layout.h"
 #include "engine/log.h"

@@ -8,7 +8,7 @@
 #include <iosfwd>
 #include <vector>
 
-#include "app/Autoplay.h"
+#include "app/AutoplayDrive.h"
 
 namespace app {
 

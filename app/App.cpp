@@ -14,6 +14,7 @@
 #include "app/ConsoleCommands.h"
 #include "app/WindowedGame.h"
 #include "content/AdsSetup.h"
+#include "content/DataFolder.h"
 #include "content/GameData.h"
 #include "content/MenuScene.h"
 #include "content/Scenes.h"

@@ -14,7 +14,6 @@
 #include "adsdk/adsdk.h"
 #include "adsdk/simulator.h"
 #include "content/AdsSetup.h"
-#include "content/Scenes.h"
 #include "engine/engine.h"
 #include "engine/store.h"
 

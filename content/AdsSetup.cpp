@@ -1,6 +1,6 @@
 #include "content/AdsSetup.h"
 
-#include "content/Scenes.h"
+#include "content/DataFolder.h"
 #include "engine/engine.h"
 #include "engine/scene_object.h"
 #include "game/ads/AdsPresenter.h"

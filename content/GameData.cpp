@@ -8,7 +8,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "content/Scenes.h"
+#include "content/DataFolder.h"
+#include "content/LevelScripts.h"
 #include "content/scenery/SceneryGround.h"
 #include "engine/log.h"
 
@@ -507,7 +508,8 @@ std::vector<LevelData> ReadLevels(const std::filesystem::path& path,
         lv.name = "Level" + std::to_string(index + 1);
         lv.objective = l.Text("objective");
         lv.spawn = ReadPlacement(l.Object("spawn"), roads);
-        std::vector<std::string> tags = RequiredZoneTags(index);
+        const LevelScript& script = kLevelScripts[i];
+        std::vector<std::string> tags = script.ZoneTags();
         const json& zones = l.Array("zones", tags.size(), tags.size());
         for (size_t k = 0; k < zones.size(); ++k) {
             Fields z = l.Entry("zones", zones, k);
@@ -524,12 +526,12 @@ std::vector<LevelData> ReadLevels(const std::filesystem::path& path,
                 l.Fail(l.Path(key), "null or nothing: this level's script has none");
             return wanted;
         };
-        if (part("trailer", LevelHasTrailer(index)))
-            lv.trailer = ReadTrailer(l.Object("trailer"), roads);
-        if (part("cargo", LevelHasCargo(index))) lv.cargo = ReadCargo(l.Object("cargo"));
-        if (part("oilTanker", index == 1 || index == 8))
+        if (part("trailer", script.trailer)) lv.trailer = ReadTrailer(l.Object("trailer"), roads);
+        if (part("cargo", script.cargo != nullptr)) lv.cargo = ReadCargo(l.Object("cargo"));
+        if (part("oilTanker", script.oilTanker != nullptr))
             lv.oilTanker = ReadTrailer(l.Object("oilTanker"), roads);
-        if (part("opponent", index == 2)) lv.opponent = ReadOpponent(l.Object("opponent"), roads);
+        if (part("opponent", script.opponent != nullptr))
+            lv.opponent = ReadOpponent(l.Object("opponent"), roads);
         lv.totalReward = l.Integer("totalReward", 0, 100000000);
         lv.fuel = ReadFuel(l.Object("fuel"));
         levels.push_back(std::move(lv));
@@ -571,61 +573,6 @@ bool g_sharedTried = false;
 }  // namespace
 
 // ---------------------------------------------------------------- public
-
-std::vector<std::string> RequiredZoneTags(int levelIndex) {
-    switch (levelIndex) {
-        case 0:
-        case 7:
-            return {"ParkingPoint"};
-        case 2:
-            return {"Level3FinishLine"};
-        case 9:
-            return {"Level10Petrol", "Trailer", "ParkingPoint"};
-        case 11:
-            return {"Trailer", "Level12Cargo", "ParkingPoint"};
-        case 1:
-        case 3:
-        case 4:
-        case 5:
-        case 6:
-        case 8:
-        case 10:
-        case 12:
-            return {"Trailer", "ParkingPoint"};
-        default:
-            return {};
-    }
-}
-
-bool LevelHasTrailer(int levelIndex) {
-    switch (levelIndex) {
-        case 3:
-        case 4:
-        case 5:
-        case 6:
-        case 9:
-        case 10:
-        case 11:
-        case 12:
-            return true;
-        default:
-            return false;
-    }
-}
-
-bool LevelHasCargo(int levelIndex) {
-    switch (levelIndex) {
-        case 4:
-        case 6:
-        case 9:
-        case 10:
-        case 11:
-        case 12:
-            return true;
-        default:
-            return false;
-    }
-}
 
 std::optional<GameData> LoadGameData(const std::filesystem::path& folder, std::string* error) {
     try {

@@ -151,13 +151,6 @@ struct WorldData {
     Placement presentationSpot;  // where the truck is shown when a level is completed
 };
 
-// The zone tags each career level needs, in stage order. The level scripts
-// switch the zones by position, so the data must give exactly these.
-std::vector<std::string> RequiredZoneTags(int levelIndex);
-// Whether a level's script expects a trailer or a cargo load on it.
-bool LevelHasTrailer(int levelIndex);
-bool LevelHasCargo(int levelIndex);
-
 // Everything the game reads from content/data.
 struct GameData {
     std::vector<TruckEntry> trucks;

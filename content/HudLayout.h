@@ -1,12 +1,15 @@
 // content: where the driving scene's screens sit on the 1920x1080 canvas. The
-// scene builder makes the widgets; this file gives each its rect and each
-// canvas root its Screen, so that a window can draw them and a press (a mouse
-// click or the console's tap) lands on the widget a player sees there.
+// scene's builder gives each widget its rect from here as it makes it, and
+// each canvas root its Screen, so that a window can draw them and a press (a
+// mouse click or the console's tap) lands on the widget a player sees there.
 #pragma once
+
+#include "engine/layout.h"
 
 namespace engine {
 class Engine;
-}
+class SceneObject;
+}  // namespace engine
 
 namespace content {
 
@@ -20,9 +23,125 @@ inline constexpr int kPanelSortOrder = 10;
 inline constexpr int kPromptSortOrder = 11;
 inline constexpr int kOverlaySortOrder = 20;
 
-// Lays out the driving scene's screens by object path (see
-// docs/driving-scene.md). A path the scene lacks is logged and skipped, so a
-// scene that drops a widget still loads.
-void LayOutDrivingScreens(engine::Engine& engine);
+// A fixed-size widget: anchored at `anchor` of its parent, its own `pivot`
+// on that point moved by `at`. Decoration (`taps` false) lets presses through.
+struct Spot {
+    engine::Vec2 anchor;
+    engine::Vec2 pivot;
+    engine::Vec2 size;
+    engine::Vec2 at;
+    bool taps = true;
+};
+
+namespace hud_layout {
+
+using engine::Vec2;
+
+// Anchor points of the parent rect.
+inline constexpr Vec2 kTopLeft{0, 0}, kTop{0.5f, 0}, kTopRight{1, 0};
+inline constexpr Vec2 kLeft{0, 0.5f}, kCentre{0.5f, 0.5f};
+inline constexpr Vec2 kBottomLeft{0, 1}, kBottom{0.5f, 1}, kBottomRight{1, 1};
+
+// Room kept free along the canvas edges, so thumbs on a phone's rounded
+// corners still reach the controls.
+inline constexpr float kEdge = 40.0f;
+
+// The HUD: the minimap, fuel and objective count stacked in the top-left
+// corner, level and countdown top centre between the two mirrors, pause in
+// the top-right corner with the truck's switches in a column under it, the
+// speed read-out above the pedals, the ignition key at the left edge.
+inline constexpr Spot kMinimap{kTopLeft, kTopLeft, {320, 320}, {kEdge, kEdge}, false};
+inline constexpr Spot kFuelGauge{kTopLeft, kTopLeft, {320, 44}, {kEdge, 372}, false};
+inline constexpr Spot kLevelText{kTop, kTop, {360, 56}, {0, kEdge}};
+inline constexpr Spot kTimer{kTop, kTop, {220, 72}, {0, 104}, false};
+inline constexpr Spot kMirrorLeft{kTop, kTopRight, {340, 150}, {-200, kEdge}, false};
+inline constexpr Spot kMirrorRight{kTop, kTopLeft, {340, 150}, {200, kEdge}, false};
+inline constexpr Spot kPauseButton{kTopRight, kTopRight, {120, 120}, {-kEdge, kEdge}};
+inline constexpr Spot kHornButton{kTopRight, kTopRight, {190, 84}, {-kEdge, 190}};
+// The on and off buttons take turns in one spot.
+inline constexpr Spot kHeadlightButton{kTopRight, kTopRight, {190, 84}, {-kEdge, 290}};
+inline constexpr Spot kMirrorButton{kTopRight, kTopRight, {190, 84}, {-kEdge, 390}};
+inline constexpr Spot kResetButton{kTopRight, kTopRight, {190, 84}, {-kEdge, 490}};
+inline constexpr Spot kSpeedText{kBottomRight, kBottomRight, {260, 90}, {-kEdge, -400}};
+inline constexpr Spot kSpeedUnit{kBottomRight, kBottomRight, {260, 40}, {-kEdge, -360}};
+inline constexpr Spot kKillPanel{kLeft, kLeft, {220, 220}, {kEdge, 80}, false};
+
+// The on-screen driving controls: the steering bar bottom left (a press left
+// of its middle steers left), brake and gas pedals bottom right, the dashboard
+// buttons bottom centre.
+inline constexpr Spot kSteering{kBottomLeft, kBottomLeft, {560, 200}, {kEdge, -kEdge}};
+inline constexpr Spot kBrake{kBottomRight, kBottomRight, {230, 200}, {-260, -kEdge}};
+inline constexpr Spot kGas{kBottomRight, kBottomRight, {180, 320}, {-kEdge, -kEdge}};
+inline constexpr Spot kStartEngineButton{kBottom, kBottom, {190, 96}, {-220, -kEdge}};
+inline constexpr Spot kGearButton{kBottom, kBottom, {190, 96}, {0, -kEdge}};
+inline constexpr Spot kChangeCameraButton{kBottom, kBottom, {190, 96}, {220, -kEdge}};
+
+// Banners over the HUD; none of them takes a press.
+inline constexpr Spot kWarningPanel{kTop, kTop, {1000, 96}, {0, 200}, false};
+inline constexpr Spot kRaceCounter{kCentre, kCentre, {420, 300}, {0, -60}, false};
+inline constexpr Spot kObjectiveCounter{kTopLeft, kTopLeft, {320, 48}, {kEdge, 428}, false};
+
+// The panels: each one's backdrop covers the canvas and swallows every press
+// meant for the HUD beneath; its widgets sit around the centre.
+inline constexpr Vec2 kButton{300, 104};
+
+inline constexpr Spot kObjectivesTitle{kCentre, kCentre, {900, 80}, {0, -230}};
+inline constexpr Spot kObjectivesText{kCentre, kCentre, {1200, 240}, {0, -40}};
+inline constexpr Spot kObjectivesOK{kCentre, kCentre, kButton, {0, 190}};
+
+inline constexpr Spot kPauseTitle{kCentre, kCentre, {900, 90}, {0, -300}};
+inline constexpr Spot kPauseResume{kCentre, kCentre, kButton, {0, -160}};
+inline constexpr Spot kPauseHome{kCentre, kCentre, kButton, {-180, -20}};
+inline constexpr Spot kPauseRestart{kCentre, kCentre, kButton, {180, -20}};
+inline constexpr Spot kMusicLabel{kCentre, kCentre, {200, 56}, {-420, 130}};
+inline constexpr Spot kMusicSlider{kCentre, kCentre, {600, 56}, {0, 130}};
+inline constexpr Spot kSoundsLabel{kCentre, kCentre, {200, 56}, {-420, 230}};
+inline constexpr Spot kSoundsSlider{kCentre, kCentre, {600, 56}, {0, 230}};
+inline constexpr Spot kKeysText{kCentre, kCentre, {1100, 190}, {0, 400}, false};
+
+inline constexpr Spot kCompleteTitle{kCentre, kCentre, {1000, 100}, {0, -280}};
+inline constexpr Spot kRewardLabel{kCentre, kCentre, {400, 70}, {-220, -150}};
+inline constexpr Spot kRewardText{kCentre, kCentre, {400, 70}, {220, -150}};
+inline constexpr Spot kCoinsLabel{kCentre, kCentre, {400, 70}, {-220, -60}};
+inline constexpr Spot kCoinsText{kCentre, kCentre, {400, 70}, {220, -60}};
+inline constexpr Spot kCompleteHome{kCentre, kCentre, kButton, {-340, 150}};
+inline constexpr Spot kCompleteRestart{kCentre, kCentre, kButton, {0, 150}};
+inline constexpr Spot kCompleteNext{kCentre, kCentre, kButton, {340, 150}};
+
+inline constexpr Spot kFailTitle{kCentre, kCentre, {1000, 100}, {0, -280}};
+inline constexpr Spot kFailReason{kCentre, kCentre, {1100, 80}, {0, -130}};
+inline constexpr Spot kFailHome{kCentre, kCentre, kButton, {-180, 150}};
+inline constexpr Spot kFailRestart{kCentre, kCentre, kButton, {180, 150}};
+
+inline constexpr Spot kExchangeText{kCentre, kCentre, {1300, 100}, {0, -60}};
+inline constexpr Spot kExchangeOK{kCentre, kCentre, kButton, {0, 100}};
+
+// Widgets that fill their parent: texts on their frames, the ignition key on
+// its panel (inset by this margin).
+inline constexpr float kIgnitionMargin = 24;
+inline constexpr float kWarningTextMargin = 8;
+
+}  // namespace hud_layout
+
+// Gives `o` the rect of `spot`.
+void Place(engine::SceneObject& o, const Spot& spot);
+// Stretches `o` over its parent, inset by `margin`.
+void Fill(engine::SceneObject& o, float margin = 0, bool taps = true);
+// Makes `root` a screen covering the canvas. A modal root's own picture is
+// its backdrop; the others keep presses for the widgets on them.
+void MakeScreen(engine::SceneObject& root, int sortOrder);
+// The fuel cells in a row along their gauge, first cell at the left.
+void LayOutFuelCell(engine::SceneObject& cell, int index);
+// A caption the widgets leave out (the volume sliders' names, the end
+// panel's "REWARD"), made as a label child `name` of `parent` at `spot`.
+void AddCaption(engine::Engine& e, engine::SceneObject& parent, const char* name, const char* text,
+                const Spot& spot, int fontSize = 28);
+// The pedals and the steering bar are pictures with a slider; a caption on
+// each tells a player which is which.
+void CaptionControl(engine::SceneObject& o, const char* text);
+// The keyboard's keys, for a player at a desktop window (on the pause panel).
+inline constexpr const char* kKeysCaption =
+    "KEYS   Arrows or WASD: drive   Space: brake   E: engine   R: reverse\n"
+    "H: horn   L: lights   M: mirrors   C: camera   Esc: pause   F11: full screen";
 
 }  // namespace content

@@ -6,7 +6,6 @@
 #include "content/MenuBuild.h"
 #include "content/MenuParts.h"
 #include "content/SceneParts.h"
-#include "content/Scenes.h"
 #include "content/SoundCues.h"
 #include "engine/engine.h"
 #include "engine/render.h"

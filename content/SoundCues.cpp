@@ -4,7 +4,6 @@
 #include <string>
 
 #include "engine/engine.h"
-#include "engine/log.h"
 #include "engine/scene_object.h"
 #include "engine/sound.h"
 #include "engine/ui.h"
@@ -64,22 +63,19 @@ std::vector<SoundSource*> AddTruckSoundPackage(engine::Engine& e, SceneObject& t
     return {package->gearSound, package->airBrakeSound, package->reverseSound};
 }
 
-void AddDrivingSceneSounds(engine::Engine& e) {
-    // A source on a panel or effect sounds each time that object is shown.
-    if (SceneObject* fail = e.Find("FailPanel"))
-        Source(e, *fail, "FailSound", "fail_jingle", false, 1.6f, true);
-    if (SceneObject* rain = e.Find("Rain"))
-        Source(e, *rain, "RainSound", "rain_loop", true, 2, true);
-    SceneObject* counter = e.Find("MainCanvas/RaceCounter");
-    SceneObject* text = e.Find("MainCanvas/RaceCounter/Text");
-    if (!counter || !text) {
-        engine::Log("sound: no race counter to beep");
-        return;
-    }
-    auto* beeps = counter->Add<CountdownBeeps>();
-    beeps->text = text->Get<engine::Label>();
-    beeps->beep = Source(e, *counter, "BeepSound", "countdown_beep", false, 0.18f);
-    beeps->go = Source(e, *counter, "GoSound", "countdown_go", false, 0.6f);
+void AddFailJingle(engine::Engine& e, SceneObject& failPanel) {
+    Source(e, failPanel, "FailSound", "fail_jingle", false, 1.6f, true);
+}
+
+void AddRainSound(engine::Engine& e, SceneObject& rain) {
+    Source(e, rain, "RainSound", "rain_loop", true, 2, true);
+}
+
+void AddCountdownBeeps(engine::Engine& e, SceneObject& counter, engine::Label* text) {
+    auto* beeps = counter.Add<CountdownBeeps>();
+    beeps->text = text;
+    beeps->beep = Source(e, counter, "BeepSound", "countdown_beep", false, 0.18f);
+    beeps->go = Source(e, counter, "GoSound", "countdown_go", false, 0.6f);
 }
 
 namespace {

@@ -8,6 +8,7 @@
 
 namespace engine {
 class Engine;
+class Label;
 class SceneObject;
 class SoundSource;
 }  // namespace engine
@@ -22,8 +23,13 @@ std::vector<engine::SoundSource*> AddTruckSoundPackage(engine::Engine& e,
                                                        engine::SceneObject& sounds,
                                                        engine::SoundSource* engineNote);
 
-// Adds the scene's cue sources by object path (see docs/driving-scene.md).
-void AddDrivingSceneSounds(engine::Engine& e);
+// A source on a panel or effect sounds each time that object is shown: the
+// fail jingle on the fail panel, the rain's loop on the rain effect.
+void AddFailJingle(engine::Engine& e, engine::SceneObject& failPanel);
+void AddRainSound(engine::Engine& e, engine::SceneObject& rain);
+// Beeps the race countdown shown by `text` on `counter`: each number, then a
+// higher note for the start.
+void AddCountdownBeeps(engine::Engine& e, engine::SceneObject& counter, engine::Label* text);
 
 // Marks the sources of the scene's sound desks (driving and menu), which set
 // their own volumes from the player's settings, so the output does not apply

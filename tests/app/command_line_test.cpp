@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/App.h"
+#include "content/DataFolder.h"
 #include "content/GameData.h"
-#include "content/Scenes.h"
 #include "engine/store.h"
 #include "tests/temp_dir.h"
 

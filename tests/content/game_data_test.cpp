@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "content/DataFolder.h"
 #include "content/GameData.h"
-#include "content/Scenes.h"
+#include "content/LevelScripts.h"
 #include "tests/temp_dir.h"
 
 using namespace content;
@@ -55,11 +56,12 @@ TEST(ShippedData, GivesEveryLevelWhatItsScriptNeeds) {
         const LevelData& lv = d.levels[static_cast<size_t>(i)];
         std::vector<std::string> tags;
         for (const ZoneData& z : lv.zones) tags.push_back(z.tag);
-        EXPECT_EQ(tags, RequiredZoneTags(i));
-        EXPECT_EQ(lv.trailer.present, LevelHasTrailer(i));
-        EXPECT_EQ(lv.cargo.present, LevelHasCargo(i));
-        EXPECT_EQ(lv.oilTanker.present, i == 1 || i == 8);
-        EXPECT_EQ(lv.opponent.present, i == 2);
+        const LevelScript& script = kLevelScripts[static_cast<size_t>(i)];
+        EXPECT_EQ(tags, script.ZoneTags());
+        EXPECT_EQ(lv.trailer.present, script.trailer);
+        EXPECT_EQ(lv.cargo.present, script.cargo != nullptr);
+        EXPECT_EQ(lv.oilTanker.present, script.oilTanker != nullptr);
+        EXPECT_EQ(lv.opponent.present, script.opponent != nullptr);
         EXPECT_EQ(lv.name, "Level" + std::to_string(i + 1));
         if (lv.fuel.enableFuelSystem) {
             // The tank outlasts the countdown and a slow drive of every stage.

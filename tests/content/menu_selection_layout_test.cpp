@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "content/GameData.h"
-#include "content/Scenes.h"
 #include "content_fixture.h"
 #include "engine/layout.h"
 #include "game/frontend/MainMenuControllerStack.h"

@@ -492,6 +492,9 @@ std::string TagList(const std::vector<std::string>& tags) {
     return out;
 }
 
+// The level scripts' table and the data describe the same career.
+static_assert(kLevelScripts.size() == kLevelCount);
+
 std::vector<LevelData> ReadLevels(const std::filesystem::path& path,
                                   const kits::RoadNetwork& roads) {
     const std::string file = path.string();

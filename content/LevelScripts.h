@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "content/GameData.h"
 #include "game/driving/GameplayModeController.h"
 
 namespace content {
@@ -60,58 +59,76 @@ struct LevelScript {
     }
 };
 
+// Level index 0 to 12, in order; the loader holds levels.json to as many.
+// Members count levels from 1, so level index 1 fills parkingPoint1Level2.
 namespace level_scripts {
 using M = GameplayModeController;
 inline constexpr const char* kParking = "ParkingPoint";
 inline constexpr const char* kTrailer = "Trailer";
-}  // namespace level_scripts
 
-// Level index 0 to kLevelCount - 1. Members count levels from 1, so level
-// index 1 fills parkingPoint1Level2.
-inline constexpr std::array<LevelScript, kLevelCount> kLevelScripts = [] {
-    using namespace level_scripts;
-    std::array<LevelScript, kLevelCount> t{};
-    t[0] = {.zones = {{{kParking}}}};
-    t[1] = {.zones = {{{kTrailer, &M::parkingPoint1Level2}, {kParking, &M::parkingPoint2Level2}}},
-            .oilTanker = &M::oilTankerLevel2,
-            .cutscene = 0};
-    t[2] = {.zones = {{{"Level3FinishLine"}}}, .opponent = &M::AITruckLevel3};
-    t[3] = {.zones = {{{kTrailer, &M::parkingPoint1Level4}, {kParking, &M::parkingPoint2Level4}}},
-            .trailer = true};
-    t[4] = {.zones = {{{kTrailer, &M::parkingPoint1Level5}, {kParking, &M::parkingPoint2Level5}}},
-            .trailer = true,
-            .cargo = &M::cargoObjectsLevel5};
-    t[5] = {.zones = {{{kTrailer, &M::parkingPoint1Level6}, {kParking, &M::parkingPoint2Level6}}},
-            .trailer = true};
-    t[6] = {.zones = {{{kTrailer, &M::parkingPoint1Level7}, {kParking, &M::parkingPoint2Level7}}},
-            .trailer = true,
-            .cargo = &M::cargoObjectsLevel7};
-    t[7] = {.zones = {{{kParking}}}};
-    t[8] = {.zones = {{{kTrailer, &M::parkingPoint1Level9}, {kParking, &M::parkingPoint2Level9}}},
-            .oilTanker = &M::oilTankerLevel9,
-            .cutscene = 1};
-    t[9] = {.zones = {{{"Level10Petrol", &M::parkingPoint1Level10, true},
-                       {kTrailer, &M::parkingPoint2Level10},
-                       {kParking, &M::parkingPoint3Level10}}},
-            .trailer = true,
-            .cargo = &M::fruitCargoLevel10};
-    t[10] = {
+inline constexpr std::array kTable{
+    // 0: park.
+    LevelScript{.zones = {{{kParking}}}},
+    // 1: fill an oil tanker at the depot (cutscene 0), deliver it.
+    LevelScript{
+        .zones = {{{kTrailer, &M::parkingPoint1Level2}, {kParking, &M::parkingPoint2Level2}}},
+        .oilTanker = &M::oilTankerLevel2,
+        .cutscene = 0},
+    // 2: the race, ended at its finish line.
+    LevelScript{.zones = {{{"Level3FinishLine"}}}, .opponent = &M::AITruckLevel3},
+    // 3: couple a trailer, deliver it against the countdown.
+    LevelScript{
+        .zones = {{{kTrailer, &M::parkingPoint1Level4}, {kParking, &M::parkingPoint2Level4}}},
+        .trailer = true},
+    // 4: couple a trailer with a load of logs.
+    LevelScript{
+        .zones = {{{kTrailer, &M::parkingPoint1Level5}, {kParking, &M::parkingPoint2Level5}}},
+        .trailer = true,
+        .cargo = &M::cargoObjectsLevel5},
+    // 5: couple a trailer.
+    LevelScript{
+        .zones = {{{kTrailer, &M::parkingPoint1Level6}, {kParking, &M::parkingPoint2Level6}}},
+        .trailer = true},
+    // 6: couple a loaded trailer, deliver it against the countdown.
+    LevelScript{
+        .zones = {{{kTrailer, &M::parkingPoint1Level7}, {kParking, &M::parkingPoint2Level7}}},
+        .trailer = true,
+        .cargo = &M::cargoObjectsLevel7},
+    // 7: park against the countdown.
+    LevelScript{.zones = {{{kParking}}}},
+    // 8: fill the second oil tanker (cutscene 1), deliver it.
+    LevelScript{
+        .zones = {{{kTrailer, &M::parkingPoint1Level9}, {kParking, &M::parkingPoint2Level9}}},
+        .oilTanker = &M::oilTankerLevel9,
+        .cutscene = 1},
+    // 9: the petrol stop, then a trailer of fruit.
+    LevelScript{.zones = {{{"Level10Petrol", &M::parkingPoint1Level10, true},
+                           {kTrailer, &M::parkingPoint2Level10},
+                           {kParking, &M::parkingPoint3Level10}}},
+                .trailer = true,
+                .cargo = &M::fruitCargoLevel10},
+    // 10: couple a loaded trailer.
+    LevelScript{
         .zones = {{{kTrailer, &M::parkingPoint1Level11}, {kParking, &M::parkingPoint2Level11}}},
         .trailer = true,
-        .cargo = &M::cargoObjectsLevel11};
-    t[11] = {.zones = {{{kTrailer, &M::parkingPoint1Level12},
-                        {"Level12Cargo", &M::parkingPoint2Level12},
-                        {kParking, &M::parkingPoint3Level12}}},
-             .trailer = true,
-             .cargo = &M::cargoObjectsLevel12,
-             .cutscene = 2};
-    t[12] = {
+        .cargo = &M::cargoObjectsLevel11},
+    // 11: couple a loaded trailer, swap the cargo on the way (cutscene 2).
+    LevelScript{.zones = {{{kTrailer, &M::parkingPoint1Level12},
+                           {"Level12Cargo", &M::parkingPoint2Level12},
+                           {kParking, &M::parkingPoint3Level12}}},
+                .trailer = true,
+                .cargo = &M::cargoObjectsLevel12,
+                .cutscene = 2},
+    // 12: a trailer coupled by its cutscene (3), loaded.
+    LevelScript{
         .zones = {{{kTrailer, &M::parkingPoint1Level13}, {kParking, &M::parkingPoint2Level13}}},
         .trailer = true,
         .cargo = &M::cargoObjectsLevel13,
-        .cutscene = 3};
-    return t;
-}();
+        .cutscene = 3},
+};
+}  // namespace level_scripts
+
+inline constexpr const auto& kLevelScripts = level_scripts::kTable;
 
 // The level whose stage starts cutscene `k`, or -1.
 constexpr int LevelOfCutscene(int k) {

@@ -210,6 +210,8 @@ void RouteLine(BuildKit& b, const LevelData& lv, const LevelObjects& objects) {
 
 }  // namespace
 
+static_assert(kLevelScripts.size() == kLevelCount);
+
 void BuildLevels(BuildKit& b, GameplayModeController& scenario, LevelParts& out) {
     SceneObject* root = b.Root("Levels");
     for (size_t i = 0; i < kLevelScripts.size(); ++i) {

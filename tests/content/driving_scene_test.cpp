@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/GameData.h"
+#include "content/LevelScripts.h"
 #include "content/SceneParts.h"
 #include "content_fixture.h"
 #include "engine/log.h"
@@ -206,6 +207,35 @@ TEST_F(SceneTest, BothNamesBuildTheSceneWithEveryControllerFieldFilled) {
         engine::Vec3 before = car->Position();
         engine.RunGameSeconds(1);
         EXPECT_GT(engine::Distance(car->Position(), before), 5.0f);
+    }
+}
+
+// The level scripts switch the scenario's fields by name: each must hold its
+// own level's object, not merely some object.
+TEST_F(SceneTest, EachLevelsScenarioFieldsHoldThatLevelsObjects) {
+    LoadLevel(0);
+    GameplayModeController& m = *GameplayModeController::Instance();
+    for (size_t i = 0; i < content::kLevelScripts.size(); ++i) {
+        const content::LevelScript& script = content::kLevelScripts[i];
+        const std::string root = "Levels/Level" + std::to_string(i + 1) + "/";
+        SCOPED_TRACE(root);
+        for (const content::ZoneSlot& slot : script.Zones()) {
+            SceneObject* zone = Find(root + slot.tag);
+            EXPECT_EQ(zone->tag, slot.tag);
+            if (slot.field) {
+                EXPECT_EQ(m.*slot.field, zone) << slot.tag;
+            }
+            EXPECT_EQ(zone->Get<content::FuelPump>() != nullptr, slot.fuelPump) << slot.tag;
+        }
+        if (script.cargo) {
+            EXPECT_EQ(m.*script.cargo, Find(root + "CargoTrailer/Cargo"));
+        }
+        if (script.oilTanker) {
+            EXPECT_EQ(m.*script.oilTanker, Find(root + "OilTanker"));
+        }
+        if (script.opponent) {
+            EXPECT_EQ(m.*script.opponent, Find(root + "RivalTruck")->Get<Level3CollisionTruck>());
+        }
     }
 }
 

@@ -16,7 +16,7 @@ namespace app {
 
 namespace {
 
-constexpr int kCareerLevels = 13;
+constexpr int kCareerLevels = content::kLevelCount;
 // The location drive that ends a career run through the menus.
 constexpr int kMenuRunFrom = 2;
 constexpr int kMenuRunTo = 4;

@@ -1,5 +1,5 @@
 // app: the keys of the keyboard control scheme (the pause panel lists them:
-// content/HudLayout.cpp). They feed the inputs the console and the on-screen
+// content/HudLayout.h). They feed the inputs the console and the on-screen
 // controls use: the keyboard driving input (kits::KeyboardInput), the HUD's
 // buttons and the truck's own switches.
 //   arrows / WASD  drive (up: throttle, down: brake, left/right: steer)

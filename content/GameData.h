@@ -154,8 +154,9 @@ struct WorldData {
 // Everything the game reads from content/data.
 struct GameData {
     std::vector<TruckEntry> trucks;
-    std::vector<LevelData> levels;  // exactly kLevelCount
-    PlacesData places;              // at least two
+    // Exactly kLevelCount, each in the shape its script needs (content/LevelScripts.h).
+    std::vector<LevelData> levels;
+    PlacesData places;  // at least two
     WorldData world;
 };
 

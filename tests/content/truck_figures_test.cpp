@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "content/DataFolder.h"
 #include "content/GameData.h"
-#include "content/Scenes.h"
 #include "tests/kits/driving_world.h"
 
 namespace {

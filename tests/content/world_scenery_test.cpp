@@ -8,9 +8,9 @@
 #include <map>
 #include <set>
 
+#include "content/DataFolder.h"
 #include "content/GameData.h"
 #include "content/RoadScenery.h"
-#include "content/Scenes.h"
 #include "content/scenery/SceneryPlacement.h"
 #include "content/scenery/WorldScenery.h"
 #include "engine/engine.h"

@@ -51,9 +51,9 @@ inline constexpr float kEdge = 40.0f;
 // the top-right corner with the truck's switches in a column under it, the
 // speed read-out above the pedals, the ignition key at the left edge.
 inline constexpr Spot kMinimap{kTopLeft, kTopLeft, {320, 320}, {kEdge, kEdge}, false};
-inline constexpr Spot kFuelGauge{kTopLeft, kTopLeft, {320, 44}, {kEdge, 372}, false};
+inline constexpr Spot kFuelGauge{kTopLeft, kTopLeft, {320, 72}, {kEdge, 372}, false};
 inline constexpr Spot kLevelText{kTop, kTop, {360, 56}, {0, kEdge}};
-inline constexpr Spot kTimer{kTop, kTop, {220, 72}, {0, 104}, false};
+inline constexpr Spot kTimer{kTop, kTop, {260, 88}, {0, 100}, false};
 inline constexpr Spot kMirrorLeft{kTop, kTopRight, {340, 150}, {-200, kEdge}, false};
 inline constexpr Spot kMirrorRight{kTop, kTopLeft, {340, 150}, {200, kEdge}, false};
 inline constexpr Spot kPauseButton{kTopRight, kTopRight, {120, 120}, {-kEdge, kEdge}};
@@ -62,8 +62,11 @@ inline constexpr Spot kHornButton{kTopRight, kTopRight, {190, 84}, {-kEdge, 190}
 inline constexpr Spot kHeadlightButton{kTopRight, kTopRight, {190, 84}, {-kEdge, 290}};
 inline constexpr Spot kMirrorButton{kTopRight, kTopRight, {190, 84}, {-kEdge, 390}};
 inline constexpr Spot kResetButton{kTopRight, kTopRight, {190, 84}, {-kEdge, 490}};
-inline constexpr Spot kSpeedText{kBottomRight, kBottomRight, {260, 90}, {-kEdge, -400}};
-inline constexpr Spot kSpeedUnit{kBottomRight, kBottomRight, {260, 40}, {-kEdge, -360}};
+// The speedometer left of the gas pedal and over the brake, its digital
+// read-out in the gap at the foot of the dial, where the needle never goes.
+inline constexpr Spot kSpeedometer{kBottomRight, kBottomRight, {270, 270}, {-230, -256}, false};
+inline constexpr Spot kSpeedText{kBottomRight, kBottomRight, {150, 64}, {-290, -318}, false};
+inline constexpr Spot kSpeedUnit{kBottomRight, kBottomRight, {150, 30}, {-290, -290}, false};
 inline constexpr Spot kKillPanel{kLeft, kLeft, {220, 220}, {kEdge, 80}, false};
 
 // The on-screen driving controls: the steering bar bottom left (a press left
@@ -79,7 +82,7 @@ inline constexpr Spot kChangeCameraButton{kBottom, kBottom, {190, 96}, {220, -kE
 // Banners over the HUD; none of them takes a press.
 inline constexpr Spot kWarningPanel{kTop, kTop, {1000, 96}, {0, 200}, false};
 inline constexpr Spot kRaceCounter{kCentre, kCentre, {420, 300}, {0, -60}, false};
-inline constexpr Spot kObjectiveCounter{kTopLeft, kTopLeft, {320, 48}, {kEdge, 428}, false};
+inline constexpr Spot kObjectiveCounter{kTopLeft, kTopLeft, {320, 48}, {kEdge, 456}, false};
 
 // The panels: each one's backdrop covers the canvas and swallows every press
 // meant for the HUD beneath; its widgets sit around the centre.
@@ -93,9 +96,9 @@ inline constexpr Spot kPauseTitle{kCentre, kCentre, {900, 90}, {0, -300}};
 inline constexpr Spot kPauseResume{kCentre, kCentre, kButton, {0, -160}};
 inline constexpr Spot kPauseHome{kCentre, kCentre, kButton, {-180, -20}};
 inline constexpr Spot kPauseRestart{kCentre, kCentre, kButton, {180, -20}};
-inline constexpr Spot kMusicLabel{kCentre, kCentre, {200, 56}, {-420, 130}};
+inline constexpr Spot kMusicLabel{kCentre, kCentre, {220, 56}, {-430, 130}, false};
 inline constexpr Spot kMusicSlider{kCentre, kCentre, {600, 56}, {0, 130}};
-inline constexpr Spot kSoundsLabel{kCentre, kCentre, {200, 56}, {-420, 230}};
+inline constexpr Spot kSoundsLabel{kCentre, kCentre, {220, 56}, {-430, 230}, false};
 inline constexpr Spot kSoundsSlider{kCentre, kCentre, {600, 56}, {0, 230}};
 inline constexpr Spot kKeysText{kCentre, kCentre, {1100, 190}, {0, 400}, false};
 
@@ -132,10 +135,17 @@ void Fill(engine::SceneObject& o, float margin = 0, bool taps = true);
 void MakeScreen(engine::SceneObject& root, int sortOrder);
 // The fuel cells in a row along their gauge, first cell at the left.
 void LayOutFuelCell(engine::SceneObject& cell, int index);
+// The gauge's pump icon at its left and "FUEL" over the cells.
+void LabelFuelGauge(engine::Engine& e, engine::SceneObject& gauge);
+// The icon the window draws in code on a button (`button_<name>`); a panel's
+// buttons stand out in the theme's accent.
+void SetButtonIcon(engine::SceneObject& button, const char* name, bool accent = false);
+// An icon drawn before a caption's text (`icon_<name>`).
+void SetCaptionIcon(engine::SceneObject& caption, const char* name);
 // A caption the widgets leave out (the volume sliders' names, the end
 // panel's "REWARD"), made as a label child `name` of `parent` at `spot`.
-void AddCaption(engine::Engine& e, engine::SceneObject& parent, const char* name, const char* text,
-                const Spot& spot, int fontSize = 28);
+engine::SceneObject* AddCaption(engine::Engine& e, engine::SceneObject& parent, const char* name,
+                                const char* text, const Spot& spot, int fontSize = 28);
 // The pedals and the steering bar are pictures with a slider; a caption on
 // each tells a player which is which.
 void CaptionControl(engine::SceneObject& o, const char* text);

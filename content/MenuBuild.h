@@ -15,6 +15,7 @@
 #include "content/GameData.h"
 #include "engine/engine.h"
 #include "engine/layout.h"
+#include "engine/theme.h"
 #include "engine/ui.h"
 
 class MainMenuControllerStack;
@@ -89,10 +90,10 @@ engine::Picture* MenuPicture(engine::SceneObject* parent, const std::string& nam
 engine::Picture* Backdrop(engine::SceneObject* parent, engine::Color color, bool blocks = true);
 
 // Colours of the menu.
-inline constexpr engine::Color kPanelColor{0.08f, 0.11f, 0.16f, 0.92f};
-inline constexpr engine::Color kDialogColor{0.14f, 0.18f, 0.25f, 1.0f};
-inline constexpr engine::Color kDimColor{0.0f, 0.0f, 0.0f, 0.6f};
-inline constexpr engine::Color kAccentColor{1.0f, 0.72f, 0.1f, 1.0f};
+inline constexpr engine::Color kPanelColor = engine::theme::kPanel;
+inline constexpr engine::Color kDialogColor = engine::theme::kDialog;
+inline constexpr engine::Color kDimColor = engine::theme::kDim;
+inline constexpr engine::Color kAccentColor = engine::theme::kAccent;
 
 // Built by MenuSelection.cpp: panels 3 (career levels), 6 (modes),
 // 7 (places) and 8 (weather).

@@ -1,6 +1,8 @@
 #include "content/MenuScene.h"
 
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "content/MenuBuild.h"
@@ -61,9 +63,27 @@ public:
         // Last in the screen, so it stays on top of every panel.
         BuildCoinsBar();
         BuildPopups();
+        GiveIcons(screenRoot_);
     }
 
 private:
+    // Buttons and captions by name get the icon the window draws in code.
+    static void GiveIcons(SceneObject* root) {
+        static constexpr std::pair<std::string_view, const char*> kIcons[] = {
+            {"BackButton", "back"},   {"SettingsButton", "settings"}, {"PlayButton", "resume"},
+            {"NextButton", "next"},   {"PrevButton", "back"},         {"MusicLabel", "music"},
+            {"SoundsLabel", "sound"},
+        };
+        for (SceneObject* o : root->Hierarchy(true))
+            for (const auto& [name, icon] : kIcons) {
+                if (o->name != name) continue;
+                if (auto* p = o->Get<engine::Picture>())
+                    p->sprite = std::string("button_") + icon;
+                else if (o->Get<engine::Label>())
+                    o->Add<engine::Picture>()->sprite = std::string("icon_") + icon;
+            }
+    }
+
     void BuildCameras() {
         world_ = e_.CreateObject("MenuWorld");
         menuCamera_ = e_.CreateObject("MenuCamera", world_);

@@ -23,7 +23,7 @@ namespace {
 
 using engine::SceneObject;
 
-constexpr engine::Color kCardColor{0.2f, 0.27f, 0.36f, 1.0f};
+constexpr engine::Color kCardColor = engine::theme::kCard;
 constexpr engine::Color kMarkColor{0.25f, 0.85f, 0.35f, 1.0f};
 constexpr engine::Color kLockColor{0.05f, 0.05f, 0.07f, 0.75f};
 

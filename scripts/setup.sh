@@ -6,7 +6,7 @@ packages=(
   libbullet-dev libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang-format
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libglm-dev libimgui-dev libstb-dev
-  fonts-dejavu-core xvfb xauth libgl1-mesa-dri libcpp-httplib-dev
+  fonts-dejavu-core fonts-dejavu-extra xvfb xauth libgl1-mesa-dri libcpp-httplib-dev
   # cpack's Debian package: dpkg-shlibdeps and file find the library packages.
   dpkg-dev file
 )

@@ -8,14 +8,19 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <future>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "engine/layout.h"
 #include "engine/log.h"
 #include "engine/render.h"
+#include "engine/theme.h"
 #include "engine/ui.h"
 #include "window/GameWindow.h"
 #include "window/Renderer.h"
@@ -24,8 +29,6 @@ namespace window {
 
 namespace {
 
-constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr const char* kBoldFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 // Glyphs are rasterised once at this size and scaled to every label's size.
 constexpr float kFontPixels = 48.0f;
 
@@ -37,18 +40,151 @@ ImU32 Col(engine::Color c, float alphaScale = 1.0f) {
 
 engine::Color Shade(engine::Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 
-constexpr engine::Color kButtonBlue{0.16f, 0.42f, 0.78f, 0.95f};
+namespace theme = engine::theme;
 
 // A picture left at plain white takes the look of its sprite's name: the
 // window maps names to looks, as it does for materials.
 engine::Color LookOf(const engine::Picture& p) {
     if (p.color != engine::Color{}) return p.color;
     const std::string& s = p.sprite;
-    if (s == "button" || s.starts_with("button_")) return kButtonBlue;
+    if (s == "button" || s.starts_with("button_")) return theme::kSwitch;
     if (s.starts_with("pedal_")) return {0.12f, 0.12f, 0.14f, 0.75f};
     if (s == "mirror" || s.starts_with("minimap")) return {0.9f, 0.9f, 0.9f, 1};
     if (s.find("overlay") != std::string::npos || s == "black") return {0, 0, 0, 1};
-    return {0.07f, 0.09f, 0.12f, 0.82f};
+    return theme::kHudTile;
+}
+
+// A button's fill under the pointer and held down: the accent's own shades
+// for accent buttons, the switch's for the rest.
+engine::Color ButtonFill(engine::Color base, bool hovered, bool down) {
+    if (base == theme::kAccent)
+        return down ? theme::kAccentPressed : hovered ? theme::kAccentHover : base;
+    if (base == theme::kSwitch)
+        return down ? theme::kSwitchPressed : hovered ? theme::kSwitchHover : base;
+    const float k = down ? 0.78f : hovered ? 1.12f : 1.0f;
+    return {std::min(base.r * k, 1.0f), std::min(base.g * k, 1.0f), std::min(base.b * k, 1.0f),
+            base.a};
+}
+
+// The icons on the buttons, drawn in code inside the square `a`..`b`.
+void DrawIcon(ImDrawList* dl, std::string_view name, ImVec2 a, ImVec2 b, ImU32 col) {
+    const float s = std::min(b.x - a.x, b.y - a.y);
+    const ImVec2 c((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f);
+    auto P = [&](float x, float y) { return ImVec2(c.x + x * s, c.y + y * s); };
+    const float line = std::max(1.5f, s * 0.08f);
+    if (name == "pause") {
+        dl->AddRectFilled(P(-0.28f, -0.32f), P(-0.08f, 0.32f), col, s * 0.03f);
+        dl->AddRectFilled(P(0.08f, -0.32f), P(0.28f, 0.32f), col, s * 0.03f);
+    } else if (name == "resume" || name == "next") {
+        dl->AddTriangleFilled(P(-0.22f, -0.32f), P(-0.22f, 0.32f), P(0.3f, 0), col);
+        if (name == "next") dl->AddRectFilled(P(0.3f, -0.32f), P(0.4f, 0.32f), col);
+    } else if (name == "home") {
+        dl->AddTriangleFilled(P(-0.38f, -0.02f), P(0.38f, -0.02f), P(0, -0.38f), col);
+        dl->AddRectFilled(P(-0.26f, -0.04f), P(0.26f, 0.34f), col);
+        dl->AddRectFilled(P(-0.07f, 0.1f), P(0.07f, 0.34f), IM_COL32(0, 0, 0, 140));
+    } else if (name == "restart") {
+        dl->PathArcTo(c, s * 0.28f, 0.6f, 5.6f, 24);
+        dl->PathStroke(col, 0, line);
+        const ImVec2 tip(c.x + std::cos(0.6f) * s * 0.28f, c.y + std::sin(0.6f) * s * 0.28f);
+        dl->AddTriangleFilled(ImVec2(tip.x - s * 0.16f, tip.y - s * 0.02f),
+                              ImVec2(tip.x + s * 0.12f, tip.y - s * 0.06f),
+                              ImVec2(tip.x + s * 0.02f, tip.y + s * 0.18f), col);
+    } else if (name == "lights_on" || name == "lights_off") {
+        const bool lit = name == "lights_on";
+        const ImU32 lamp = lit ? Col(theme::kLit) : Col(theme::kUnlit);
+        dl->PathArcTo(P(-0.08f, 0), s * 0.24f, 1.5708f, 4.7124f, 16);
+        dl->PathFillConvex(lamp);
+        dl->AddRectFilled(P(-0.08f, -0.24f), P(0.02f, 0.24f), lamp);
+        for (int i = -1; i <= 1; ++i) {
+            const float y = static_cast<float>(i) * 0.15f;
+            dl->AddLine(P(0.1f, y), P(0.4f, y + (lit ? 0.04f : 0.0f)),
+                        lit ? lamp : Col(theme::kUnlit, 0.45f), line);
+        }
+    } else if (name == "horn") {
+        dl->AddRectFilled(P(-0.36f, -0.1f), P(-0.18f, 0.1f), col);
+        dl->AddQuadFilled(P(-0.18f, -0.1f), P(0.3f, -0.3f), P(0.3f, 0.3f), P(-0.18f, 0.1f), col);
+        dl->AddRectFilled(P(0.3f, -0.32f), P(0.38f, 0.32f), col);
+    } else if (name == "camera") {
+        dl->AddRectFilled(P(-0.38f, -0.2f), P(0.38f, 0.28f), col, s * 0.06f);
+        dl->AddRectFilled(P(-0.14f, -0.3f), P(0.14f, -0.18f), col);
+        dl->AddCircleFilled(P(0, 0.04f), s * 0.15f, IM_COL32(0, 0, 0, 170), 20);
+        dl->AddCircleFilled(P(0, 0.04f), s * 0.08f, col, 16);
+    } else if (name == "engine") {
+        // A power sign: the engine on and off.
+        dl->PathArcTo(c, s * 0.28f, -1.05f, 4.19f, 24);
+        dl->PathStroke(col, 0, line);
+        dl->AddLine(P(0, -0.4f), P(0, -0.04f), col, line);
+    } else if (name == "fuel") {
+        dl->AddRectFilled(P(-0.3f, -0.34f), P(0.12f, 0.36f), col, s * 0.05f);
+        dl->AddRectFilled(P(-0.22f, -0.26f), P(0.04f, -0.06f), IM_COL32(0, 0, 0, 170));
+        dl->AddLine(P(0.12f, -0.18f), P(0.3f, -0.06f), col, line);
+        dl->AddLine(P(0.3f, -0.06f), P(0.3f, 0.24f), col, line);
+        dl->AddLine(P(0.3f, 0.24f), P(0.2f, 0.24f), col, line);
+    } else if (name == "mirror") {
+        dl->AddRect(P(-0.36f, -0.24f), P(0.36f, 0.2f), col, s * 0.08f, 0, line);
+        dl->AddLine(P(0, 0.2f), P(0, 0.36f), col, line);
+        dl->AddLine(P(-0.18f, 0.1f), P(0.12f, -0.14f), col, line * 0.6f);
+    } else if (name == "settings") {
+        for (int i = 0; i < 8; ++i) {
+            const float t = static_cast<float>(i) * 0.7854f;
+            dl->AddLine(P(std::cos(t) * 0.2f, std::sin(t) * 0.2f),
+                        P(std::cos(t) * 0.38f, std::sin(t) * 0.38f), col, line * 1.4f);
+        }
+        dl->AddCircle(c, s * 0.22f, col, 24, line * 1.2f);
+    } else if (name == "sound" || name == "music") {
+        if (name == "sound") {
+            dl->AddRectFilled(P(-0.36f, -0.12f), P(-0.2f, 0.12f), col);
+            dl->AddTriangleFilled(P(-0.22f, 0), P(0.04f, -0.32f), P(0.04f, 0.32f), col);
+            dl->AddQuadFilled(P(-0.22f, -0.12f), P(0.04f, -0.32f), P(0.04f, 0.32f),
+                              P(-0.22f, 0.12f), col);
+            for (float r : {0.16f, 0.28f}) {
+                dl->PathArcTo(P(0.04f, 0), s * r, -0.8f, 0.8f, 12);
+                dl->PathStroke(col, 0, line * 0.8f);
+            }
+        } else {
+            dl->AddCircleFilled(P(-0.2f, 0.24f), s * 0.11f, col, 16);
+            dl->AddCircleFilled(P(0.22f, 0.16f), s * 0.11f, col, 16);
+            dl->AddLine(P(-0.1f, 0.24f), P(-0.1f, -0.3f), col, line);
+            dl->AddLine(P(0.32f, 0.16f), P(0.32f, -0.38f), col, line);
+            dl->AddQuadFilled(P(-0.1f, -0.3f), P(0.32f, -0.38f), P(0.32f, -0.26f), P(-0.1f, -0.18f),
+                              col);
+        }
+    } else if (name == "back") {
+        dl->AddTriangleFilled(P(-0.36f, 0), P(-0.06f, -0.3f), P(-0.06f, 0.3f), col);
+        dl->AddRectFilled(P(-0.08f, -0.1f), P(0.34f, 0.1f), col);
+    }
+}
+
+// The speedometer: a dial from 0 to `top` km/h over 270 degrees, ticks every
+// 10 with figures every 20, the needle at `share` of the range. The foot of
+// the dial stays open for the digital read-out.
+void DrawDial(ImDrawList* dl, ImFont* figures, ImVec2 a, ImVec2 b, float share, int top) {
+    const ImVec2 c((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f);
+    const float r = std::min(b.x - a.x, b.y - a.y) * 0.5f;
+    dl->AddCircleFilled(c, r, Col(theme::kHudTile), 48);
+    dl->AddCircle(c, r - 1.0f, Col(theme::kAccent, 0.9f), 48, std::max(1.5f, r * 0.025f));
+    constexpr float kFrom = 2.356f, kSweep = 4.712f;  // from 135 degrees, three quarters round
+    const int steps = std::max(top / 10, 1);
+    for (int i = 0; i <= steps; ++i) {
+        const float t = kFrom + kSweep * static_cast<float>(i) / static_cast<float>(steps);
+        const bool major = i % 2 == 0;
+        const float r0 = r * (major ? 0.76f : 0.82f), r1 = r * 0.9f;
+        dl->AddLine(ImVec2(c.x + std::cos(t) * r0, c.y + std::sin(t) * r0),
+                    ImVec2(c.x + std::cos(t) * r1, c.y + std::sin(t) * r1), Col(theme::kPaper),
+                    std::max(1.0f, r * (major ? 0.03f : 0.015f)));
+        if (!major) continue;
+        const std::string figure = std::to_string(i * 10);
+        const float px = r * 0.14f;
+        const ImVec2 size = figures->CalcTextSizeA(px, FLT_MAX, 0.0f, figure.c_str());
+        const ImVec2 at(c.x + std::cos(t) * r * 0.6f - size.x * 0.5f,
+                        c.y + std::sin(t) * r * 0.6f - size.y * 0.5f);
+        dl->AddText(figures, px, at, Col(theme::kPaper), figure.c_str());
+    }
+    const float t = kFrom + kSweep * std::clamp(share, 0.0f, 1.0f);
+    const ImVec2 tip(c.x + std::cos(t) * r * 0.86f, c.y + std::sin(t) * r * 0.86f);
+    const ImVec2 tail(c.x - std::cos(t) * r * 0.12f, c.y - std::sin(t) * r * 0.12f);
+    dl->AddLine(tail, tip, Col(theme::kNeedle), std::max(2.0f, r * 0.045f));
+    dl->AddCircleFilled(c, r * 0.07f, Col(theme::kNeedle), 20);
 }
 
 // The component of a type that the window drives by its operations' names.
@@ -158,8 +294,16 @@ struct Screens::Impl {
     std::future<void> atlasMade;  // the worker writes the fields below too
     ImFont* font = nullptr;
     ImFont* bold = nullptr;
+    ImFont* title = nullptr;
     bool defaultFont = false;  // DejaVu Sans could not be read
     bool ready = false;
+    // When each shown panel came up (seconds of the window's clock), for its
+    // fade and slide in; a panel not drawn in a frame starts again next time.
+    struct Shown {
+        double time;
+        uint64_t frame;
+    };
+    std::unordered_map<const engine::SceneObject*, Shown> shownAt;
     // The press in progress.
     engine::Ref<engine::SceneObject> pressed;  // widget under the press
     engine::Ref<engine::Slider> dragging;
@@ -188,12 +332,13 @@ void Screens::PrepareFonts() {
         cfg.OversampleH = 2;
         cfg.OversampleV = 1;
         ImFontAtlas& fonts = *I.atlas;
-        if (std::filesystem::exists(kFontPath))
-            I.font = fonts.AddFontFromFileTTF(kFontPath, kFontPixels, &cfg,
-                                              fonts.GetGlyphRangesDefault());
-        if (std::filesystem::exists(kBoldFontPath))
-            I.bold = fonts.AddFontFromFileTTF(kBoldFontPath, kFontPixels, &cfg,
-                                              fonts.GetGlyphRangesDefault());
+        auto load = [&](const char* path) -> ImFont* {
+            if (!std::filesystem::exists(path)) return nullptr;
+            return fonts.AddFontFromFileTTF(path, kFontPixels, &cfg, fonts.GetGlyphRangesDefault());
+        };
+        I.font = load(theme::kBodyFont);
+        I.bold = load(theme::kButtonFont);
+        I.title = load(theme::kTitleFont);
         if (!I.font) {
             I.font = fonts.AddFontDefault();
             I.defaultFont = true;
@@ -216,6 +361,7 @@ bool Screens::Init(GameWindow& window) {
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
     if (!impl_->bold) impl_->bold = impl_->font;
+    if (!impl_->title) impl_->title = impl_->bold;
     io.FontDefault = impl_->font;
     ImGui::StyleColorsDark();
     ImGui::GetStyle().FrameRounding = 6.0f;
@@ -235,7 +381,7 @@ void Screens::Shutdown() {
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();
     impl_->atlas.reset();
-    impl_->font = impl_->bold = nullptr;
+    impl_->font = impl_->bold = impl_->title = nullptr;
     impl_->defaultFont = false;
     impl_->ready = false;
 }
@@ -480,12 +626,52 @@ void Screens::Draw(engine::Engine& engine, Renderer& renderer, const std::vector
     auto toWin = [&](const engine::CanvasRect& r) {
         return std::pair{ImVec2(r.x * k, r.y * k), ImVec2((r.x + r.w) * k, (r.y + r.h) * k)};
     };
-    auto text = [&](ImFont* f, float px, const std::string& s, ImVec2 a, ImVec2 b, ImU32 col) {
+    // A text centred in a..b. One line that is too wide shrinks to fit
+    // rather than wrap; an outline keeps it legible over the road and sky.
+    auto text = [&](ImFont* f, float px, const std::string& s, ImVec2 a, ImVec2 b, ImU32 col,
+                    bool outline = false) {
         if (s.empty() || px <= 0.5f) return;
-        const float wrap = std::max(b.x - a.x, px);
+        const float room = std::max(b.x - a.x, px);
+        if (s.find('\n') == std::string::npos) {
+            const float w = f->CalcTextSizeA(px, FLT_MAX, 0.0f, s.c_str()).x;
+            if (w > room) px = std::max(px * room / w, px * 0.6f);
+        }
+        const float wrap = room;
         ImVec2 size = f->CalcTextSizeA(px, FLT_MAX, wrap, s.c_str());
         ImVec2 at((a.x + b.x - size.x) * 0.5f, (a.y + b.y - size.y) * 0.5f);
+        if (outline) {
+            const float o = std::max(1.0f, px * 0.05f);
+            const ImU32 ink = Col(theme::kInk, 0.85f);
+            for (ImVec2 d :
+                 {ImVec2(-o, 0), ImVec2(o, 0), ImVec2(0, -o), ImVec2(0, o), ImVec2(o, o)})
+                dl->AddText(f, px, ImVec2(at.x + d.x, at.y + d.y), ink, s.c_str(), nullptr, wrap);
+        }
         dl->AddText(f, px, at, col, s.c_str(), nullptr, wrap);
+    };
+
+    // The panel a widget belongs to fades and slides in as one: a modal
+    // screen as a whole, else each top-level child of its screen.
+    auto panelOf = [](const engine::SceneObject* o) {
+        const engine::SceneObject* child = o;
+        for (const engine::SceneObject* p = o; p; p = p->Parent()) {
+            if (const auto* screen = p->Get<engine::Screen>())
+                return screen->sortOrder >= 10 ? p : child;
+            child = p;
+        }
+        return child;
+    };
+    // The clock of a fade: the window's own, or the game's frames when they
+    // run faster than it (a script that draws one frame in many), so a
+    // picture taken at a script's end shows the panel settled.
+    const double now = ImGui::GetTime();
+    const uint64_t frame = engine.FrameCount();
+    std::unordered_set<const engine::SceneObject*> drawnPanels;
+    auto appear = [&](const engine::SceneObject* panel) {
+        drawnPanels.insert(panel);
+        const auto it = I.shownAt.try_emplace(panel, Impl::Shown{now, frame}).first;
+        const double frames = static_cast<double>(frame - it->second.frame) / 60.0;
+        const double seconds = std::max(now - it->second.time, frames);
+        return std::clamp(static_cast<float>(seconds / theme::kPanelInSeconds), 0.0f, 1.0f);
     };
 
     for (engine::SceneObject* o : widgets) {
@@ -494,41 +680,63 @@ void Screens::Draw(engine::Engine& engine, Renderer& renderer, const std::vector
         if (vis.w <= 0 || vis.h <= 0) continue;
         auto [a, b] = toWin(full);
         auto [ca, cb] = toWin(vis);
+        const float shown = appear(panelOf(o));
+        const int firstVertex = dl->VtxBuffer.Size;
         dl->PushClipRect(ca, cb, true);
         const bool hovered = mouse.x >= ca.x && mouse.x < cb.x && mouse.y >= ca.y && mouse.y < cb.y;
         const float round = std::min(8.0f * k, (b.y - a.y) * 0.3f);
 
         auto* button = o->Get<engine::Button>();
         auto* picture = o->Get<engine::Picture>();
+        auto* slider = o->Get<engine::Slider>();
         const bool inset = o->Get<engine::Camera>() != nullptr;
+        const bool down = button && I.mouseDown && I.pressed.Get() == o;
+        // What the widget's own text sits on, if it fills its rect.
+        std::optional<engine::Color> fill;
+        std::string_view icon;
+        if (picture) {
+            std::string_view sprite = picture->sprite;
+            if (sprite.starts_with("button_")) icon = sprite.substr(7);
+            if (sprite.starts_with("icon_")) icon = sprite.substr(5);
+        }
         if (picture && inset) {
             if (const View* map = renderer.InsetView(*o->Get<engine::Camera>()); map && map->map)
                 DrawMapMarks(dl, I.bold, *map, marks, ca, cb, k);
             dl->AddRect(a, b, Col(LookOf(*picture)), 0.0f, 0, std::max(2.0f, 3.0f * k));
         } else if (picture && picture->sprite.starts_with("adart_")) {
             DrawAdArt(dl, a, b, std::string_view(picture->sprite).substr(6), picture->color);
+        } else if (picture && picture->sprite.starts_with("speedometer")) {
+            // "speedometer_<top km/h>"; a name without a number reads as 120.
+            const std::string_view range = std::string_view(picture->sprite).substr(11);
+            int top = 0;
+            if (range.size() > 1)
+                std::from_chars(range.data() + 1, range.data() + range.size(), top);
+            if (top <= 0) top = 120;
+            DrawDial(dl, I.title, a, b, picture->fillAmount, std::clamp(top, 20, 400));
+        } else if (picture && picture->sprite.starts_with("icon_")) {
+            // An icon alone, at the left of its caption.
         } else if (picture) {
-            const float fill = std::clamp(picture->fillAmount, 0.0f, 1.0f);
-            const ImVec2 end(a.x + (b.x - a.x) * fill, b.y);
+            const float share = std::clamp(picture->fillAmount, 0.0f, 1.0f);
+            const ImVec2 end(a.x + (b.x - a.x) * share, b.y);
             engine::Color c = LookOf(*picture);
-            if (button && !button->interactable) c = {0.35f, 0.35f, 0.38f, 0.8f};
-            if (fill > 0.0f) dl->AddRectFilled(a, end, Col(c), button ? round : 0.0f);
+            if (button) c = button->interactable ? ButtonFill(c, hovered, down) : theme::kDisabled;
+            if (share > 0.0f) dl->AddRectFilled(a, end, Col(c), button ? round : 0.0f);
+            if (!slider && share >= 1.0f) fill = c;
         }
         if (button) {
-            const engine::Color base = kButtonBlue;
-            const bool down = I.mouseDown && I.pressed.Get() == o;
             if (!picture) {
-                engine::Color c = !button->interactable ? engine::Color{0.35f, 0.35f, 0.38f, 0.8f}
-                                  : down                ? Shade(base, 0.7f)
-                                  : hovered             ? Shade(base, 1.2f)
-                                                        : base;
+                const engine::Color c = !button->interactable
+                                            ? theme::kDisabled
+                                            : ButtonFill(theme::kSwitch, hovered, down);
                 dl->AddRectFilled(a, b, Col(c), round);
-            } else if (hovered && button->interactable) {
-                dl->AddRectFilled(a, b, Col({1, 1, 1, down ? 0.25f : 0.12f}), round);
+                fill = c;
             }
-            dl->AddRect(a, b, Col({0, 0, 0, 0.35f}), round, 0, std::max(1.0f, 2.0f * k));
+            const bool lightFill = fill && theme::TextFor(*fill) == theme::kInk;
+            dl->AddRect(a, b, lightFill ? Col(theme::kInk, 0.55f) : Col(theme::kPaper, 0.28f),
+                        round, 0, std::max(1.0f, 2.0f * k));
         }
-        if (auto* s = o->Get<engine::Slider>()) {
+        if (slider) {
+            auto* s = slider;
             const float span = s->maxValue - s->minValue;
             const float t =
                 span != 0.0f ? std::clamp((s->Value() - s->minValue) / span, 0.0f, 1.0f) : 0.0f;
@@ -536,8 +744,7 @@ void Screens::Draw(engine::Engine& engine, Renderer& renderer, const std::vector
             if (h >= w * 0.8f) {
                 // A pedal: it fills from the bottom as it is pressed down.
                 dl->AddRectFilled(a, b, Col({0.16f, 0.17f, 0.2f, 0.9f}), round);
-                dl->AddRectFilled(ImVec2(a.x, b.y - h * t), b, Col({0.95f, 0.65f, 0.1f, 0.9f}),
-                                  round);
+                dl->AddRectFilled(ImVec2(a.x, b.y - h * t), b, Col(theme::kAccent, 0.9f), round);
                 for (int i = 1; i <= 3; ++i) {  // the treads
                     const float y = a.y + h * static_cast<float>(i) * 0.25f;
                     dl->AddLine(ImVec2(a.x + w * 0.2f, y), ImVec2(b.x - w * 0.2f, y),
@@ -554,18 +761,17 @@ void Screens::Draw(engine::Engine& engine, Renderer& renderer, const std::vector
                 const float fromX = centred ? a.x + w * (-s->minValue / span) : a.x;
                 dl->AddRectFilled(ImVec2(std::min(fromX, knobX), mid - th),
                                   ImVec2(std::max(fromX, knobX), mid + th),
-                                  Col({0.95f, 0.65f, 0.1f, 0.95f}), th);
+                                  Col(theme::kAccent, 0.95f), th);
                 if (centred) {
                     // A slim marker, so the caption across the bar stays readable.
                     const float half = std::max(3.0f * k, 2.0f), tall = th * 1.5f;
                     dl->AddRectFilled(ImVec2(knobX - half, mid - tall),
-                                      ImVec2(knobX + half, mid + tall),
-                                      Col({0.97f, 0.97f, 0.97f, 1}), half);
+                                      ImVec2(knobX + half, mid + tall), Col(theme::kPaper), half);
                     dl->AddRect(ImVec2(knobX - half, mid - tall), ImVec2(knobX + half, mid + tall),
                                 Col({0, 0, 0, 0.5f}), half, 0, std::max(1.0f, 1.5f * k));
                 } else {
                     dl->AddCircleFilled(ImVec2(knobX, mid), std::max(std::min(h, w) * 0.16f, 5.0f),
-                                        Col({0.97f, 0.97f, 0.97f, 1}));
+                                        Col(theme::kPaper));
                 }
             }
         }
@@ -573,22 +779,72 @@ void Screens::Draw(engine::Engine& engine, Renderer& renderer, const std::vector
             dl->AddRectFilled(a, b, Col({0.12f, 0.13f, 0.16f, 0.92f}), round);
             dl->AddRect(a, b, Col({0.8f, 0.8f, 0.85f, 0.8f}), round, 0, std::max(1.0f, 2.0f * k));
             const int v = d->Value();
-            std::string shown = v >= 0 && static_cast<size_t>(v) < d->options.size()
-                                    ? d->options[static_cast<size_t>(v)]
-                                    : std::string();
-            text(I.font, (b.y - a.y) * 0.5f, shown + "  \xE2\x96\xBE", a, b, Col({1, 1, 1, 1}));
+            std::string shownText = v >= 0 && static_cast<size_t>(v) < d->options.size()
+                                        ? d->options[static_cast<size_t>(v)]
+                                        : std::string();
+            text(I.font, (b.y - a.y) * 0.5f, shownText + "  \xE2\x96\xBE", a, b,
+                 Col(theme::kPaper));
         }
         if (auto* tf = o->Get<engine::TextField>()) {
             dl->AddRectFilled(a, b, Col({0.96f, 0.96f, 0.96f, 0.95f}), round);
             if (I.editing.Get() != tf)
-                text(I.font, (b.y - a.y) * 0.5f, tf->text, a, b, Col({0.1f, 0.1f, 0.1f, 1}));
+                text(I.font, (b.y - a.y) * 0.5f, tf->text, a, b, Col(theme::kInk));
         }
-        if (auto* l = o->Get<engine::Label>()) {
-            const float px = static_cast<float>(std::clamp(l->fontSize, 1, 400)) * k;
-            text(button ? I.bold : I.font, px, l->text, a, b, Col(l->color));
+        // The icon: alone and centred on a square button, else at the left
+        // of the caption, which takes the rest of the width.
+        ImVec2 textFrom = a;
+        auto* l = o->Get<engine::Label>();
+        if (!icon.empty()) {
+            const float h = b.y - a.y, w = b.x - a.x;
+            const engine::Color ink = fill ? theme::TextFor(*fill) : theme::kPaper;
+            // A square button with a word shows the icon over the word.
+            const bool square = w < h * 1.5f;
+            const bool alone = !l || l->text.size() <= 2;
+            const bool stacked = square && !alone;
+            const float side = alone ? h * 0.72f : stacked ? h * 0.5f : h * 0.62f;
+            const ImVec2 c = alone     ? ImVec2((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f)
+                             : stacked ? ImVec2((a.x + b.x) * 0.5f, a.y + h * 0.38f)
+                                       : ImVec2(a.x + h * 0.5f, (a.y + b.y) * 0.5f);
+            const ImVec2 ia(c.x - side * 0.5f, c.y - side * 0.5f),
+                ib(c.x + side * 0.5f, c.y + side * 0.5f);
+            if (!fill)
+                DrawIcon(dl, icon, ImVec2(ia.x + 2, ia.y + 2), ImVec2(ib.x + 2, ib.y + 2),
+                         Col(theme::kInk, 0.7f));
+            DrawIcon(dl, icon, ia, ib, Col(ink));
+            if (alone && button)
+                l = nullptr;  // the icon says it
+            else if (stacked)
+                textFrom.y = a.y + h * 0.62f;
+            else
+                textFrom.x = a.x + h * 0.92f;
+        }
+        if (l) {
+            const int size = std::clamp(l->fontSize, 1, 400);
+            const float px = static_cast<float>(size) * k;
+            ImFont* f = size >= theme::kTitleSize ? I.title : button ? I.bold : I.font;
+            // A label left at plain white takes the theme's text for its fill.
+            const engine::Color c =
+                l->color == engine::Color{} && fill ? theme::TextFor(*fill) : l->color;
+            // Light text with nothing of its own under it gets an outline;
+            // dark text stands on light cards by design.
+            text(f, px, l->text, textFrom, b, Col(c), !fill && theme::TextFor(c) == theme::kInk);
         }
         dl->PopClipRect();
+        if (shown < 1.0f) {
+            // Ease out: most of the way in at once, settling at the end.
+            const float e = 1.0f - (1.0f - shown) * (1.0f - shown);
+            const float lift = (1.0f - e) * theme::kPanelSlide * k;
+            for (int v = firstVertex; v < dl->VtxBuffer.Size; ++v) {
+                ImDrawVert& vert = dl->VtxBuffer[v];
+                vert.pos.y += lift;
+                const auto alpha = static_cast<float>((vert.col >> IM_COL32_A_SHIFT) & 0xFF);
+                vert.col = (vert.col & ~IM_COL32_A_MASK) |
+                           (static_cast<ImU32>(alpha * e + 0.5f) << IM_COL32_A_SHIFT);
+            }
+        }
     }
+    for (auto it = I.shownAt.begin(); it != I.shownAt.end();)
+        it = drawnPanels.count(it->first) ? std::next(it) : I.shownAt.erase(it);
 
     // Typing into a text field: Dear ImGui edits a copy over the field's rect.
     if (engine::TextField* tf = I.editing.Get(); tf && tf->IsActive()) {

@@ -89,6 +89,7 @@ struct HudParts {
     engine::Label* objectiveCounter = nullptr;
     SceneObject* controllerCanvas = nullptr;
     SceneObject* hudCanvas = nullptr;
+    engine::Picture* speedometer = nullptr;
     engine::Label* speedText = nullptr;
     engine::Label* levelText = nullptr;
     engine::Button* pauseButton = nullptr;

@@ -4,8 +4,10 @@
 #include <string>
 
 #include "content/HudLayout.h"
+#include "content/HudReadouts.h"
 #include "content/SoundCues.h"
 #include "content/driving/DrivingParts.h"
+#include "engine/theme.h"
 #include "kits/motion/Tween.h"
 #include "kits/vehicle/DrivingCamera.h"
 #include "kits/vehicle/MobileControls.h"
@@ -40,7 +42,7 @@ engine::Button* HudButton(BuildKit& b, SceneObject* parent, const std::string& n
 void BuildHud(BuildKit& b, HudParts& out) {
     out.mainCanvas = b.Root("MainCanvas");
     SceneObject* warning = b.Child(out.mainCanvas, "WarningPanel", {0, 260, 0});
-    b.Picture(warning, "warning_banner", {0.9f, 0.2f, 0.1f, 0.9f});
+    b.Picture(warning, "warning_banner", engine::theme::kWarning);
     out.warningTween = warning->Add<kits::Tween>();
     out.warningTween->fromPosition = {0, 420, 0};
     out.warningTween->toPosition = {0, 260, 0};
@@ -49,7 +51,8 @@ void BuildHud(BuildKit& b, HudParts& out) {
     Fill(out.warningText->Object(), L::kWarningTextMargin);
     Place(*warning, L::kWarningPanel);
     out.raceCounter = b.Child(out.mainCanvas, "RaceCounter");
-    out.raceCounterText = b.Text(out.raceCounter, "Text", "3", 96);
+    // The race's start reads at a glance over any background.
+    out.raceCounterText = b.Text(out.raceCounter, "Text", "3", 200);
     Fill(out.raceCounterText->Object());
     AddCountdownBeeps(b.e, *out.raceCounter, out.raceCounterText);
     Place(*out.raceCounter, L::kRaceCounter);
@@ -66,6 +69,11 @@ void BuildHud(BuildKit& b, HudParts& out) {
 
     SceneObject* hud = b.Root("HUD");
     out.hudCanvas = hud;
+    // The dial first, so the digital read-out draws over it.
+    SceneObject* dial = b.Child(hud, "Speedometer");
+    out.speedometer = b.Picture(dial, "speedometer_120");
+    out.speedometer->fillAmount = 0;
+    Place(*dial, L::kSpeedometer);
     out.speedText = b.Text(hud, "SpeedText", "0", 40, {380, -220, 0});
     Place(out.speedText->Object(), L::kSpeedText);
     Place(b.Text(hud, "SpeedUnit", "km/h", 18, {380, -250, 0})->Object(), L::kSpeedUnit);
@@ -79,10 +87,16 @@ void BuildHud(BuildKit& b, HudParts& out) {
         HudButton(b, hud, "HeadlightOffButton", "LIGHTS OFF", {300, -60, 0}, L::kHeadlightButton);
     out.mirrorButton = HudButton(b, hud, "MirrorButton", "MIRRORS", {300, 0, 0}, L::kMirrorButton);
     out.resetButton = HudButton(b, hud, "ResetButton", "RESET", {300, 60, 0}, L::kResetButton);
+    SetButtonIcon(out.pauseButton->Object(), "pause");
+    SetButtonIcon(out.hornButton->Object(), "horn");
+    SetButtonIcon(out.headlightOnButton->Object(), "lights_on");
+    SetButtonIcon(out.headlightOffButton->Object(), "lights_off");
+    SetButtonIcon(out.mirrorButton->Object(), "mirror");
+    SetButtonIcon(out.resetButton->Object(), "restart");
 
     out.timerObject = b.Child(hud, "Timer", {0, 200, 0});
     b.Picture(out.timerObject, "timer_back");
-    out.timerText = b.Text(out.timerObject, "TimerText", "5:50", 32);
+    out.timerText = b.Text(out.timerObject, "TimerText", "5:50", 56);
     Fill(out.timerText->Object());
     Place(*out.timerObject, L::kTimer);
 
@@ -115,10 +129,12 @@ void BuildHud(BuildKit& b, HudParts& out) {
         LayOutFuelCell(*cell, i);
         out.fuelCells.push_back(cell);
     }
+    LabelFuelGauge(b.e, *out.fuelGauge);
     Place(*out.fuelGauge, L::kFuelGauge);
 
     out.killPanel = b.Child(hud, "KillPanel", {-300, -200, 0});
-    b.Picture(out.killPanel, "ignition_panel");
+    // The ignition key is the tile: no frame drawn round it.
+    b.Picture(out.killPanel, "ignition_panel", {0, 0, 0, 0});
     SceneObject* ignition = b.Child(out.killPanel, "IgnitionButton");
     b.Picture(ignition, "ignition_key");
     ignition->Add<engine::Label>()->text = "IGNITION";
@@ -126,6 +142,7 @@ void BuildHud(BuildKit& b, HudParts& out) {
     ignitionKey->kind = kits::DashboardButton::Kind::StartEngine;
     ignition->Add<engine::Button>()->AddAction(ignitionKey, "Press");
     Fill(*ignition, L::kIgnitionMargin);
+    SetButtonIcon(*ignition, "engine");
     Place(*out.killPanel, L::kKillPanel);
     MakeScreen(*hud, kHudSortOrder);
 
@@ -138,7 +155,7 @@ void BuildOnScreenControls(BuildKit& b, HudParts& out) {
     out.rccCanvas = b.Root("RCCCanvas");
     out.mobile = out.rccCanvas->Add<kits::MobileControls>();
     auto pedal = [&](const char* name, const char* op, float lo, Vec3 at, const char* caption,
-                     const Spot& spot) {
+                     const Spot& spot) -> engine::Slider* {
         SceneObject* o = b.Child(out.rccCanvas, name, at);
         b.Picture(o, std::string("pedal_") + name);
         auto* s = o->Add<engine::Slider>();
@@ -147,10 +164,12 @@ void BuildOnScreenControls(BuildKit& b, HudParts& out) {
         s->AddAction(out.mobile, op);
         CaptionControl(*o, caption);
         Place(*o, spot);
+        return s;
     };
-    pedal("Gas", "PressGas", 0, {420, -200, 0}, "GAS", L::kGas);
-    pedal("Brake", "PressBrake", 0, {330, -200, 0}, "BRAKE", L::kBrake);
-    pedal("Steering", "Steer", -1, {-330, -180, 0}, "<   STEER   >", L::kSteering);
+    engine::Slider* gas = pedal("Gas", "PressGas", 0, {420, -200, 0}, "GAS", L::kGas);
+    engine::Slider* brake = pedal("Brake", "PressBrake", 0, {330, -200, 0}, "BRAKE", L::kBrake);
+    engine::Slider* steering =
+        pedal("Steering", "Steer", -1, {-330, -180, 0}, "<   STEER   >", L::kSteering);
     out.startEngine =
         Dashboard(b, out.rccCanvas, "StartEngineButton", "START",
                   kits::DashboardButton::Kind::StartEngine, {-120, -240, 0}, L::kStartEngineButton);
@@ -159,7 +178,21 @@ void BuildOnScreenControls(BuildKit& b, HudParts& out) {
     out.changeCamera =
         Dashboard(b, out.rccCanvas, "ChangeCameraButton", "CAMERA",
                   kits::DashboardButton::Kind::ChangeCamera, {40, -240, 0}, L::kChangeCameraButton);
+    SetButtonIcon(out.startEngine->Object(), "engine");
+    SetButtonIcon(out.changeCamera->Object(), "camera");
+    // The gear reads at a glance.
+    if (auto* l = out.gear->Object().Get<engine::Label>()) l->fontSize = 48;
     MakeScreen(*out.rccCanvas, kControlsSortOrder);
+
+    // What the truck is doing, shown on the widgets above (see HudReadouts).
+    auto* readouts = out.hudCanvas->Add<HudReadouts>();
+    readouts->engineText = out.startEngine->Object().Get<engine::Label>();
+    readouts->gearText = out.gear->Object().Get<engine::Label>();
+    readouts->gas = gas;
+    readouts->brake = brake;
+    readouts->steering = steering;
+    readouts->speedometer = out.speedometer;
+    readouts->dialTopKmh = 120.0f;
 }
 
 }  // namespace content::driving

@@ -27,9 +27,11 @@ engine::Label* PanelText(BuildKit& b, SceneObject* panel, const std::string& nam
 }
 
 engine::Button* PanelButton(BuildKit& b, SceneObject* panel, const std::string& name,
-                            const std::string& caption, Vec3 local, const Spot& spot) {
+                            const std::string& caption, Vec3 local, const Spot& spot,
+                            const char* icon = nullptr) {
     engine::Button* button = b.MakeButton(panel, name, caption, local);
     Place(button->Object(), spot);
+    if (icon) SetButtonIcon(button->Object(), icon, true);
     return button;
 }
 
@@ -55,10 +57,12 @@ PanelParts BuildPanels(BuildKit& b, GameplaySoundController* desk) {
     pause->Add<PausePanelUIHandler>();
     b.Picture(pause, "panel", {0, 0, 0, 0.8f});
     PanelText(b, pause, "Title", "PAUSED", 40, {0, 120, 0}, L::kPauseTitle);
-    out.resumeButton = PanelButton(b, pause, "ResumeButton", "RESUME", {0, 40, 0}, L::kPauseResume);
-    out.pauseHome = PanelButton(b, pause, "HomeButton", "HOME", {-120, -40, 0}, L::kPauseHome);
-    out.pauseRestart =
-        PanelButton(b, pause, "RestartButton", "RESTART", {120, -40, 0}, L::kPauseRestart);
+    out.resumeButton =
+        PanelButton(b, pause, "ResumeButton", "RESUME", {0, 40, 0}, L::kPauseResume, "resume");
+    out.pauseHome =
+        PanelButton(b, pause, "HomeButton", "HOME", {-120, -40, 0}, L::kPauseHome, "home");
+    out.pauseRestart = PanelButton(b, pause, "RestartButton", "RESTART", {120, -40, 0},
+                                   L::kPauseRestart, "restart");
     auto slider = [&](const char* name, const char* op, float value, Vec3 at, const Spot& spot) {
         SceneObject* o = b.Child(pause, name, at);
         b.Picture(o, "slider");
@@ -71,8 +75,8 @@ PanelParts BuildPanels(BuildKit& b, GameplaySoundController* desk) {
            {0, -110, 0}, L::kMusicSlider);
     slider("SoundsSlider", "AdjustSoundsVolumeSlider", MyPrefsController::GetSoundsVolume(),
            {0, -150, 0}, L::kSoundsSlider);
-    AddCaption(b.e, *pause, "MusicLabel", "MUSIC", L::kMusicLabel);
-    AddCaption(b.e, *pause, "SoundsLabel", "SOUNDS", L::kSoundsLabel);
+    SetCaptionIcon(*AddCaption(b.e, *pause, "MusicLabel", "MUSIC", L::kMusicLabel), "music");
+    SetCaptionIcon(*AddCaption(b.e, *pause, "SoundsLabel", "SOUNDS", L::kSoundsLabel), "sound");
     AddCaption(b.e, *pause, "KeysText", kKeysCaption, L::kKeysText, 24);
     MakeScreen(*pause, kPanelSortOrder);
 
@@ -84,11 +88,11 @@ PanelParts BuildPanels(BuildKit& b, GameplaySoundController* desk) {
     out.rewardText = PanelText(b, complete, "RewardText", "0", 32, {0, 60, 0}, L::kRewardText);
     out.coinsText = PanelText(b, complete, "CoinsText", "0", 32, {0, 10, 0}, L::kCoinsText);
     out.nextButton =
-        PanelButton(b, complete, "NextButton", "NEXT", {140, -100, 0}, L::kCompleteNext);
-    out.completeRestart =
-        PanelButton(b, complete, "RestartButton", "RESTART", {0, -100, 0}, L::kCompleteRestart);
+        PanelButton(b, complete, "NextButton", "NEXT", {140, -100, 0}, L::kCompleteNext, "next");
+    out.completeRestart = PanelButton(b, complete, "RestartButton", "RESTART", {0, -100, 0},
+                                      L::kCompleteRestart, "restart");
     out.completeHome =
-        PanelButton(b, complete, "HomeButton", "HOME", {-140, -100, 0}, L::kCompleteHome);
+        PanelButton(b, complete, "HomeButton", "HOME", {-140, -100, 0}, L::kCompleteHome, "home");
     AddCaption(b.e, *complete, "RewardLabel", "REWARD", L::kRewardLabel);
     AddCaption(b.e, *complete, "CoinsLabel", "COINS", L::kCoinsLabel);
     MakeScreen(*complete, kPanelSortOrder);
@@ -103,8 +107,8 @@ PanelParts BuildPanels(BuildKit& b, GameplaySoundController* desk) {
     Fill(out.failReasonText->Object());
     Place(*out.failReason, L::kFailReason);
     out.failRestart =
-        PanelButton(b, fail, "RestartButton", "RESTART", {80, -100, 0}, L::kFailRestart);
-    out.failHome = PanelButton(b, fail, "HomeButton", "HOME", {-80, -100, 0}, L::kFailHome);
+        PanelButton(b, fail, "RestartButton", "RESTART", {80, -100, 0}, L::kFailRestart, "restart");
+    out.failHome = PanelButton(b, fail, "HomeButton", "HOME", {-80, -100, 0}, L::kFailHome, "home");
     AddFailJingle(b.e, *fail);
     MakeScreen(*fail, kPanelSortOrder);
 

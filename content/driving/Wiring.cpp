@@ -11,6 +11,7 @@
 #include "game/driving/CutscenesController.h"
 #include "game/driving/DayTimeController.h"
 #include "game/driving/FuelSystemController.h"
+#include "game/driving/FuelWarning.h"
 #include "game/driving/GameEndController.h"
 #include "game/driving/GameManager.h"
 #include "game/driving/GameplayController.h"
@@ -55,6 +56,7 @@ Controllers BuildControllers(BuildKit& b) {
     c.weather = weatherObject->Add<WeatherController>();
     dayTimeObject->Add<DayTimeController>();
     c.fuel = fuelObject->Add<FuelSystemController>();
+    fuelObject->Add<FuelWarning>();
     c.sound = c.soundObject->Add<GameplaySoundController>();
 
     c.music = b.Sound(c.soundObject, "Music", "drive_music", true, 120, true);

@@ -17,6 +17,7 @@
 #include "game/driving/DayTimeController.h"
 #include "game/driving/DirectionArrow.h"
 #include "game/driving/FuelSystemController.h"
+#include "game/driving/FuelWarning.h"
 #include "game/driving/GameEndController.h"
 #include "game/driving/GameManager.h"
 #include "game/driving/GameplayModeController.h"
@@ -479,4 +480,59 @@ TEST_F(AidsTest, InstanceFindsCachesAndForgetsTheSceneController) {
     EXPECT_EQ(DayTimeController::Instance(), nullptr);
     auto* second = engine.CreateObject("DayTime2")->Add<DayTimeController>();
     EXPECT_EQ(DayTimeController::Instance(), second);
+}
+
+// ---------------------------------------------------------------- low-fuel warnings
+
+namespace {
+struct FuelWarningTest : FuelTest {
+    GameManager* manager = nullptr;
+    SceneObject* banner = nullptr;
+    FuelWarning* warning = nullptr;
+    void BuildWithBanner(bool enabled) {
+        engine::Engine::BuildScope build(engine);
+        Build(enabled);
+        SceneObject* m = engine.CreateObject("Manager");
+        manager = m->Add<GameManager>();
+        manager->warningPanel = engine.CreateObject("WarningPanel", m)->Add<kits::Tween>();
+        manager->warningPanelText =
+            engine.CreateObject("WarningText", &manager->warningPanel->Object())
+                ->Add<engine::Label>();
+        banner = &manager->warningPanel->Object();
+        warning = fuel->Object().Add<FuelWarning>();
+    }
+    std::string Banner() {
+        return banner->ActiveInHierarchy() ? manager->warningPanelText->text : "";
+    }
+};
+}  // namespace
+
+TEST_F(FuelWarningTest, WarnsAtAQuarterAndATenthOfTheTankOnceEach) {
+    BuildWithBanner(true);  // 100 units at 2 a second: a quarter at 37.5 s, a tenth at 45 s
+    const std::string quarter = FuelWarning::kMarks[0].text, tenth = FuelWarning::kMarks[1].text;
+    struct Mark {
+        double at;
+        std::string banner;
+        int passed;
+    };
+    // The banner stays up 2.5 s each time and is not raised again in between.
+    const Mark marks[] = {{1, "", 0},         {37.45, "", 0}, {37.55, quarter, 1},
+                          {39.9, quarter, 1}, {40.2, "", 1},  {44.95, "", 1},
+                          {45.05, tenth, 2},  {47.7, "", 2},  {49.4, "", 2}};
+    for (const Mark& m : marks) {
+        engine.RunGameSeconds(m.at - engine.Time());
+        EXPECT_EQ(Banner(), m.banner) << m.at;
+        EXPECT_EQ(warning->Passed(), m.passed) << m.at;
+    }
+    engine.RunGameSeconds(5);  // dry: the fail sequence, no further warning
+    EXPECT_FALSE(fuel->enableFuelSystem);
+    EXPECT_EQ(Banner(), "");
+    EXPECT_EQ(warning->Passed(), 2);
+}
+
+TEST_F(FuelWarningTest, ATankSwitchedOffNeverWarns) {
+    BuildWithBanner(false);
+    engine.RunGameSeconds(60);
+    EXPECT_EQ(warning->Passed(), 0);
+    EXPECT_FALSE(banner->ActiveInHierarchy());
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/render.h"
+#include "engine/theme.h"
 #include "engine/ui.h"
 #include "kits/vehicle/MobileControls.h"
 #include "kits/vehicle/TruckController.h"
@@ -123,7 +124,7 @@ void Frames(WindowedRun& run, int n) {
 }  // namespace
 
 // Pixels only a working renderer gives: the sky's colour at the top, the
-// road's grey behind the truck, a HUD button's blue at its rect; and rain
+// road's grey behind the truck, a HUD button's fill at its rect; and rain
 // changes the sky and the road.
 TEST(WindowDraw, SkyRoadAndButtonPixelsAndRainChangesThem) {
     if (!window_test::gDisplay) GTEST_SKIP() << "no X server";
@@ -140,7 +141,16 @@ TEST(WindowDraw, SkyRoadAndButtonPixelsAndRainChangesThem) {
         EXPECT_LT(std::abs(p.g - p.b), 25) << p.r << "," << p.g << "," << p.b;
         EXPECT_GT(p.r + p.g + p.b, 20);
         EXPECT_LT(p.r + p.g + p.b, 3 * 170);
-        EXPECT_GT(l->button.b, l->button.r + 60) << "the pause button is blue";
+        // The theme's switch, see-through over whatever is behind it: each
+        // channel between the switch over black and the switch over white.
+        const engine::Color lo = engine::theme::Over(engine::theme::kSwitch, {0, 0, 0, 1});
+        const engine::Color hi = engine::theme::Over(engine::theme::kSwitch, {1, 1, 1, 1});
+        const int px[] = {l->button.r, l->button.g, l->button.b};
+        const float los[] = {lo.r, lo.g, lo.b}, his[] = {hi.r, hi.g, hi.b};
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_GE(px[c], static_cast<int>(los[c] * 255.0f) - 6) << "the pause button's fill";
+            EXPECT_LE(px[c], static_cast<int>(his[c] * 255.0f) + 6) << "the pause button's fill";
+        }
     }
     auto differ = [](Pixel a, Pixel b) {
         return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 24;

@@ -54,6 +54,7 @@ WindowedGame::WindowedGame(engine::Engine& engine, Console& console, std::ostrea
 
 WindowedGame::~WindowedGame() {
     engine_.drawHook = nullptr;
+    pad_.Close();
     audio_.Close();
     screens_.Shutdown();
     window_.Close();
@@ -84,6 +85,9 @@ bool WindowedGame::Open(const window::WindowOptions& options, std::string& error
     };
     openTimes_ = "before the window " + ms(g_processStart, t0) + " ms, window " + ms(t0, t1) +
                  " ms, renderer " + ms(t1, t2) + " ms, screens " + ms(t2, t3) + " ms";
+    // Pads already plugged in arrive as "added" events on the first poll.
+    if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER) && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        engine::Log(std::string("no game controllers: ") + SDL_GetError());
     // Every frame the engine runs, also the console's, ends with the draw;
     // the loop's own steps draw once after the last of them.
     engine_.drawHook = [this] {
@@ -99,6 +103,7 @@ bool WindowedGame::Open(const window::WindowOptions& options, std::string& error
 void WindowedGame::PumpEvents() {
     window_.PollEvents([this](const SDL_Event& ev) {
         screens_.HandleEvent(engine_, ev);
+        if (pad_.HandleEvent(engine_, ev)) return;
         if (ev.type == SDL_KEYDOWN && !ev.key.repeat && !screens_.Typing())
             keys_.KeyDown(engine_, ev.key.keysym.sym);
         if (ev.type == SDL_KEYUP) keys_.KeyUp(ev.key.keysym.sym);
@@ -162,6 +167,7 @@ bool WindowedGame::Screenshot(const std::string& path) {
 
 void WindowedGame::Step() {
     keys_.Apply(engine_);
+    if (pad_.Connected()) pad_.Apply(engine_, keys_, pad_.Read());
     inStep_ = true;
     engine_.Frame(kStep);
     inStep_ = false;

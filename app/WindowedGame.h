@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GamepadControls.h"
 #include "app/KeyboardControls.h"
 #include "window/GameWindow.h"
 #include "window/Renderer.h"
@@ -63,6 +64,7 @@ public:
     window::Renderer& GetRenderer() { return renderer_; }
     window::Screens& GetScreens() { return screens_; }
     KeyboardControls& Keys() { return keys_; }
+    GamepadControls& Pad() { return pad_; }
 
 private:
     void Step();
@@ -77,6 +79,7 @@ private:
     window::Renderer renderer_;
     window::Screens screens_;
     KeyboardControls keys_;
+    GamepadControls pad_;
     window::AudioOut audio_;
     double accumulator_ = 0;
     bool inStep_ = false;   // the loop's own steps draw once, at the end

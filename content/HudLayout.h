@@ -149,9 +149,12 @@ engine::SceneObject* AddCaption(engine::Engine& e, engine::SceneObject& parent, 
 // The pedals and the steering bar are pictures with a slider; a caption on
 // each tells a player which is which.
 void CaptionControl(engine::SceneObject& o, const char* text);
-// The keyboard's keys, for a player at a desktop window (on the pause panel).
+// The keyboard's keys and the pad's buttons, for a player at a desktop window
+// (on the pause panel).
 inline constexpr const char* kKeysCaption =
     "KEYS   Arrows or WASD: drive   Space: brake   E: engine   R: reverse\n"
-    "H: horn   L: lights   M: mirrors   C: camera   Esc: pause   F11: full screen";
+    "H: horn   L: lights   M: mirrors   C: camera   Esc: pause   F11: full screen\n"
+    "PAD   Left stick: steer   RT: throttle   LT: brake   A: engine   B: reverse\n"
+    "X: horn   Y: lights   LB: mirrors   RB: camera   Start: pause";
 
 }  // namespace content

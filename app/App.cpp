@@ -12,6 +12,7 @@
 #include "app/Autoplay.h"
 #include "app/Console.h"
 #include "app/ConsoleCommands.h"
+#include "app/DriveReplay.h"
 #include "app/WindowedGame.h"
 #include "content/AdsSetup.h"
 #include "content/DataFolder.h"
@@ -125,6 +126,14 @@ int Main(int argc, char** argv) {
                    "Seconds the configuration fetch may take before the game goes on without it")
         ->capture_default_str()
         ->check(PlainNumber(0.1, 60.0, false));
+    std::string recordFile;
+    std::string replayFile;
+    cli.add_option("--record", recordFile,
+                   "Write the drive's input, frame by frame, to FILE (the last drive of the run)");
+    cli.add_option("--replay", replayFile,
+                   "Play back a drive recorded with --record (progress is left alone)")
+        ->excludes("--script")
+        ->excludes("--record");
     bool headless = false;
     std::string screenshot;
     int benchFrames = 0;
@@ -157,6 +166,10 @@ int Main(int argc, char** argv) {
         std::cerr << "--size takes WIDTHxHEIGHT from 64 to 16384 each, for example 1280x720\n";
         return 2;
     }
+    if (!autoplay.empty() && !replayFile.empty()) {
+        std::cerr << "--autoplay and --replay cannot be used together\n";
+        return 2;
+    }
     // The autopilot's runs are measured headless.
     bool windowed = !headless && autoplay.empty() && window::GameWindow::DisplayAvailable();
     if (!headless && autoplay.empty() && !windowed) std::cout << "no display: running headless\n";
@@ -181,13 +194,30 @@ int Main(int argc, char** argv) {
     }
     engine::Log("data files from " + content::DataFolder().string());
 
+    // A replay that cannot be played stops here, before anything is touched.
+    std::optional<kits::DriveTape> tape;
+    if (!replayFile.empty()) {
+        std::string error;
+        tape = ReadTape(replayFile, GameBuildId(), error);
+        if (!tape) {
+            std::cerr << error << "\n";
+            return 3;
+        }
+        options.seed = tape->header.seed;
+        if (tape->header.platform >= 0 &&
+            tape->header.platform <= static_cast<int>(engine::PlatformKind::MacOS))
+            options.platform = static_cast<engine::PlatformKind>(tape->header.platform);
+        scene = "GamePlay";
+    }
+
     std::unique_ptr<engine::KeyValueStore> store;
-    if (memoryStore) {
+    std::filesystem::path progressFolder;
+    if (memoryStore || tape) {
         store = std::make_unique<engine::MemoryStore>();
     } else {
-        std::filesystem::path folder =
+        progressFolder =
             dataDir.empty() ? engine::DefaultDataFolder() : std::filesystem::path(dataDir);
-        store = std::make_unique<engine::SqliteStore>(folder / "progress.db");
+        store = std::make_unique<engine::SqliteStore>(progressFolder / "progress.db");
     }
     engine::InstallStore(store.get());
 
@@ -218,6 +248,29 @@ int Main(int argc, char** argv) {
     // The ad managers outlive every scene; the configuration fetch and the
     // consent request act once, when the first scene starts.
     content::CreateAdManagers(engine);
+    // A replay plays one tape; every other run records its drives.
+    std::unique_ptr<kits::DrivePlayer> player;
+    std::unique_ptr<DriveRecording> recording;
+    if (tape) {
+        kits::ApplyTapeHeader(engine, tape->header);
+        player = std::make_unique<kits::DrivePlayer>(engine, std::move(*tape), ProbeDrive);
+        player->onEnd = [&] {
+            std::cout << DriveSummary(engine, player->Result(), player->ResultSeconds()) << "\n";
+            engine.GetPlatform().Quit();
+        };
+    } else {
+        RecordingOptions rec;
+        rec.seed = seed;
+        rec.platform = static_cast<int>(options.platform);
+        rec.recordFile = recordFile;
+        rec.bestRunFolder = progressFolder;
+        recording = std::make_unique<DriveRecording>(engine, rec, std::cout);
+    }
+    // The drive under way ends with the run, while its scene is still there.
+    auto endDrive = [&] {
+        if (recording) recording->Finish();
+        if (player) player->Finish();
+    };
     engine.LoadSceneNow(scene);
     engine::HttpOptions fetch;
     fetch.totalTimeoutMs = static_cast<long>(adsTimeout * 1000);
@@ -226,6 +279,7 @@ int Main(int argc, char** argv) {
 
     if (!autoplay.empty()) {
         int status = RunAutoplay(engine, autoplay, std::cout);
+        endDrive();
         engine::InstallStore(nullptr);
         return status;
     }
@@ -257,13 +311,17 @@ int Main(int argc, char** argv) {
                 run.seconds = seconds;
             }
             int status = game.Run(run);
+            endDrive();
             engine::InstallStore(nullptr);
             return status;
         }
         std::cout << "cannot open a window (" << error << "): running headless\n";
     }
     bool ok = true;
-    if (script.empty()) {
+    if (player) {
+        while (!player->Done() && player->FramesPlayed() < player->Tape().frames.size())
+            engine.Frame();
+    } else if (script.empty()) {
         console.RunGameSeconds(seconds);
         std::cout << "ran " << engine.FrameCount() << " frames, scene " << engine.SceneName()
                   << "\n";
@@ -277,6 +335,7 @@ int Main(int argc, char** argv) {
         }
         ok = console.Run(in);
     }
+    endDrive();
     engine::InstallStore(nullptr);
     return ok ? 0 : 1;
 }

@@ -6,6 +6,7 @@
 #include "content/driving/DrivingParts.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "kits/replay/GhostTruck.h"
 
 namespace content {
 
@@ -40,6 +41,8 @@ void BuildDrivingScene(engine::Engine& engine) {
     std::vector<kits::CutscenePlayer*> cutscenes = BuildCutscenes(kit, controllers, levels, panels);
     NavigationParts navigation = BuildNavigation(kit, levels);
     WireControllers(kit, {controllers, world, hud, panels, levels, cutscenes, navigation});
+    // The best run of this level, when one is kept, drives beside the player.
+    if (kit.mode == 0) kits::AddGhostTruck(engine, kit.level);
 }
 
 }  // namespace content

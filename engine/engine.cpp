@@ -268,6 +268,7 @@ void Engine::ApplySceneLoad() {
     if (pendingScene_.empty()) return;
     std::string name = std::move(pendingScene_);
     pendingScene_.clear();
+    if (sceneLoadHook) sceneLoadHook(name);
     UnloadScene();
     sceneName_ = name;
     auto it = scenes_.find(name);
@@ -281,6 +282,7 @@ void Engine::SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
 
 void Engine::Frame(double realSeconds) {
     if (realSeconds < 0) realSeconds = options_.frameTime;
+    if (frameBeginHook) frameBeginHook();
     inFrame_ = true;
     ++frame_;
     unscaledDeltaTime_ = static_cast<float>(realSeconds);
@@ -289,6 +291,7 @@ void Engine::Frame(double realSeconds) {
     time_ += scaled;
     fixedAccumulator_ += scaled;
 
+    gameSteps_ = true;
     mainThread_.Drain();                               // (1)
     RunPendingStarts();                                // (2)
     RunFixedSteps();                                   // (3)
@@ -302,6 +305,7 @@ void Engine::Frame(double realSeconds) {
         Component* c = components_[i];
         if (c && c->started_ && c->IsActive()) c->LateUpdate();
     }
+    gameSteps_ = false;
     if (drawHook) drawHook();  // (7)
     inFrame_ = false;
     DestroyPending();

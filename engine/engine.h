@@ -23,6 +23,7 @@
 namespace engine {
 
 class Physics;
+class Button;
 
 // A template that a scene copies at run time: a factory that builds the
 // object hierarchy anew (a truck, a trailer, a cargo piece).
@@ -142,6 +143,16 @@ public:
     // scale is 0 this counts real frame time instead, so it always ends.
     void RunGameSeconds(double seconds);
     std::function<void()> drawHook;
+    // Replays: called at the very start of every frame, before its time is
+    // counted (what a player did since the last frame, they did here); ...
+    std::function<void()> frameBeginHook;
+    // ... before a requested scene replaces the current one (its name given) ...
+    std::function<void(const std::string&)> sceneLoadHook;
+    // ... and for every button tap from outside the game's own steps (a
+    // player's, or the console's), before the button acts.
+    std::function<void(Button&)> playerClickHook;
+    // True while the frame runs the game's own steps, (1) to (6).
+    bool InGameSteps() const { return gameSteps_; }
 
     // ---- services
     Physics& GetPhysics() { return *physics_; }
@@ -219,6 +230,7 @@ private:
     double fixedAccumulator_ = 0;
     uint64_t frame_ = 0;
     bool inFrame_ = false;
+    bool gameSteps_ = false;
 
     std::vector<RoutineEntry> routines_;
     std::vector<uint64_t> running_;  // routines whose code is on the stack now

@@ -36,6 +36,8 @@ void Button::AddListener(std::function<void()> code) {
 }
 bool Button::Click() {
     if (!IsActive() || !interactable) return false;
+    Engine& e = GetEngine();
+    if (e.playerClickHook && !e.InGameSteps()) e.playerClickHook(*this);
     UiAction::Run(onClick, {});
     return true;
 }

@@ -37,6 +37,8 @@ public:
 
     ~GameEndController() override;
     static GameEndController* Instance();
+    // The complete sequence has begun: the drive is won (replays time it from here).
+    bool Completing() const { return avoidRep; }
 
     // The reward of a level index, or `fallback` for indices outside the table.
     static int RewardForLevel(int levelIndex, int fallback);

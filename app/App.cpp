@@ -255,7 +255,9 @@ int Main(int argc, char** argv) {
         kits::ApplyTapeHeader(engine, tape->header);
         player = std::make_unique<kits::DrivePlayer>(engine, std::move(*tape), ProbeDrive);
         player->onEnd = [&] {
-            std::cout << DriveSummary(engine, player->Result(), player->ResultSeconds()) << "\n";
+            std::cout << DriveSummary(player->Tape().header, player->Result(),
+                                      player->ResultSeconds())
+                      << "\n";
             engine.GetPlatform().Quit();
         };
     } else {

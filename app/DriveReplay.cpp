@@ -67,9 +67,13 @@ kits::DriveResult ProbeDrive(engine::Engine& engine) {
     return kits::DriveResult::Driving;
 }
 
-std::string DriveSummary(engine::Engine&, kits::DriveResult result, double seconds) {
-    const int mode = engine::Store().GetInt("CurrentMode", 0);
-    const int level = engine::Store().GetInt("CurrentLevel", 0);
+std::string DriveSummary(const kits::TapeHeader& header, kits::DriveResult result, double seconds) {
+    auto stored = [&](std::string_view key, int fallback) {
+        for (const auto& [k, v] : header.ints)
+            if (k == key) return v;
+        return fallback;
+    };
+    const int mode = stored("CurrentMode", 0);
     char line[256];
     engine::Vec3 p;
     float speed = 0;
@@ -80,7 +84,7 @@ std::string DriveSummary(engine::Engine&, kits::DriveResult result, double secon
     std::snprintf(line, sizeof line,
                   "drive: %s %d %s at %.2f s, truck at (%.4f, %.4f, %.4f), %.4f km/h",
                   mode == 0 ? "level" : "location drive from place",
-                  mode == 0 ? level + 1 : engine::Store().GetInt("Location1", 0),
+                  mode == 0 ? stored("CurrentLevel", 0) + 1 : stored("Location1", 0),
                   ResultName(result), seconds, static_cast<double>(p.x), static_cast<double>(p.y),
                   static_cast<double>(p.z), static_cast<double>(speed));
     return line;
@@ -135,7 +139,7 @@ DriveRecording::DriveRecording(engine::Engine& engine, RecordingOptions options,
           engine,
           [&] {
               kits::TapeHeader h;
-              h.buildId = GameBuildId();
+              h.buildId = buildId_;
               h.seed = options_.seed;
               h.platform = options_.platform;
               return h;
@@ -148,15 +152,13 @@ DriveRecording::DriveRecording(engine::Engine& engine, RecordingOptions options,
           }) {
     recorder_.onDriveEnd = [this](const kits::DriveTape& tape) { DriveEnded(tape); };
     kits::GhostSettings::Instance().folder = options_.bestRunFolder;
-    kits::GhostSettings::Instance().buildId = recorder_.Current().header.buildId;
+    kits::GhostSettings::Instance().buildId = buildId_;
 }
 
 void DriveRecording::DriveEnded(const kits::DriveTape& tape) {
     if (!options_.recordFile.empty()) {
-        const double seconds = tape.result == kits::DriveResult::Driving
-                                   ? static_cast<double>(tape.frames.size()) / 60.0
-                                   : static_cast<double>(tape.finishSeconds);
-        out_ << DriveSummary(engine_, tape.result, seconds) << "\n";
+        const auto seconds = static_cast<double>(tape.finishSeconds);
+        out_ << DriveSummary(tape.header, tape.result, seconds) << "\n";
         if (WriteTape(options_.recordFile, tape)) {
             const size_t bytes = kits::EncodeTape(tape).size();
             char line[200];
@@ -176,8 +178,11 @@ void DriveRecording::DriveEnded(const kits::DriveTape& tape) {
 
 void DriveRecording::KeepIfBest(const kits::DriveTape& tape) {
     if (options_.bestRunFolder.empty() || tape.result != kits::DriveResult::Completed) return;
-    if (engine::Store().GetInt("CurrentMode", 0) != 0) return;
-    const int level = engine::Store().GetInt("CurrentLevel", 0);
+    for (const auto& [k, v] : tape.header.ints)
+        if (k == "CurrentMode" && v != 0) return;
+    int level = 0;
+    for (const auto& [k, v] : tape.header.ints)
+        if (k == "CurrentLevel") level = v;
     const content::GameData* data = content::SharedGameData();
     const bool race = data && level >= 0 && level < static_cast<int>(data->levels.size()) &&
                       data->levels[static_cast<size_t>(level)].opponent.present;

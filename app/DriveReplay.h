@@ -26,7 +26,7 @@ uint64_t GameBuildId();
 
 // One line on what the drive came to and where the truck stands, the same
 // for the run that recorded it and for its replay.
-std::string DriveSummary(engine::Engine& engine, kits::DriveResult result, double seconds);
+std::string DriveSummary(const kits::TapeHeader& header, kits::DriveResult result, double seconds);
 kits::DriveResult ProbeDrive(engine::Engine& engine);
 
 // Reads a tape; on failure `error` is one line naming the file and why.
@@ -58,6 +58,7 @@ private:
     RecordingOptions options_;
     std::ostream& out_;
     bool timed_ = false;  // the drive showed a countdown
+    uint64_t buildId_ = GameBuildId();
     kits::DriveRecorder recorder_;
 };
 

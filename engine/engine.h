@@ -151,6 +151,10 @@ public:
     // ... and for every button tap from outside the game's own steps (a
     // player's, or the console's), before the button acts.
     std::function<void(Button&)> playerClickHook;
+    // Game time not yet taken by a fixed step: frames and fixed steps differ
+    // in length, so a replay starts its drive at the same point between steps.
+    double FixedStepPhase() const { return fixedAccumulator_; }
+    void SetFixedStepPhase(double seconds) { fixedAccumulator_ = seconds; }
     // True while the frame runs the game's own steps, (1) to (6).
     bool InGameSteps() const { return gameSteps_; }
 

@@ -59,6 +59,7 @@ void DriveRecorder::Begin() {
     tape_.header.mobileControls = VehicleSettings::Instance().mobileControllerEnabled;
     tape_.header.mobileControlMode =
         static_cast<int32_t>(VehicleSettings::Instance().mobileController);
+    tape_.header.fixedStepPhase = engine_.FixedStepPhase();
     // Every drive draws the same numbers from its start, recorded or replayed.
     engine_.Rng().Seed(base_.seed);
     start_ = engine_.Time();
@@ -125,6 +126,7 @@ DrivePlayer::DrivePlayer(engine::Engine& engine, DriveTape tape, DriveResultProb
             started_ = IsDrivingScene(name);
             start_ = engine_.Time();
             engine_.Rng().Seed(tape_.header.seed);
+            engine_.SetFixedStepPhase(tape_.header.fixedStepPhase);
         } else {
             Stop();
         }

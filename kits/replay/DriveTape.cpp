@@ -50,6 +50,11 @@ public:
         Var(s.size());
         bytes.append(s);
     }
+    void F64(double d) {
+        uint64_t u = 0;
+        std::memcpy(&u, &d, 8);
+        U64(u);
+    }
     void F32(float f) {
         uint32_t u = 0;
         std::memcpy(&u, &f, 4);
@@ -97,6 +102,12 @@ public:
         std::string s(b_.substr(pos_, n));
         pos_ += n;
         return s;
+    }
+    double F64() {
+        const uint64_t u = U64();
+        double d = 0;
+        std::memcpy(&d, &u, 8);
+        return d;
     }
     float F32() {
         uint64_t u = Var();
@@ -159,6 +170,7 @@ std::string EncodeTape(const DriveTape& tape) {
     w.Signed(tape.header.platform);
     w.Signed(tape.header.mobileControlMode);
     w.U8(tape.header.mobileControls ? 1 : 0);
+    w.F64(tape.header.fixedStepPhase);
     w.Var(tape.header.ints.size());
     for (const auto& [key, value] : tape.header.ints) {
         w.Text(key);
@@ -260,6 +272,9 @@ TapeError DecodeTape(std::string_view bytes, uint64_t buildId, DriveTape& out) {
     tape.header.platform = r.Int32();
     tape.header.mobileControlMode = r.Int32();
     tape.header.mobileControls = r.U8() != 0;
+    tape.header.fixedStepPhase = r.F64();
+    if (!(tape.header.fixedStepPhase >= 0 && tape.header.fixedStepPhase < 1))
+        return TapeError::Damaged;
     for (uint64_t n = r.Count(); r.ok && n > 0; --n) {
         std::string key = r.Text();
         int32_t value = r.Int32();

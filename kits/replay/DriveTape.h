@@ -26,6 +26,8 @@ struct TapeHeader {
     int32_t platform = 0;
     int32_t mobileControlMode = 0;
     bool mobileControls = false;
+    // Game time the first fixed step of the drive was already owed.
+    double fixedStepPhase = 0;
     // The stored values the drive reads when it starts (mode, level, places,
     // truck, weather, controls), name and value.
     std::vector<std::pair<std::string, int32_t>> ints;

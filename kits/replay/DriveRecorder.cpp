@@ -1,6 +1,7 @@
 #include "kits/replay/DriveRecorder.h"
 
 #include "engine/engine.h"
+#include "engine/log.h"
 #include "engine/scene_object.h"
 #include "engine/store.h"
 #include "engine/ui.h"
@@ -89,6 +90,12 @@ void DriveRecorder::OnClick(engine::Button& b) {
 
 void DriveRecorder::OnFrame() {
     if (!recording_) return;
+    if (tape_.frames.size() >= kMaxTapeFrames) {
+        engine::Log("the drive is too long to record any further; it will not be replayed");
+        recording_ = false;
+        tape_ = {};
+        return;
+    }
     const float t = static_cast<float>(engine_.Time() - start_);
     if (tape_.result == DriveResult::Driving && probe_) {
         tape_.result = probe_(engine_);

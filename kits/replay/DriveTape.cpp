@@ -12,8 +12,7 @@ namespace {
 constexpr char kMagic[8] = {'T', 'R', 'U', 'C', 'K', 'T', 'A', 'P'};
 constexpr uint8_t kFormat = 1;
 constexpr size_t kChecksumBytes = 8;
-// Ten hours of frames: anything longer is not a drive of ours.
-constexpr uint64_t kMaxFrames = 60ull * 3600 * 10;
+constexpr uint64_t kMaxFrames = kMaxTapeFrames;
 
 enum : uint8_t {
     kThrottle = 1,

@@ -54,6 +54,9 @@ struct GhostSample {
     engine::Quat rotation;
 };
 constexpr float kGhostInterval = 0.1f;
+// Two hours of frames: a longer stay in one drive is not recorded further
+// (and a file claiming more is refused).
+constexpr size_t kMaxTapeFrames = 60u * 3600u * 2u;
 
 enum class DriveResult { Driving = 0, Completed = 1, Failed = 2 };
 

@@ -25,6 +25,7 @@
 #include "engine/numbers.h"
 #include "engine/sqlite_store.h"
 #include "engine/store.h"
+#include "kits/replay/ReplayOffer.h"
 
 namespace app {
 
@@ -267,11 +268,14 @@ int Main(int argc, char** argv) {
         rec.recordFile = recordFile;
         rec.bestRunFolder = progressFolder;
         recording = std::make_unique<DriveRecording>(engine, rec, std::cout);
+        // Watching a drive again needs a window.
+        kits::ReplayOffer::Available() = windowed;
     }
     // The drive under way ends with the run, while its scene is still there.
     auto endDrive = [&] {
         if (recording) recording->Finish();
         if (player) player->Finish();
+        kits::ReplayOffer::Available() = false;
     };
     engine.LoadSceneNow(scene);
     engine::HttpOptions fetch;
@@ -289,6 +293,7 @@ int Main(int argc, char** argv) {
     Console console(engine, std::cout);
     if (windowed) {
         WindowedGame game(engine, console, std::cout);
+        game.SetRecording(recording.get());
         std::string error;
         if (game.Open(windowOptions, error)) {
             game.SetConsoleDrawInterval(drawEvery);

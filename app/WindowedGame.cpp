@@ -102,6 +102,7 @@ bool WindowedGame::Open(const window::WindowOptions& options, std::string& error
 
 void WindowedGame::PumpEvents() {
     window_.PollEvents([this](const SDL_Event& ev) {
+        if (watch_.HandleEvent(ev)) return;
         screens_.HandleEvent(engine_, ev);
         if (pad_.HandleEvent(engine_, ev)) return;
         if (ev.type == SDL_KEYDOWN && !ev.key.repeat && !screens_.Typing())
@@ -166,8 +167,11 @@ bool WindowedGame::Screenshot(const std::string& path) {
 }
 
 void WindowedGame::Step() {
-    keys_.Apply(engine_);
-    if (pad_.Connected()) pad_.Apply(engine_, keys_, pad_.Read());
+    watch_.Step();
+    if (!watch_.Active()) {
+        keys_.Apply(engine_);
+        if (pad_.Connected()) pad_.Apply(engine_, keys_, pad_.Read());
+    }
     inStep_ = true;
     engine_.Frame(kStep);
     inStep_ = false;

@@ -12,6 +12,7 @@
 
 #include "app/GamepadControls.h"
 #include "app/KeyboardControls.h"
+#include "app/ReplayWatch.h"
 #include "window/GameWindow.h"
 #include "window/Renderer.h"
 #include "window/Screens.h"
@@ -65,6 +66,8 @@ public:
     window::Screens& GetScreens() { return screens_; }
     KeyboardControls& Keys() { return keys_; }
     GamepadControls& Pad() { return pad_; }
+    // The run's recorded drives, for the complete panel's "Watch replay".
+    void SetRecording(DriveRecording* recording) { watch_.SetRecording(recording); }
 
 private:
     void Step();
@@ -80,6 +83,7 @@ private:
     window::Screens screens_;
     KeyboardControls keys_;
     GamepadControls pad_;
+    ReplayWatch watch_{engine_};
     window::AudioOut audio_;
     double accumulator_ = 0;
     bool inStep_ = false;   // the loop's own steps draw once, at the end

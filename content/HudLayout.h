@@ -110,6 +110,7 @@ inline constexpr Spot kCoinsText{kCentre, kCentre, {400, 70}, {220, -60}};
 inline constexpr Spot kCompleteHome{kCentre, kCentre, kButton, {-340, 150}};
 inline constexpr Spot kCompleteRestart{kCentre, kCentre, kButton, {0, 150}};
 inline constexpr Spot kCompleteNext{kCentre, kCentre, kButton, {340, 150}};
+inline constexpr Spot kCompleteWatchReplay{kCentre, kCentre, kButton, {0, 290}};
 
 inline constexpr Spot kFailTitle{kCentre, kCentre, {1000, 100}, {0, -280}};
 inline constexpr Spot kFailReason{kCentre, kCentre, {1100, 80}, {0, -130}};

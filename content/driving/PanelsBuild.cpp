@@ -11,6 +11,7 @@
 #include "game/ads/PausePanelUIHandler.h"
 #include "game/driving/GameplaySoundController.h"
 #include "game/state/MyPrefsController.h"
+#include "kits/replay/ReplayOffer.h"
 
 namespace content::driving {
 
@@ -93,6 +94,12 @@ PanelParts BuildPanels(BuildKit& b, GameplaySoundController* desk) {
                                       L::kCompleteRestart, "restart");
     out.completeHome =
         PanelButton(b, complete, "HomeButton", "HOME", {-140, -100, 0}, L::kCompleteHome, "home");
+    // Offered when the run keeps its drives in memory, as the game does.
+    if (kits::ReplayOffer::Available()) {
+        engine::Button* watch = PanelButton(b, complete, "WatchReplayButton", "WATCH REPLAY",
+                                            {0, -160, 0}, L::kCompleteWatchReplay);
+        watch->AddAction(watch->Object().Add<kits::ReplayOffer>(), "WatchReplay");
+    }
     AddCaption(b.e, *complete, "RewardLabel", "REWARD", L::kRewardLabel);
     AddCaption(b.e, *complete, "CoinsLabel", "COINS", L::kCoinsLabel);
     MakeScreen(*complete, kPanelSortOrder);

@@ -39,6 +39,10 @@ DriveRecorder::DriveRecorder(engine::Engine& engine, TapeHeader base,
       base_(std::move(base)),
       keys_(std::move(storeKeys)),
       probe_(std::move(probe)) {
+    InstallHooks();
+}
+
+void DriveRecorder::InstallHooks() {
     engine_.frameBeginHook = [this] { OnFrame(); };
     engine_.sceneLoadHook = [this](const std::string& name) {
         if (recording_) End();
@@ -52,6 +56,15 @@ DriveRecorder::~DriveRecorder() {
     engine_.sceneLoadHook = nullptr;
     engine_.playerClickHook = nullptr;
 }
+
+void DriveRecorder::Suspend() {
+    Finish();
+    engine_.frameBeginHook = nullptr;
+    engine_.sceneLoadHook = nullptr;
+    engine_.playerClickHook = nullptr;
+}
+
+void DriveRecorder::Resume() { InstallHooks(); }
 
 void DriveRecorder::Begin() {
     tape_ = {};

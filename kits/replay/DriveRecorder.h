@@ -37,12 +37,17 @@ public:
     // The run ends: the drive under way, if any, ends here.
     void Finish();
     bool Recording() const { return recording_; }
+    // Lets go of the engine's hooks (a replay is being watched; the drive
+    // under way ends first) and takes them again.
+    void Suspend();
+    void Resume();
     // The last drive that ended; empty frames when there was none.
     const DriveTape& Last() const { return last_; }
     // The drive under way (what has been recorded of it so far).
     const DriveTape& Current() const { return tape_; }
 
 private:
+    void InstallHooks();
     void Begin();
     void End();
     void OnFrame();

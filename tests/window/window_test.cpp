@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <vector>
 
+#include "app/DriveReplay.h"
 #include "engine/render.h"
 #include "engine/theme.h"
 #include "engine/ui.h"
+#include "kits/replay/ReplayOffer.h"
 #include "kits/vehicle/MobileControls.h"
 #include "kits/vehicle/TruckController.h"
 #include "tests/temp_dir.h"
@@ -398,4 +400,44 @@ TEST(WindowInput, KeysDriveTheTruckLikeTheConsole) {
     EXPECT_LT(engine::Distance(byConsole, byKeys), 0.05f)
         << "console " << byConsole.x << "," << byConsole.z << " keys " << byKeys.x << ","
         << byKeys.z;
+}
+
+// The complete panel's "Watch replay": the drive plays again on a store of
+// its own (nothing is paid twice) through a free camera, and Escape leaves
+// for the menu with the player's progress back in place.
+TEST(WindowReplay, WatchingTheDriveLeavesTheProgressAlone) {
+    WindowedRun run(320, 180);
+    REQUIRE_WINDOW(run);
+    std::ostringstream log;
+    app::DriveRecording recording(run.Engine(), {}, log);
+    run.Game().SetRecording(&recording);
+    kits::ReplayOffer::Available() = true;
+    // The first level to its end, as docs/examples/level1.txt drives it.
+    const std::string script =
+        LevelStart(0) +
+        "tap RCCCanvas/StartEngineButton\ndrive 0.7 0 14\ndrive 0 0 4\nbrake 0.5 2\n"
+        "drive 0.3 0.6 4\ndrive 0.3 0 7\ndrive 0.25 -0.7 4.9\ndrive 0.3 0 5.8\nbrake 1 2\n"
+        "seconds 3\n";
+    ASSERT_TRUE(run.Run(script + "expect shown CompletePanel/WatchReplayButton\n")) << run.Output();
+    engine::KeyValueStore* progress = &engine::Store();
+    ASSERT_EQ(progress->GetInt("TotalCoins"), 1000);
+
+    ASSERT_TRUE(run.Run("tap CompletePanel/WatchReplayButton\n")) << run.Output();
+    Frames(run, 30);
+    EXPECT_EQ(run.Engine().SceneName(), "GamePlay");
+    EXPECT_NE(&engine::Store(), progress);
+    EXPECT_NE(run.Engine().FindComponent<kits::FreeCamera>(), nullptr);
+    EXPECT_FALSE(run.Engine().Find("CompletePanel")->ActiveInHierarchy());
+
+    PushKey(SDL_KEYDOWN, SDLK_ESCAPE);
+    PushKey(SDL_KEYUP, SDLK_ESCAPE);
+    Frames(run, 4);
+    EXPECT_EQ(run.Engine().SceneName(), "MainMenu");
+    EXPECT_EQ(&engine::Store(), progress);
+    EXPECT_EQ(progress->GetInt("TotalCoins"), 1000);
+    EXPECT_EQ(recording.Recorder().Last().result, kits::DriveResult::Completed);
+    // Back to recording: the next drive is on tape again.
+    ASSERT_TRUE(run.Run("load GamePlay\nframes 3\n")) << run.Output();
+    EXPECT_TRUE(recording.Recorder().Recording());
+    kits::ReplayOffer::Available() = false;
 }

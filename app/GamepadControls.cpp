@@ -7,6 +7,7 @@
 
 #include "app/KeyboardControls.h"
 #include "engine/engine.h"
+#include "engine/layout.h"
 #include "engine/log.h"
 #include "kits/vehicle/KeyboardInput.h"
 
@@ -57,7 +58,9 @@ void GamepadControls::Apply(engine::Engine& engine, KeyboardControls& keys,
         if (pad.buttons[i] && !last_.buttons[i]) keys.KeyDown(engine, kButtonKeys[i]);
     last_ = pad;
 
-    const kits::DriveInput in = PadDriveInput(pad);
+    // A full-screen ad over the game takes the pad as it takes the keys.
+    const kits::DriveInput in =
+        engine::Layout::InputTaken(engine) ? kits::DriveInput{} : PadDriveInput(pad);
     const bool driving = !AtRest(in);
     if (!driving && !wasDriving_) return;
     wasDriving_ = driving;

@@ -25,6 +25,7 @@
 #include "engine/numbers.h"
 #include "engine/sqlite_store.h"
 #include "engine/store.h"
+#include "kits/replay/GhostTruck.h"
 #include "kits/replay/ReplayOffer.h"
 
 namespace app {
@@ -254,6 +255,8 @@ int Main(int argc, char** argv) {
     std::unique_ptr<DriveRecording> recording;
     if (tape) {
         kits::ApplyTapeHeader(engine, tape->header);
+        // A replay shows no ghost: it is not a try at the level.
+        kits::GhostSettings::Instance() = {};
         player = std::make_unique<kits::DrivePlayer>(engine, std::move(*tape), ProbeDrive);
         player->onEnd = [&] {
             std::cout << DriveSummary(player->Tape().header, player->Result(),

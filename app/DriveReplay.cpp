@@ -58,8 +58,9 @@ uint64_t GameBuildId() {
     return h;
 }
 
-kits::DriveResult ProbeDrive(engine::Engine& engine) {
-    auto* end = engine.FindComponent<GameEndController>();
+// The scene's own controller, through the game's cached look-up.
+kits::DriveResult ProbeDrive(engine::Engine&) {
+    GameEndController* end = GameEndController::Instance();
     if (!end) return kits::DriveResult::Driving;
     // The drive is won when the complete sequence begins, not when its panel shows.
     if (end->Completing()) return kits::DriveResult::Completed;

@@ -297,6 +297,7 @@ int Main(int argc, char** argv) {
     if (windowed) {
         WindowedGame game(engine, console, std::cout);
         game.SetRecording(recording.get());
+        game.SetPlayback(player != nullptr);
         std::string error;
         if (game.Open(windowOptions, error)) {
             game.SetConsoleDrawInterval(drawEvery);

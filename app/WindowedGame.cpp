@@ -103,6 +103,8 @@ bool WindowedGame::Open(const window::WindowOptions& options, std::string& error
 void WindowedGame::PumpEvents() {
     window_.PollEvents([this](const SDL_Event& ev) {
         if (watch_.HandleEvent(ev)) return;
+        // A tape plays alone: a tap or a key would make it another drive.
+        if (playback_) return;
         screens_.HandleEvent(engine_, ev);
         if (pad_.HandleEvent(engine_, ev)) return;
         if (ev.type == SDL_KEYDOWN && !ev.key.repeat && !screens_.Typing())
@@ -168,7 +170,7 @@ bool WindowedGame::Screenshot(const std::string& path) {
 
 void WindowedGame::Step() {
     watch_.Step();
-    if (!watch_.Active()) {
+    if (!watch_.Active() && !playback_) {
         keys_.Apply(engine_);
         if (pad_.Connected()) pad_.Apply(engine_, keys_, pad_.Read());
     }

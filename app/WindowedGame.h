@@ -68,6 +68,8 @@ public:
     GamepadControls& Pad() { return pad_; }
     // The run's recorded drives, for the complete panel's "Watch replay".
     void SetRecording(DriveRecording* recording) { watch_.SetRecording(recording); }
+    // `--replay`: the window only shows; keys, pad and taps do nothing.
+    void SetPlayback(bool on) { playback_ = on; }
 
 private:
     void Step();
@@ -89,6 +91,7 @@ private:
     bool inStep_ = false;   // the loop's own steps draw once, at the end
     bool drawing_ = false;  // no draw inside a draw
     int consoleDrawInterval_ = 1;
+    bool playback_ = false;
     uint64_t consoleFrames_ = 0;
     bool firstFrameShown_ = false;
     std::string openTimes_;  // how long each part of Open took, for the first frame's log line

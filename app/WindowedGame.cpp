@@ -85,9 +85,6 @@ bool WindowedGame::Open(const window::WindowOptions& options, std::string& error
     };
     openTimes_ = "before the window " + ms(g_processStart, t0) + " ms, window " + ms(t0, t1) +
                  " ms, renderer " + ms(t1, t2) + " ms, screens " + ms(t2, t3) + " ms";
-    // Pads already plugged in arrive as "added" events on the first poll.
-    if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER) && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
-        engine::Log(std::string("no game controllers: ") + SDL_GetError());
     // Every frame the engine runs, also the console's, ends with the draw;
     // the loop's own steps draw once after the last of them.
     engine_.drawHook = [this] {
@@ -158,6 +155,10 @@ void WindowedGame::Present(bool swap) {
         // machine without one the search alone takes about a tenth of a
         // second. Without a device the game plays silent (the audio logs why).
         audio_.Open();
+        // The pads likewise; those already plugged in arrive as "added" events.
+        if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER) &&
+            SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+            engine::Log(std::string("no game controllers: ") + SDL_GetError());
     }
 }
 

@@ -10,6 +10,7 @@
 #include "engine/layout.h"
 #include "engine/log.h"
 #include "kits/vehicle/KeyboardInput.h"
+#include "kits/vehicle/SteeringFeel.h"
 
 namespace app {
 
@@ -64,7 +65,15 @@ void GamepadControls::Apply(engine::Engine& engine, KeyboardControls& keys,
     const bool driving = !AtRest(in);
     if (!driving && !wasDriving_) return;
     wasDriving_ = driving;
-    if (auto* kb = engine.FindComponent<kits::KeyboardInput>()) kb->input = in;
+    auto* kb = engine.FindComponent<kits::KeyboardInput>();
+    if (!kb) return;
+    // The stick says where the wheel goes, at once (a stick is not a key to
+    // ramp), with the keys' smaller lock at speed.
+    kits::DriveInput out = in;
+    if (kits::TruckController* truck = kits::TruckController::ActivePlayerVehicle())
+        out.steer = in.steer * kb->steering.LockAt(truck->Speed(), kits::SteeringSensitivity());
+    kb->input = out;
+    kb->SetSteer(out.steer);
 }
 
 void GamepadControls::Release(engine::Engine& engine) {

@@ -2,7 +2,8 @@
 // known layout reads the same). It feeds the same inputs as the keyboard: the
 // stick and triggers become the driving input (kits::KeyboardInput), the
 // buttons press the keyboard's action keys (the pause panel lists both).
-//   left stick     steer (the stick's position is the wheel's target)
+//   left stick     steer (the stick's position is where the wheel goes, with
+//                  the keys' smaller lock at speed)
 //   right trigger  throttle        left trigger  brake
 //   A engine   B reverse   X horn   Y lights
 //   LB mirrors   RB camera   Start pause and resume

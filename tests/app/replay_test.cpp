@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Pedals, wheel, a pause with its taps, the lights, the gear lever and the
-// key, then the first level driven to its end.
+// key, then the first level driven to its end (as docs/examples/level1.txt drives it).
 constexpr const char* kDrive = R"(set CurrentMode int 0
 set CurrentLevel int 0
 load GamePlay
@@ -41,16 +41,15 @@ engine stop
 seconds 0.5
 engine start
 tap RCCCanvas/GearButton
-drive 0.3 0.2 1
 brake 1 1
 tap RCCCanvas/GearButton
-drive 0.7 0 14
+drive 0.35 0 13.2
 drive 0 0 4
-brake 0.5 2
-drive 0.3 0.6 4
-drive 0.3 0 7
-drive 0.25 -0.7 4.9
-drive 0.3 0 5.8
+brake 0.4 2
+drive 0.05 0.6 4
+drive 0.1 0 7.8
+drive 0.05 -0.7 4.5
+drive 0.08 0 6.8
 brake 1 2
 seconds 3
 )";

@@ -415,8 +415,8 @@ TEST(WindowReplay, WatchingTheDriveLeavesTheProgressAlone) {
     // The first level to its end, as docs/examples/level1.txt drives it.
     const std::string script =
         LevelStart(0) +
-        "tap RCCCanvas/StartEngineButton\ndrive 0.7 0 14\ndrive 0 0 4\nbrake 0.5 2\n"
-        "drive 0.3 0.6 4\ndrive 0.3 0 7\ndrive 0.25 -0.7 4.9\ndrive 0.3 0 5.8\nbrake 1 2\n"
+        "tap RCCCanvas/StartEngineButton\ndrive 0.35 0 13.2\ndrive 0 0 4\nbrake 0.4 2\n"
+        "drive 0.05 0.6 4\ndrive 0.1 0 7.8\ndrive 0.05 -0.7 4.5\ndrive 0.08 0 6.8\nbrake 1 2\n"
         "seconds 3\n";
     ASSERT_TRUE(run.Run(script + "expect shown CompletePanel/WatchReplayButton\n")) << run.Output();
     engine::KeyValueStore* progress = &engine::Store();

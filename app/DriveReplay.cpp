@@ -6,6 +6,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "content/DataFolder.h"
 #include "content/GameData.h"
 #include "content/Scenes.h"
 #include "engine/engine.h"

@@ -24,6 +24,7 @@ namespace window {
 struct FrameStats {
     int drawCalls = 0;
     int meshViews = 0;
+    int instances = 0;  // copies drawn, over all draw calls of meshes
 };
 
 // Where a camera looks from, for the screens' 3D texts.

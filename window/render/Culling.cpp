@@ -1,0 +1,221 @@
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/layout.h"
+#include "window/Shapes.h"
+#include "window/render/RendererImpl.h"
+
+namespace window {
+
+using namespace render;
+
+namespace {
+
+glm::mat4 ModelOf(const engine::SceneObject& o, engine::Vec3 size) {
+    engine::Quat q = o.Rotation();
+    engine::Vec3 s = o.LocalScale();
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), G(o.Position()));
+    m *= glm::mat4_cast(glm::quat(q.w, q.x, q.y, q.z));
+    return glm::scale(m, glm::vec3(size.x * s.x, size.y * s.y, size.z * s.z));
+}
+
+}  // namespace
+
+namespace render {
+
+std::array<glm::vec4, 6> Planes(const glm::mat4& m) {
+    glm::vec4 row[4];
+    for (int i = 0; i < 4; ++i) row[i] = glm::vec4(m[0][i], m[1][i], m[2][i], m[3][i]);
+    return {row[3] + row[0], row[3] - row[0], row[3] + row[1],
+            row[3] - row[1], row[3] + row[2], row[3] - row[2]};
+}
+
+bool Inside(const std::array<glm::vec4, 6>& planes, glm::vec3 centre, float radius) {
+    for (const glm::vec4& p : planes) {
+        const float n = glm::length(glm::vec3(p));
+        if (n > 0 && glm::dot(glm::vec3(p), centre) + p.w < -radius * n) return false;
+    }
+    return true;
+}
+
+}  // namespace render
+
+void Renderer::Impl::Collect(engine::Engine& e, glm::vec3 eye) {
+    items.clear();
+    meshViews = 0;
+    for (engine::MeshView* v : e.FindComponents<engine::MeshView>()) {
+        const engine::SceneObject& o = v->Object();
+        const engine::MeshData* data = e.Meshes().Find(v->mesh);
+        engine::Vec3 size = v->size;
+        int surface = 0;
+        bool castsShadow = true;
+        if (!data) {
+            Shape s = GeneratedShape(v->mesh, size);
+            if (!s.mesh) continue;
+            data = s.mesh;
+            surface = s.surface == Surface::Road ? 1 : 0;
+            castsShadow = s.castsShadow;
+        } else {
+            size = {1, 1, 1};  // a library mesh is in metres already
+        }
+        const GpuMesh* g = Upload(*data);
+        if (!g) continue;
+        const engine::Color c = v->material.color;
+        // Flat slabs (the ground, the roads) only receive shadows: leaving
+        // them out of the shadow pass saves filling the whole map.
+        const engine::Vec3 s = v->size;
+        const bool flatSlab = s.y < 0.1f * std::max(s.x, s.z) && std::max(s.x, s.z) > 30.0f;
+        glm::mat4 model = ModelOf(o, size);
+        // A wheel whose turning is an animation clip (the race opponent's,
+        // moved along its path) rolls by the clip's phase, in turns.
+        if (auto* clip = o.Get<engine::Animation>(); clip && clip->clip == "wheel_spin")
+            model = model * glm::rotate(glm::mat4(1.0f),
+                                        std::fmod(clip->phase, 1.0f) * 2.0f * engine::kPi,
+                                        glm::vec3(1, 0, 0));
+        // A road slab lies flush with the ground: lift its look a hair so
+        // that the two surfaces do not fight over the same depth.
+        if (surface == 1) model = glm::translate(glm::mat4(1.0f), glm::vec3(0, 0.03f, 0)) * model;
+        const float stretch =
+            std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                      glm::length(glm::vec3(model[2]))});
+        MaterialLook look = LookOf(v->material.name, glm::length(glm::vec3(model[1])));
+        if (surface == 1) look.layer = kAsphaltLayer;
+        for (const Chunk& ch : g->chunks)
+            items.push_back({g,
+                             ch.first,
+                             ch.count,
+                             model,
+                             {c.r, c.g, c.b, c.a},
+                             G(size),
+                             surface,
+                             castsShadow && c.a >= 0.999f && !flatSlab && surface == 0 &&
+                                 look.glow == Glow::None,
+                             glm::vec3(model * glm::vec4(ch.centre, 1.0f)),
+                             ch.radius * stretch,
+                             0.0f,
+                             look.layer,
+                             look.glow});
+        ++meshViews;
+    }
+    // Opaque first, see-through after, so that blending sees what is behind.
+    auto seeThrough = std::stable_partition(items.begin(), items.end(),
+                                            [](const Item& i) { return i.color.a >= 0.999f; });
+    // The opaque ones nearest first: what lies behind them then fails the
+    // depth test before it is shaded. Of things around the eye (the
+    // ground, the road under the truck) the smaller goes first.
+    for (Item& it : items) it.near = std::max(glm::distance(it.centre, eye) - it.radius, 0.0f);
+    std::stable_sort(items.begin(), seeThrough, [](const Item& a, const Item& b) {
+        return a.near != b.near ? a.near < b.near : a.radius < b.radius;
+    });
+}
+
+// Lamps whose reach lies wholly outside the view light nothing in it: every
+// pixel would pay for them all the same.
+void Renderer::Impl::KeepLampsIn(const glm::mat4& viewProj) {
+    Lighting& L = lighting;
+    const std::array<glm::vec4, 6> planes = Planes(viewProj);
+    int kept = 0;
+    for (int i = 0; i < L.lightCount; ++i) {
+        if (!Inside(planes, L.lightPos[i], L.lightRangeSpot[i].x)) continue;
+        L.lightPos[kept] = L.lightPos[i];
+        L.lightDir[kept] = L.lightDir[i];
+        L.lightColor[kept] = L.lightColor[i];
+        L.lightRangeSpot[kept] = L.lightRangeSpot[i];
+        ++kept;
+    }
+    L.lightCount = kept;
+}
+
+// Copies of one mesh part (the same mesh and chunk: wheels, lamps, posts,
+// cars) go in one instanced draw whatever their tint, in the place of the
+// nearest of them, so the depth order holds for the first of each. The
+// see-through ones keep one draw each, in their order, for blending.
+void Renderer::Impl::Batches(const glm::mat4& viewProj, bool shadowCasters) {
+    const std::array<glm::vec4, 6> planes = Planes(viewProj);
+    std::vector<std::vector<const Item*>> groups;
+    std::vector<bool> seeThroughGroup;
+    std::map<std::pair<const GpuMesh*, GLsizei>, size_t> groupOf;
+    for (const Item& it : items) {
+        if (shadowCasters && !it.castsShadow) continue;  // zones, glass and the ground itself
+        if (!Inside(planes, it.centre, it.radius)) continue;
+        if (it.color.a < 0.999f) {
+            groups.push_back({&it});
+            seeThroughGroup.push_back(true);
+            continue;
+        }
+        auto [at, added] = groupOf.try_emplace({it.mesh, it.first}, groups.size());
+        if (added) {
+            groups.emplace_back();
+            seeThroughGroup.push_back(false);
+        }
+        groups[at->second].push_back(&it);
+    }
+    instances.clear();
+    batches.clear();
+    for (size_t g = 0; g < groups.size(); ++g) {
+        batches.push_back({groups[g].front(), static_cast<GLint>(instances.size()),
+                           static_cast<GLsizei>(groups[g].size()), seeThroughGroup[g]});
+        for (const Item* it : groups[g]) {
+            Instance in{};
+            std::memcpy(in.model, glm::value_ptr(it->model), sizeof in.model);
+            const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(it->model)));
+            std::memcpy(in.normal, glm::value_ptr(n), sizeof in.normal);
+            std::memcpy(in.color, glm::value_ptr(it->color), sizeof in.color);
+            in.sizeSurface[0] = it->size.x;
+            in.sizeSurface[1] = it->size.y;
+            in.sizeSurface[2] = it->size.z;
+            in.sizeSurface[3] = static_cast<float>(it->surface);
+            in.texture[0] = static_cast<float>(it->layer);
+            in.texture[1] = static_cast<float>(it->glow);
+            instances.push_back(in);
+        }
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
+                 instances.empty() ? nullptr : instances.data(), GL_STREAM_DRAW);
+}
+
+void Renderer::Impl::DrawBatches(bool withMaterial) {
+    bool blending = false;
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    for (const Batch& b : batches) {
+        if (b.seeThrough && withMaterial && !blending) {
+            blending = true;
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+        }
+        glBindVertexArray(b.item->mesh->vao);
+        const auto at = [&](size_t field) {
+            return reinterpret_cast<void*>(static_cast<uintptr_t>(b.offset) * sizeof(Instance) +
+                                           field);
+        };
+        const GLsizei stride = sizeof(Instance);
+        for (GLuint c = 0; c < 4; ++c)
+            glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride,
+                                  at(offsetof(Instance, model) + c * 4 * sizeof(float)));
+        for (GLuint c = 0; c < 3; ++c)
+            glVertexAttribPointer(7 + c, 3, GL_FLOAT, GL_FALSE, stride,
+                                  at(offsetof(Instance, normal) + c * 3 * sizeof(float)));
+        glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, color)));
+        glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride,
+                              at(offsetof(Instance, sizeSurface)));
+        glVertexAttribPointer(12, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, texture)));
+        glDrawElementsInstanced(GL_TRIANGLES, b.item->count, GL_UNSIGNED_INT,
+                                reinterpret_cast<void*>(static_cast<uintptr_t>(b.item->first) * 4u),
+                                b.count);
+        ++stats->drawCalls;
+        stats->instances += b.count;
+    }
+    glBindVertexArray(0);
+    if (blending) {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+    }
+}
+
+}  // namespace window

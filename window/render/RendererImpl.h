@@ -1,0 +1,268 @@
+// window/render: the renderer's state and its passes, one file each (mesh
+// upload, culling, light, shadow, main, small views, particles, route lines,
+// surfaces, post). Renderer.cpp runs them in order; only window/ sees this.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <array>
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/math.h"
+#include "engine/mesh.h"
+#include "engine/render.h"
+#include "window/Renderer.h"
+
+namespace window {
+
+namespace render {
+
+constexpr int kMaxLights = 8;
+constexpr int kShadowSize = 1024;
+constexpr float kShadowHalfExtent = 45.0f;
+// Big meshes are cut into cells of at least this many metres, at most
+// kChunkGrid along a side.
+constexpr float kChunkMin = 60.0f;
+constexpr int kChunkGrid = 12;
+// The small views (map, mirrors) are drawn again every this many frames.
+constexpr uint64_t kInsetInterval = 2;
+// ... and whenever theirs is older than this many seconds of game time.
+constexpr double kInsetMaxAge = 0.25;
+
+// The surfaces' patterns, one layer each of the texture array made at start.
+enum SurfaceLayer : int {
+    kPlainLayer,
+    kGrassLayer,
+    kAsphaltLayer,
+    kConcreteLayer,
+    kGravelLayer,
+    kWaterLayer,
+    kFacadeLayer,
+    kSurfaceLayers
+};
+
+// How a material shines by itself, chosen by its name.
+enum class Glow { None = 0, Always = 1, AtNight = 2 };
+
+// What a material's name says about its look: the pattern on it and its glow.
+struct MaterialLook {
+    int layer = kPlainLayer;
+    Glow glow = Glow::None;
+};
+// `height` is the drawn height in metres: a tall concrete block is a building
+// and shows a façade.
+MaterialLook LookOf(std::string_view material, float height);
+
+// A run of a mesh's triangles that lie together, with its bounding sphere in
+// the mesh's own units. Big meshes (the terrain, the road network) are cut
+// into a grid of these, so that a view sends only the part it can see.
+struct Chunk {
+    GLsizei first = 0, count = 0;  // in indices
+    glm::vec3 centre{0.0f};
+    float radius = 0.0f;
+};
+// The mesh's triangles in `idx`, grouped by the grid cell their centre falls
+// in, one chunk per cell. A small mesh is one chunk. Triangles whose indices
+// point past the vertices are left out: they would read outside the buffer.
+std::vector<Chunk> Chunks(const engine::MeshData& m, std::vector<uint32_t>& idx);
+
+// The six planes of a view's frustum (a, b, c, d with a*x + b*y + c*z + d >= 0
+// inside), so that what lies wholly outside is not sent at all.
+std::array<glm::vec4, 6> Planes(const glm::mat4& m);
+bool Inside(const std::array<glm::vec4, 6>& planes, glm::vec3 centre, float radius);
+
+// The per-copy record of an instanced draw, as the lit and depth shaders read
+// it (attributes 3 to 12).
+struct Instance {
+    float model[16];  // column-major
+    float normal[9];  // column-major
+    float color[4];
+    float sizeSurface[4];  // size in metres, surface kind
+    float texture[2];      // layer, glow
+};
+
+struct FlatVertex {
+    float x, y, z;
+    float r, g, b, a;
+};
+
+GLuint Program(const std::string& vs, const std::string& fs);
+// A shader's text as compiled: the version, the defines, the shared part.
+std::string ShaderSource(const char* body, const std::string& defines = {});
+
+inline glm::vec3 G(engine::Vec3 v) { return {v.x, v.y, v.z}; }
+inline glm::vec3 Rgb(engine::Color c) { return {c.r, c.g, c.b}; }
+
+// A repeatable pseudo-random number in [0, 1) for particle `i`, stream `k`.
+float Hash(uint32_t i, uint32_t k);
+
+}  // namespace render
+
+struct Renderer::Impl {
+    using Chunk = render::Chunk;
+    using FlatVertex = render::FlatVertex;
+
+    struct GpuMesh {
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei count = 0;
+        size_t vertices = 0;
+        engine::Vec3 first{};
+        std::vector<Chunk> chunks;
+    };
+    struct Item {
+        const GpuMesh* mesh;
+        GLsizei first, count;  // the chunk's indices
+        glm::mat4 model;
+        glm::vec4 color;
+        glm::vec3 size;
+        int surface;
+        bool castsShadow;
+        glm::vec3 centre;  // bounding sphere in the world, for culling
+        float radius;
+        float near = 0.0f;  // from the eye to the sphere
+        int layer = render::kPlainLayer;
+        render::Glow glow = render::Glow::None;
+    };
+    struct Lighting {
+        glm::vec3 sunDir{0, -1, 0};
+        glm::vec3 sunColor{1, 1, 1};
+        glm::vec3 ambient{0.4f, 0.4f, 0.4f};
+        glm::vec3 fogColor{0.6f, 0.7f, 0.8f};
+        glm::vec3 sky{0.5f, 0.7f, 1.0f};
+        float fogDensity = 0.003f;
+        // After dark the light is the moon's, lamps and windows are lit and
+        // nothing casts a sun shadow.
+        bool night = false;
+        int lightCount = 0;
+        glm::vec3 lightPos[render::kMaxLights]{};
+        glm::vec3 lightDir[render::kMaxLights]{};
+        glm::vec3 lightColor[render::kMaxLights]{};
+        glm::vec2 lightRangeSpot[render::kMaxLights]{};
+        glm::mat4 lightVP{1.0f};
+    };
+    struct Burst {
+        int plays = 0;
+        double started = -100;
+    };
+
+    // The lit program of one kind of view, with its uniforms' locations.
+    struct LitProgram {
+        GLuint id = 0;
+        std::map<std::string, GLint> uniforms;
+    };
+    std::map<std::pair<bool, int>, LitProgram> litPrograms;  // by (shadow, lamps)
+    LitProgram* lit = nullptr;                               // the one in use
+    GLuint depth = 0, flat = 0, sky = 0, fxaa = 0;
+    GLuint shadowFbo = 0, shadowTex = 0;
+    GLuint flatVao = 0, flatVbo = 0;
+    GLuint quadVao = 0;  // no attributes: full-view pictures make their corners
+    GLuint instanceVbo = 0;
+    GLuint surfaces = 0;  // the texture array of the surfaces' patterns
+    std::unordered_map<const engine::MeshData*, GpuMesh> meshes;
+    std::unordered_map<uint64_t, Burst> bursts;
+    std::vector<Item> items;
+    int meshViews = 0;  // shown and drawable, before culling
+    std::vector<FlatVertex> flatVerts;
+    // Road heights under the route lines' points, by the line's object.
+    struct LineGround {
+        std::vector<engine::Vec3> points;
+        std::vector<float> heights;
+    };
+    std::unordered_map<uint64_t, LineGround> lineGround;
+    Lighting lighting;
+    FrameStats* stats = nullptr;
+
+    // A small view's own picture (see DrawInset).
+    struct Inset {
+        bool map = false;
+        int w = 0, h = 0;
+        float lens = 0.0f;
+        // A view seen from a place in the world (a mirror's housing, the
+        // truck under the map) has a picture of its own, keyed by its camera;
+        // the place is taken afresh each frame it is shown.
+        uint64_t camera = 0;
+        bool placed = false;
+        glm::vec3 from{0.0f}, fromForward{0, 0, 1};
+        glm::mat4 viewProj{1.0f};  // of the picture last drawn
+        GLuint fbo = 0, color = 0, depth = 0;
+        uint64_t drawn = 0;      // frame
+        uint64_t wanted = 0;     // the last frame it was shown in
+        double drawnTime = 0.0;  // game time
+    };
+    std::vector<Inset> insets;
+    uint64_t frame = 0;  // counts Draw calls
+    double now = 0.0;    // the game time of this frame
+
+    glm::vec3 eye{0.0f}, forward{0, 0, 1};  // the main view's, this frame
+    GLuint quad = 0;                        // the program showing a picture
+
+    // The main view drawn off screen first when the edges are smoothed.
+    struct Target {
+        GLuint fbo = 0, color = 0, depth = 0;
+        int w = 0, h = 0;
+    };
+    Target post;
+
+    // The instances of one view, made and sent once, drawn batch by batch.
+    struct Batch {
+        const Item* item;  // the mesh and chunk they share
+        GLint offset = 0;  // first instance
+        GLsizei count = 0;
+        bool seeThrough = false;
+    };
+    std::vector<render::Instance> instances;
+    std::vector<Batch> batches;
+
+    // Mesh upload (MeshUpload.cpp).
+    const GpuMesh* Upload(const engine::MeshData& m);
+    // Culling (Culling.cpp): the shown mesh views as items, sorted for drawing.
+    void Collect(engine::Engine& e, glm::vec3 eye);
+    void KeepLampsIn(const glm::mat4& viewProj);
+    // Items inside the view grouped into instanced batches, sent to the GPU.
+    void Batches(const glm::mat4& viewProj, bool shadowCasters);
+    void DrawBatches(bool withMaterial);
+    // Light (Lighting.cpp): sun or moon, lamps, weather.
+    void Light(engine::Engine& e, glm::vec3 eye);
+    float FarPlane(float limit) const;
+    // Shadow pass (ShadowPass.cpp).
+    void ShadowPass(glm::vec3 focus);
+    void MakeShadowMap();
+    // Main pass (MainPass.cpp).
+    LitProgram* Lit(bool shadow, int lamps);
+    GLint U(const char* name);
+    bool UseLit(const glm::mat4& viewProj, glm::vec3 eye, bool shadowOn, int lamps);
+    void DrawSky(const glm::mat4& viewProj);
+    void Scene(engine::Engine& e, const glm::mat4& viewProj, glm::vec3 eye, bool extras,
+               bool map = false);
+    void DrawFlat(const std::vector<FlatVertex>& verts, GLenum mode, const glm::mat4& viewProj,
+                  glm::vec3 eye);
+    // Route lines (RouteLines.cpp).
+    void AddLines(engine::Engine& e, float alpha, bool chevrons, glm::vec3 eye);
+    // Particles (Particles.cpp): rain, snow, bursts, smoke and dust.
+    void AddPuffs(const engine::ParticleEffect& p, float t, glm::vec3 eye,
+                  std::vector<FlatVertex>& out);
+    void AddParticles(engine::Engine& e, glm::vec3 eye, std::vector<FlatVertex>& points,
+                      std::vector<FlatVertex>& puffs);
+    // Small views (SmallViews.cpp): the minimap and the mirrors.
+    glm::mat4 InsetViewProj(const Inset& v) const;
+    void DrawInsetPicture(engine::Engine& e, Inset& v);
+    void DrawDueInset(engine::Engine& e);
+    void ShowInset(const Inset& v, int x, int y);
+    void MakeInset(Inset& v);
+    void FreeInsets();
+    // Surfaces (Surfaces.cpp): the patterns made at start.
+    void MakeSurfaces();
+    // Post pass (PostPass.cpp): where the main view is drawn, and FXAA.
+    void BeginMainView(int width, int height, bool smooth);
+    void EndMainView(int width, int height, bool smooth);
+    void FreeTarget();
+};
+
+}  // namespace window

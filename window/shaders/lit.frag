@@ -1,0 +1,95 @@
+// Compiled once per kind of view: SHADOW 0/1 and LAMPS, the number of lamps,
+// are defined in front. Code left out costs nothing per pixel; a branch on a
+// uniform would still be paid for by a software rasteriser, which runs both
+// ways of it.
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in vec4 vLight;
+in vec3 vLocal;
+in float vTop;
+flat in vec4 vTint;
+flat in vec3 vSize;
+flat in int vSurface;
+flat in int vLayer;
+flat in float vGlow;
+uniform vec3 uEye;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform float uTime;
+uniform float uNight;  // 1 when the lamps and windows are lit
+uniform sampler2DArray uSurfaces;
+uniform float uSurfaceScale[SURFACE_LAYERS];
+#if SHADOW
+uniform sampler2DShadow uShadow;
+#endif
+#if LAMPS > 0
+uniform vec3 uLightPos[LAMPS];
+uniform vec3 uLightDir[LAMPS];
+uniform vec3 uLightColor[LAMPS];
+uniform vec2 uLightRangeSpot[LAMPS];
+#endif
+out vec4 fragColor;
+
+float Shadow(float ndl) {
+#if SHADOW
+    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+    float bias = max(0.0025 * (1.0 - ndl), 0.0006);
+    // One linear lookup compares the four nearest texels and blends them.
+    float s = texture(uShadow, vec3(p.xy, p.z - bias));
+    // Outside the map (and past its far end) nothing is shadowed.
+    vec3 inside = step(vec3(0.0), p) * step(p, vec3(1.0));
+    return mix(1.0, s, inside.x * inside.y * inside.z);
+#else
+    return 1.0;
+#endif
+}
+
+void main() {
+    vec3 n = normalize(vNormal);
+    vec3 toEye = uEye - vWorld;
+    float eyeDist = length(toEye);
+    if (dot(n, toEye) < 0.0) n = -n;
+    // The surface's pattern laid on the world: from above on what faces up,
+    // from the side on walls. One lookup whichever way a face looks.
+    int layer = vLayer;
+    // A façade's roof is plain concrete, not windows.
+    if (layer == FACADE_LAYER && abs(n.y) > 0.7) layer = CONCRETE_LAYER;
+    vec2 uv = abs(n.y) > 0.7 ? vWorld.xz : (abs(n.x) > abs(n.z) ? vWorld.zy : vWorld.xy);
+    uv *= uSurfaceScale[layer];
+    if (layer == WATER_LAYER) uv += vec2(uTime * 0.031, uTime * 0.017);
+    vec4 pattern = texture(uSurfaces, vec3(uv, float(layer)));
+    vec3 base = min(vColor.rgb * vTint.rgb, vec3(1.0)) * pattern.rgb * 1.25;
+    if (vSurface == 1 && vTop > 0.5) {
+        // Lane markings painted in metres: a dashed centre line and the edges.
+        float halfWidth = vSize.x * 0.5;
+        float x = vLocal.x;
+        bool centre = abs(x) < 0.1 && fract(vLocal.z / 9.0) < 0.5;
+        bool edge = abs(abs(x) - (halfWidth - 0.4)) < 0.1;
+        if (centre || edge) base = vec3(0.92, 0.92, 0.86);
+    }
+    vec3 l = -uSunDir;
+    float ndl = max(dot(n, l), 0.0);
+    vec3 light = uAmbient + uSunColor * ndl * Shadow(ndl);
+#if LAMPS > 0
+    for (int i = 0; i < LAMPS; ++i) {
+        vec3 d = uLightPos[i] - vWorld;
+        float dist = length(d);
+        vec3 dir = d / max(dist, 1e-4);
+        float att = clamp(1.0 - dist / uLightRangeSpot[i].x, 0.0, 1.0);
+        att *= att;
+        if (uLightRangeSpot[i].y > 0.0)
+            att *= smoothstep(uLightRangeSpot[i].y, uLightRangeSpot[i].y + 0.08, dot(-dir, uLightDir[i]));
+        light += uLightColor[i] * att * max(dot(n, dir), 0.25);
+    }
+#endif
+    // A lit lamp glows whatever light falls on it; a night glow only after dark.
+    float glow = max(step(0.5, vGlow) * step(vGlow, 1.5), step(1.5, vGlow) * uNight);
+    light = mix(light, vec3(1.0), glow);
+    vec3 col = base * light;
+    // A façade's windows: lit from inside after dark.
+    if (vLayer == FACADE_LAYER) col += pattern.a * uNight * vec3(1.0, 0.78, 0.45) * 0.9;
+    col = Fog(col, eyeDist);
+    fragColor = vec4(col, vColor.a * vTint.a);
+}

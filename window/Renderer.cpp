@@ -34,7 +34,7 @@ bool Renderer::Init() {
     I.depth = Program(ShaderSource(shaders::depth_vert), ShaderSource(shaders::depth_frag));
     I.flat = Program(ShaderSource(shaders::flat_vert), ShaderSource(shaders::flat_frag));
     I.quad = Program(ShaderSource(shaders::quad_vert), ShaderSource(shaders::quad_frag));
-    I.sky = Program(ShaderSource(shaders::quad_vert), ShaderSource(shaders::sky_frag));
+    I.sky = Program(ShaderSource(shaders::sky_vert), ShaderSource(shaders::sky_frag));
     I.fxaa = Program(ShaderSource(shaders::quad_vert), ShaderSource(shaders::fxaa_frag));
     // The main view's usual kinds are made now, so that a context that
     // cannot compile them says so at once.

@@ -24,7 +24,8 @@ namespace window {
 struct FrameStats {
     int drawCalls = 0;
     int meshViews = 0;
-    int instances = 0;  // copies drawn, over all draw calls of meshes
+    int instances = 0;    // copies drawn, over all draw calls of meshes
+    int shadowDraws = 0;  // draw calls of the sun's shadow (none at night)
 };
 
 // Where a camera looks from, for the screens' 3D texts.

@@ -179,10 +179,11 @@ void Renderer::Impl::Batches(const glm::mat4& viewProj, bool shadowCasters) {
                  instances.empty() ? nullptr : instances.data(), GL_STREAM_DRAW);
 }
 
-void Renderer::Impl::DrawBatches(bool withMaterial) {
+void Renderer::Impl::DrawBatches(bool withMaterial, bool seeThrough) {
     bool blending = false;
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     for (const Batch& b : batches) {
+        if (b.seeThrough != seeThrough) continue;
         if (b.seeThrough && withMaterial && !blending) {
             blending = true;
             glEnable(GL_BLEND);

@@ -66,12 +66,13 @@ bool Renderer::Impl::UseLit(const glm::mat4& viewProj, glm::vec3 eye, bool shado
     return true;
 }
 
-// Before the world, at the far end of the depth range: the sky's colour and
-// the sun's or moon's disc, where the weather's light comes from.
+// After the opaque world, at the far end of the depth range, so only the
+// pixels nothing covers pay for it: the sky's colour and the sun's or moon's
+// disc, where the weather's light comes from.
 void Renderer::Impl::DrawSky(const glm::mat4& viewProj) {
     if (!sky) return;
     const Lighting& L = lighting;
-    glDisable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glUseProgram(sky);
     const glm::mat4 inv = glm::inverse(viewProj);
@@ -91,7 +92,7 @@ void Renderer::Impl::DrawSky(const glm::mat4& viewProj) {
     glBindVertexArray(0);
     ++stats->drawCalls;
     glDepthMask(GL_TRUE);
-    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
 }
 
 void Renderer::Impl::DrawFlat(const std::vector<FlatVertex>& verts, GLenum mode,
@@ -118,11 +119,16 @@ void Renderer::Impl::DrawFlat(const std::vector<FlatVertex>& verts, GLenum mode,
 // shadow, the lamps and the weather, which they are too small to show.
 void Renderer::Impl::Scene(engine::Engine& e, const glm::mat4& viewProj, glm::vec3 eye, bool extras,
                            bool map) {
-    if (!map) DrawSky(viewProj);
     const bool shadowOn = extras && !lighting.night;
-    if (UseLit(viewProj, eye, shadowOn, extras ? lighting.lightCount : 0)) {
+    const bool drawn = UseLit(viewProj, eye, shadowOn, extras ? lighting.lightCount : 0);
+    if (drawn) {
         Batches(viewProj, false);
-        DrawBatches(true);
+        DrawBatches(true, false);
+    }
+    if (!map) DrawSky(viewProj);
+    if (drawn) {
+        glUseProgram(lit->id);
+        DrawBatches(true, true);
     }
     flatVerts.clear();
     AddLines(e, 0.85f, !map, eye);

@@ -19,6 +19,7 @@
 #include "engine/mesh.h"
 #include "engine/render.h"
 #include "window/Renderer.h"
+#include "window/render/Materials.h"
 
 namespace window {
 
@@ -35,30 +36,6 @@ constexpr int kChunkGrid = 12;
 constexpr uint64_t kInsetInterval = 2;
 // ... and whenever theirs is older than this many seconds of game time.
 constexpr double kInsetMaxAge = 0.25;
-
-// The surfaces' patterns, one layer each of the texture array made at start.
-enum SurfaceLayer : int {
-    kPlainLayer,
-    kGrassLayer,
-    kAsphaltLayer,
-    kConcreteLayer,
-    kGravelLayer,
-    kWaterLayer,
-    kFacadeLayer,
-    kSurfaceLayers
-};
-
-// How a material shines by itself, chosen by its name.
-enum class Glow { None = 0, Always = 1, AtNight = 2 };
-
-// What a material's name says about its look: the pattern on it and its glow.
-struct MaterialLook {
-    int layer = kPlainLayer;
-    Glow glow = Glow::None;
-};
-// `height` is the drawn height in metres: a tall concrete block is a building
-// and shows a façade.
-MaterialLook LookOf(std::string_view material, float height);
 
 // A run of a mesh's triangles that lie together, with its bounding sphere in
 // the mesh's own units. Big meshes (the terrain, the road network) are cut
@@ -227,7 +204,8 @@ struct Renderer::Impl {
     void KeepLampsIn(const glm::mat4& viewProj);
     // Items inside the view grouped into instanced batches, sent to the GPU.
     void Batches(const glm::mat4& viewProj, bool shadowCasters);
-    void DrawBatches(bool withMaterial);
+    // The opaque batches, or the see-through ones (blended, in their order).
+    void DrawBatches(bool withMaterial, bool seeThrough);
     // Light (Lighting.cpp): sun or moon, lamps, weather.
     void Light(engine::Engine& e, glm::vec3 eye);
     float FarPlane(float limit) const;

@@ -50,7 +50,9 @@ void Renderer::Impl::ShadowPass(glm::vec3 focus) {
     glUniformMatrix4fv(glGetUniformLocation(depth, "uLightVP"), 1, GL_FALSE,
                        glm::value_ptr(lighting.lightVP));
     Batches(lighting.lightVP, true);
-    DrawBatches(false);
+    const int before = stats->drawCalls;
+    DrawBatches(false, false);
+    stats->shadowDraws += stats->drawCalls - before;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

@@ -102,6 +102,15 @@ Texel Pattern(int layer, float u, float v, int x, int y) {
     }
 }
 
+bool SoftwareRenderer() {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (!name) return true;
+    const std::string_view r(name);
+    return r.find("llvmpipe") != std::string_view::npos ||
+           r.find("softpipe") != std::string_view::npos ||
+           r.find("SwiftShader") != std::string_view::npos;
+}
+
 uint8_t Byte(float f) { return static_cast<uint8_t>(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
 }  // namespace
@@ -153,12 +162,15 @@ void Renderer::Impl::MakeSurfaces() {
     glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, kSize, kSize, kSurfaceLayers, 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, pixels.data());
     glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
-    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    // The road and the ground seen at a low angle stay sharp further off.
-    if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic")) {
+    // The road and the ground seen at a low angle stay sharp further off
+    // where the driver filters along the slant in hardware. Mesa's software
+    // renderer offers it too, at several times the cost of the whole frame:
+    // there the blur of the plain mipmaps is the better trade.
+    if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") && !SoftwareRenderer()) {
         GLfloat most = 1.0f;
         glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
         glTexParameterf(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::min(most, 4.0f));

@@ -8,11 +8,13 @@ uniform vec2 uTexel;  // 1 / size
 out vec4 fragColor;
 float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 void main() {
-    vec3 m = texture(uPicture, vUv).rgb;
-    vec3 nw = textureOffset(uPicture, vUv, ivec2(-1, 1)).rgb;
-    vec3 ne = textureOffset(uPicture, vUv, ivec2(1, 1)).rgb;
-    vec3 sw = textureOffset(uPicture, vUv, ivec2(-1, -1)).rgb;
-    vec3 se = textureOffset(uPicture, vUv, ivec2(1, -1)).rgb;
+    // The pixel and its corners read as they are, without filtering.
+    ivec2 at = ivec2(gl_FragCoord.xy);
+    vec3 m = texelFetch(uPicture, at, 0).rgb;
+    vec3 nw = texelFetchOffset(uPicture, at, 0, ivec2(-1, 1)).rgb;
+    vec3 ne = texelFetchOffset(uPicture, at, 0, ivec2(1, 1)).rgb;
+    vec3 sw = texelFetchOffset(uPicture, at, 0, ivec2(-1, -1)).rgb;
+    vec3 se = texelFetchOffset(uPicture, at, 0, ivec2(1, -1)).rgb;
     float lm = Luma(m), lnw = Luma(nw), lne = Luma(ne), lsw = Luma(sw), lse = Luma(se);
     float lo = min(lm, min(min(lnw, lne), min(lsw, lse)));
     float hi = max(lm, max(max(lnw, lne), max(lsw, lse)));
@@ -25,10 +27,8 @@ void main() {
     float reduce = max((lnw + lne + lsw + lse) * 0.03125, 1.0 / 128.0);
     float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
     dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * uTexel;
+    // Two filtered lookups along the edge, a third of a step either side.
     vec3 a = 0.5 * (texture(uPicture, vUv - dir * (1.0 / 6.0)).rgb +
                     texture(uPicture, vUv + dir * (1.0 / 6.0)).rgb);
-    vec3 b = a * 0.5 + 0.25 * (texture(uPicture, vUv - dir * 0.5).rgb +
-                               texture(uPicture, vUv + dir * 0.5).rgb);
-    float lb = Luma(b);
-    fragColor = vec4((lb < lo || lb > hi) ? a : b, 1.0);
+    fragColor = vec4(a, 1.0);
 }

@@ -1,0 +1,199 @@
+// The renderer on a small stage of its own (no scene loaded): the light of
+// day and night, glowing materials, copies drawn together and the smoothing
+// of edges.
+#include "engine/render.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "tests/window/window_fixture.h"
+#include "window/render/Materials.h"
+
+using window_test::Pixel;
+using window_test::WindowedRun;
+
+namespace {
+
+int Brightness(Pixel p) { return p.r + p.g + p.b; }
+
+// A grey ground, a sun at 45 degrees shining towards +z, a camera straight
+// above the middle looking down; the weather's colours for day and night.
+struct Stage {
+    explicit Stage(WindowedRun& run) : e(run.Engine()) {
+        engine::SceneObject* ground = e.CreateObject("Ground");
+        auto* g = ground->Add<engine::MeshView>();
+        g->size = {60, 0.2f, 60};
+        g->material = {"Plain", {0.6f, 0.6f, 0.6f, 1}};
+        ground->SetPosition({0, -0.1f, 0});
+        engine::SceneObject* sun = e.CreateObject("Sun");
+        sun->SetRotation(engine::Quat::Euler(45, 0, 0));
+        light = sun->Add<engine::Light>();
+        engine::SceneObject* eye = e.CreateObject("Eye");
+        eye->SetPosition({0, 40, 0});
+        eye->SetRotation(engine::Quat::Euler(90, 0, 0));
+        eye->Add<engine::Camera>();
+        Day();
+    }
+    engine::SceneObject* Box(const char* material, engine::Vec3 at, engine::Vec3 size,
+                             engine::Color color = {0.6f, 0.6f, 0.6f, 1}) {
+        engine::SceneObject* o = e.CreateObject(material);
+        auto* v = o->Add<engine::MeshView>();
+        v->size = size;
+        v->material = {material, color};
+        o->SetPosition(at);
+        return o;
+    }
+    void Day() {
+        e.Render().sky = {"DaySky", {0.45f, 0.65f, 0.95f, 1}};
+        e.Render().ambient = {0.3f, 0.3f, 0.3f, 1};
+        light->color = {0.6f, 0.6f, 0.6f, 1};
+    }
+    void Night() {
+        e.Render().sky = {"NightSky", {0.02f, 0.03f, 0.1f, 1}};
+        e.Render().ambient = {0.08f, 0.09f, 0.14f, 1};
+        light->color = {0.35f, 0.4f, 0.6f, 1};
+    }
+    engine::Engine& e;
+    engine::Light* light = nullptr;
+};
+
+bool Project(const window::View& view, engine::Vec3 p, int& x, int& y) {
+    const float* m = view.viewProj;
+    float cx = m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12];
+    float cy = m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13];
+    float cw = m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15];
+    if (cw <= 0.05f) return false;
+    x = static_cast<int>((cx / cw * 0.5f + 0.5f) * 640.0f);
+    y = static_cast<int>((0.5f - cy / cw * 0.5f) * 360.0f);
+    return true;
+}
+
+Pixel Seen(WindowedRun& run, engine::Vec3 p) {
+    int x = 0, y = 0;
+    EXPECT_TRUE(Project(run.Game().GetRenderer().MainView(), p, x, y));
+    return run.At(x, y);
+}
+
+}  // namespace
+
+TEST(RenderMaterials, NamesChooseThePatternAndTheGlow) {
+    using window::render::Glow;
+    struct Case {
+        const char* name;
+        float height;
+        int layer;
+        Glow glow;
+    };
+    const Case cases[] = {
+        {"Grass", 0.2f, window::render::kGrassLayer, Glow::None},
+        {"Terrain", 1, window::render::kGrassLayer, Glow::None},
+        {"Asphalt", 0.1f, window::render::kAsphaltLayer, Glow::None},
+        {"RoadPaint", 0.1f, window::render::kPlainLayer, Glow::None},
+        {"Concrete", 2, window::render::kConcreteLayer, Glow::None},
+        // A concrete block a storey high and more is a building's walls.
+        {"Concrete", 12, window::render::kFacadeLayer, Glow::None},
+        {"Gravel", 0.3f, window::render::kGravelLayer, Glow::None},
+        {"HarbourWater", 0.1f, window::render::kWaterLayer, Glow::None},
+        {"TruckPaint", 3, window::render::kPlainLayer, Glow::None},
+        {"GlowTailLamp", 0.1f, window::render::kPlainLayer, Glow::Always},
+        {"SignEmissive", 1, window::render::kPlainLayer, Glow::Always},
+        // An unlit lamp is only a coloured lens.
+        {"TailLamp", 0.1f, window::render::kPlainLayer, Glow::None},
+        {"NightGlowLampHead", 0.3f, window::render::kPlainLayer, Glow::AtNight},
+        {"ShopWindow", 2, window::render::kPlainLayer, Glow::AtNight},
+        {"", 1, window::render::kPlainLayer, Glow::None},
+    };
+    for (const Case& c : cases) {
+        const window::render::MaterialLook look = window::render::LookOf(c.name, c.height);
+        EXPECT_EQ(look.layer, c.layer) << c.name << " " << c.height;
+        EXPECT_EQ(look.glow, c.glow) << c.name;
+    }
+}
+
+// By day a box throws the sun's shadow on the ground; by night the moon
+// throws none, the ground is darker, and only what glows by name stays bright:
+// a lamp always, a window only after dark.
+TEST(RenderLight, DayShadowsNightGlowsByName) {
+    WindowedRun run;
+    REQUIRE_WINDOW(run);
+    Stage stage(run);
+    stage.Box("Block", {0, 2, 0}, {3, 4, 3});
+    stage.Box("GlowLamp", {-12, 0.5f, -8}, {3, 1, 3}, {0.9f, 0.8f, 0.3f, 1});
+    stage.Box("ShopWindow", {12, 0.5f, -8}, {3, 1, 3}, {0.9f, 0.8f, 0.3f, 1});
+    stage.Box("Shed", {0, 0.5f, -8}, {3, 1, 3}, {0.9f, 0.8f, 0.3f, 1});
+    // The sun shines towards +z, so the shadow lies on that side of the block.
+    const engine::Vec3 shade{0, 0, 4.5f}, open{0, 0, -4.5f};
+    struct Look {
+        int shade, open, lamp, window, shed;
+    };
+    auto look = [&] {
+        run.Capture();
+        return Look{Brightness(Seen(run, shade)), Brightness(Seen(run, open)),
+                    Brightness(Seen(run, {-12, 1, -8})), Brightness(Seen(run, {12, 1, -8})),
+                    Brightness(Seen(run, {0, 1, -8}))};
+    };
+    const Look day = look();
+    EXPECT_LT(day.shade, day.open * 3 / 4) << day.shade << " " << day.open;
+    EXPECT_NEAR(day.window, day.shed, 6) << "a window by day is lit like any wall";
+    EXPECT_GT(day.lamp, day.shed) << "a glowing lamp is brighter than the sun makes it";
+    EXPECT_GT(run.Game().GetRenderer().Stats().shadowDraws, 0);
+
+    stage.Night();
+    const Look night = look();
+    EXPECT_NEAR(night.shade, night.open, 6) << "no sun shadow after dark";
+    EXPECT_EQ(run.Game().GetRenderer().Stats().shadowDraws, 0);
+    EXPECT_LT(night.open, day.open / 2);
+    EXPECT_LT(night.shed, day.shed / 2);
+    EXPECT_NEAR(night.lamp, day.lamp, 6) << "a lit lamp glows alike by day and night";
+    EXPECT_GT(night.window, night.shed * 3) << "windows are lit at night";
+}
+
+// Forty boxes of one mesh, in two colours, go in a handful of draw calls as
+// forty instances, each with its own colour where it stands.
+TEST(RenderBatches, CopiesOfAMeshAreDrawnTogetherEachInItsColour) {
+    WindowedRun run;
+    REQUIRE_WINDOW(run);
+    Stage stage(run);
+    for (int i = 0; i < 40; ++i) {
+        const float x = static_cast<float>(i % 10) * 4.0f - 18.0f;
+        const float z = static_cast<float>(i / 10) * 4.0f - 6.0f;
+        stage.Box("Crate", {x, 0.5f, z}, {2, 1, 2},
+                  i % 2 ? engine::Color{0.9f, 0.1f, 0.1f, 1} : engine::Color{0.1f, 0.1f, 0.9f, 1});
+    }
+    run.Capture();
+    const window::FrameStats& stats = run.Game().GetRenderer().Stats();
+    EXPECT_GE(stats.instances, 41);  // the crates and the ground
+    EXPECT_LT(stats.drawCalls, 12) << "instances " << stats.instances;
+    const Pixel blue = Seen(run, {-18, 1, -6}), red = Seen(run, {-14, 1, -6});
+    EXPECT_GT(blue.b, blue.r + 60);
+    EXPECT_GT(red.r, red.b + 60);
+}
+
+// The smoothing of edges changes the pixels along an edge and no others, and
+// the stored setting turns it off.
+TEST(RenderPost, AntiAliasingSoftensEdgesOnlyAndFollowsItsSetting) {
+    WindowedRun run;
+    REQUIRE_WINDOW(run);
+    Stage stage(run);
+    // A thin bar at a slant: its edges are stairs of pixels when not smoothed.
+    engine::SceneObject* bar = stage.Box("Bar", {0, 0.5f, 0}, {30, 1, 1.5f});
+    bar->SetRotation(engine::Quat::Euler(0, 17, 0));
+    std::vector<Pixel> plain, smooth;
+    auto grab = [&](std::vector<Pixel>& out) {
+        run.Capture();
+        for (int y = 0; y < 360; ++y)
+            for (int x = 0; x < 640; ++x) out.push_back(run.At(x, y));
+    };
+    ASSERT_TRUE(run.Run("set AntiAliasing int 0\n")) << run.Output();
+    grab(plain);
+    ASSERT_TRUE(run.Run("set AntiAliasing int 1\n")) << run.Output();
+    grab(smooth);
+    int changed = 0;
+    for (size_t i = 0; i < plain.size(); ++i)
+        if (std::abs(Brightness(plain[i]) - Brightness(smooth[i])) > 3) ++changed;
+    EXPECT_GT(changed, 50) << "the bar's edges are smoothed";
+    EXPECT_LT(changed, static_cast<int>(plain.size()) / 20) << "flat areas keep their pixels";
+    // Far from the bar the ground is the same either way.
+    EXPECT_EQ(Brightness(plain[20 * 640 + 20]), Brightness(smooth[20 * 640 + 20]));
+}

@@ -111,7 +111,10 @@ void Renderer::Draw(engine::Engine& engine, int width, int height) {
         I.ShadowPass(focus);
     }
 
-    const bool smooth = engine::Store().GetInt("AntiAliasing", 1) != 0;
+    // Edge smoothing costs a software rasteriser about a third of its frame,
+    // so there it waits to be asked for; a graphics card does it by default.
+    static const int kSmoothByDefault = SoftwareRenderer() ? 0 : 1;
+    const bool smooth = engine::Store().GetInt("AntiAliasing", kSmoothByDefault) != 0;
     I.BeginMainView(width, height, smooth);
     glClearColor(I.lighting.sky.r, I.lighting.sky.g, I.lighting.sky.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

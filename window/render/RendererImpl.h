@@ -23,6 +23,9 @@
 
 namespace window {
 
+// True on Mesa's software rasterisers and SwiftShader, where every pass costs.
+bool SoftwareRenderer();
+
 namespace render {
 
 constexpr int kMaxLights = 8;

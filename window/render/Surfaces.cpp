@@ -102,6 +102,8 @@ Texel Pattern(int layer, float u, float v, int x, int y) {
     }
 }
 
+}  // namespace
+
 bool SoftwareRenderer() {
     const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     if (!name) return true;
@@ -110,6 +112,8 @@ bool SoftwareRenderer() {
            r.find("softpipe") != std::string_view::npos ||
            r.find("SwiftShader") != std::string_view::npos;
 }
+
+namespace {
 
 uint8_t Byte(float f) { return static_cast<uint8_t>(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f); }
 

@@ -1,0 +1,600 @@
+#include "kits/traffic/TrafficSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/engine.h"
+#include "engine/physics.h"
+#include "engine/render.h"
+#include "kits/navigation/RoadNetwork.h"
+#include "kits/traffic/TrafficLights.h"
+#include "kits/vehicle/Trailer.h"
+#include "kits/vehicle/TruckController.h"
+
+namespace kits {
+
+using engine::Vec3;
+
+namespace {
+constexpr float kNone = 1e9f;
+
+Vec3 Flat(Vec3 v) {
+    v.y = 0;
+    float l = v.Length();
+    return l > 1e-4f ? v * (1.0f / l) : Vec3{0, 0, 1};
+}
+Vec3 RightOf(Vec3 f) { return {f.z, 0, -f.x}; }
+
+void Measure(TrafficSystem::Path& p) {
+    p.along.assign(p.points.size(), 0.0f);
+    for (size_t i = 1; i < p.points.size(); ++i)
+        p.along[i] = p.along[i - 1] + engine::Distance(p.points[i - 1], p.points[i]);
+    p.length = p.along.empty() ? 0.0f : p.along.back();
+}
+
+// The part of a polyline from `a` to `b` metres along it.
+std::vector<Vec3> Cut(const std::vector<Vec3>& pts, float a, float b) {
+    std::vector<Vec3> out;
+    float at = 0;
+    for (size_t i = 1; i < pts.size(); ++i) {
+        float len = engine::Distance(pts[i - 1], pts[i]);
+        float next = at + len;
+        auto lerp = [&](float s) {
+            float t = len > 1e-6f ? (s - at) / len : 0.0f;
+            return pts[i - 1] + (pts[i] - pts[i - 1]) * t;
+        };
+        if (out.empty() && next >= a) out.push_back(lerp(a));
+        if (!out.empty() && next > a && next < b) out.push_back(pts[i]);
+        if (next >= b) {
+            out.push_back(lerp(b));
+            break;
+        }
+        at = next;
+    }
+    return out;
+}
+
+// Where a box (an obstacle) lies for a car at `p` facing `f`: the gap from
+// the car's front to the box's nearest face along f, if the box is in the
+// car's way (overlaps its width) and ahead.
+bool InWay(Vec3 p, Vec3 f, float halfLength, float halfWidth, const TrafficObstacle& o,
+           float range, float& gap) {
+    Vec3 d = o.centre - p;
+    d.y = 0;
+    Vec3 r = RightOf(f);
+    Vec3 of = o.forward, orr = RightOf(o.forward);
+    float along = engine::Dot(d, f);
+    float extentAlong =
+        std::fabs(engine::Dot(of, f)) * o.halfLength + std::fabs(engine::Dot(orr, f)) * o.halfWidth;
+    float extentSide =
+        std::fabs(engine::Dot(of, r)) * o.halfLength + std::fabs(engine::Dot(orr, r)) * o.halfWidth;
+    if (std::fabs(engine::Dot(d, r)) > halfWidth + extentSide + 0.3f) return false;
+    float g = along - extentAlong - halfLength;
+    if (along < 0 || g > range) return false;
+    gap = g;
+    return true;
+}
+}  // namespace
+
+void TrafficSystem::OnCreate() { rng_ = seed ? seed : 1; }
+
+void TrafficSystem::OnDisable() {
+    // A hidden system leaves no cars standing frozen on the roads.
+    RemoveAll();
+}
+
+void TrafficSystem::Update() { Step(GetEngine().DeltaTime()); }
+
+float TrafficSystem::Random01() {
+    rng_ ^= rng_ << 13;
+    rng_ ^= rng_ >> 17;
+    rng_ ^= rng_ << 5;
+    return static_cast<float>(rng_ >> 8) * (1.0f / 16777216.0f);
+}
+
+int TrafficSystem::ActiveCount() const {
+    int n = 0;
+    for (const Car& c : cars_) n += c.active ? 1 : 0;
+    return n;
+}
+
+int TrafficSystem::LaneOf(int edge, bool forward) const {
+    size_t i = static_cast<size_t>(edge) * 2 + (forward ? 0 : 1);
+    return edge >= 0 && i < laneOf_.size() ? laneOf_[i] : -1;
+}
+
+void TrafficSystem::BuildPaths() {
+    built_ = true;
+    if (!roads) return;
+    const RoadNetwork& net = *roads;
+    laneOf_.assign(static_cast<size_t>(net.EdgeCount()) * 2, -1);
+    for (int e = 0; e < net.EdgeCount(); ++e) {
+        const RoadEdgeDesc& d = net.Edge(e);
+        for (bool fwd : {true, false}) {
+            std::vector<RoadSample> lane = net.Lane(e, fwd);
+            if (lane.size() < 2) continue;
+            Path p;
+            for (const RoadSample& smp : lane) p.points.push_back(smp.position);
+            Measure(p);
+            int startNode = net.FindNode(fwd ? d.from : d.to);
+            p.endNode = net.FindNode(fwd ? d.to : d.from);
+            // Lanes end at the junction's paved disc, where the stop line is.
+            float a = net.JunctionRadius(startNode), b = net.JunctionRadius(p.endNode);
+            if (a + b > p.length - 2.0f) a = b = std::max(0.0f, (p.length - 2.0f) * 0.5f);
+            p.points = Cut(p.points, a, p.length - b);
+            Measure(p);
+            p.edge = e;
+            p.forward = fwd;
+            p.ring = d.oneWay;
+            p.limit = d.speedLimit;
+            laneOf_[static_cast<size_t>(e) * 2 + (fwd ? 0 : 1)] = static_cast<int>(paths_.size());
+            paths_.push_back(std::move(p));
+        }
+    }
+    claims_.assign(static_cast<size_t>(net.NodeCount()), {});
+}
+
+int TrafficSystem::Crossing(int fromLane, int toLane) {
+    int64_t key = static_cast<int64_t>(fromLane) * 1000003 + toLane;
+    if (auto it = crossings_.find(key); it != crossings_.end()) return it->second;
+    const Path& a = paths_[static_cast<size_t>(fromLane)];
+    const Path& b = paths_[static_cast<size_t>(toLane)];
+    Vec3 p0 = a.points.back(), p3 = b.points.front();
+    Vec3 d0 = Flat(a.points.back() - a.points[a.points.size() - 2]);
+    Vec3 d3 = Flat(b.points[1] - b.points.front());
+    float k = std::max(1.0f, 0.45f * engine::Distance(p0, p3));
+    Vec3 p1 = p0 + d0 * k, p2 = p3 - d3 * k;
+    Path c;
+    constexpr int kSteps = 8;
+    for (int i = 0; i <= kSteps; ++i) {
+        float t = static_cast<float>(i) / kSteps, u = 1 - t;
+        c.points.push_back(p0 * (u * u * u) + p1 * (3 * u * u * t) + p2 * (3 * u * t * t) +
+                           p3 * (t * t * t));
+    }
+    Measure(c);
+    c.endNode = a.endNode;
+    c.fromLane = fromLane;
+    c.toLane = toLane;
+    c.limit = std::min(a.limit, 9.0f);  // a turn is taken slowly
+    int id = static_cast<int>(paths_.size());
+    paths_.push_back(std::move(c));
+    crossings_[key] = id;
+    return id;
+}
+
+int TrafficSystem::PickNext(int lane) {
+    const Path& p = paths_[static_cast<size_t>(lane)];
+    if (!roads || p.endNode < 0) return -1;
+    std::vector<int> options;
+    int back = -1;
+    for (int e : roads->EdgesAt(p.endNode)) {
+        bool fwd = roads->FindNode(roads->Edge(e).from) == p.endNode;
+        int l = LaneOf(e, fwd);
+        if (l < 0) continue;
+        if (e == p.edge) back = l;  // turning round: only at a dead end
+        else options.push_back(l);
+    }
+    if (options.empty()) return back;
+    size_t pick = std::min(options.size() - 1,
+                           static_cast<size_t>(Random01() * static_cast<float>(options.size())));
+    return options[pick];
+}
+
+TrafficLights* TrafficSystem::LightsAt(int node) const {
+    for (TrafficLights* l : lights)
+        if (l && l->node == node) return l;
+    return nullptr;
+}
+
+Vec3 TrafficSystem::PointOf(int path, float s, Vec3* forward) const {
+    if (path < 0 || static_cast<size_t>(path) >= paths_.size()) return {};
+    const Path& p = paths_[static_cast<size_t>(path)];
+    auto it = std::upper_bound(p.along.begin(), p.along.end(), s);
+    size_t i = std::clamp<size_t>(static_cast<size_t>(it - p.along.begin()), 1, p.points.size() - 1);
+    float span = p.along[i] - p.along[i - 1];
+    float t = span > 1e-6f ? std::clamp((s - p.along[i - 1]) / span, 0.0f, 1.0f) : 0.0f;
+    if (forward) *forward = Flat(p.points[i] - p.points[i - 1]);
+    return p.points[i - 1] + (p.points[i] - p.points[i - 1]) * t;
+}
+
+int TrafficSystem::Spawn(int lane, float s, float speed) {
+    if (!built_) BuildPaths();
+    if (lane < 0 || static_cast<size_t>(lane) >= paths_.size()) return -1;
+    if (paths_[static_cast<size_t>(lane)].fromLane >= 0) return -1;  // lanes only
+    if (cars_.size() < static_cast<size_t>(std::max(poolSize, 0)))
+        cars_.resize(static_cast<size_t>(poolSize));
+    for (size_t i = 0; i < cars_.size() && i < static_cast<size_t>(poolSize); ++i) {
+        Car& c = cars_[i];
+        if (c.active) continue;
+        c.active = true;
+        c.path = lane;
+        c.s = std::clamp(s, 0.0f, paths_[static_cast<size_t>(lane)].length);
+        c.speed = std::max(0.0f, speed);
+        c.nextLane = PickNext(lane);
+        c.claimNode = -1;
+        c.look = looks.empty() ? 0 : static_cast<int>(i % looks.size());
+        TrafficLook look = looks.empty() ? TrafficLook{} : looks[static_cast<size_t>(c.look)];
+        c.halfLength = look.size.z * 0.5f;
+        c.halfWidth = look.size.x * 0.5f;
+        // Some drive a little under the limit, so queues form and break up.
+        c.desiredSpeed = 0.8f + 0.2f * Random01();
+        if (!c.object && carRoot) {
+            c.object = GetEngine().CreateObject("TrafficCar" + std::to_string(i + 1), carRoot);
+            auto* box = c.object->Add<engine::BoxCollider>();
+            box->size = look.size;
+            box->center = {0, look.size.y * 0.5f, 0};
+            c.object->Add<engine::RigidBody>()->isKinematic = true;
+            auto* view = c.object->Add<engine::MeshView>();
+            view->mesh = look.mesh;
+            view->size = look.size;
+            view->material = {look.material, look.color};
+        }
+        Place(c);
+        if (c.object) c.object->Show();
+        return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void TrafficSystem::Remove(int car) {
+    if (car < 0 || static_cast<size_t>(car) >= cars_.size()) return;
+    Car& c = cars_[static_cast<size_t>(car)];
+    if (!c.active) return;
+    if (c.claimNode >= 0) Release(c.claimNode, car);
+    c.active = false;
+    if (c.object) c.object->Hide();
+}
+
+void TrafficSystem::RemoveAll() {
+    for (size_t i = 0; i < cars_.size(); ++i) Remove(static_cast<int>(i));
+}
+
+void TrafficSystem::Place(Car& c) {
+    c.position = PointOf(c.path, c.s, &c.forward);
+    if (c.object)
+        c.object->SetPositionAndRotation(c.position, engine::Quat::LookRotation(c.forward));
+}
+
+Vec3 TrafficSystem::PoolCentre() const {
+    if (followPlayer)
+        if (TruckController* t = TruckController::ActivePlayerVehicle())
+            return t->Object().Position();
+    return centre;
+}
+
+bool TrafficSystem::OutOfSight(Vec3 p) const {
+    if (!viewer) return true;
+    Vec3 to = p - viewer->Position();
+    float d = to.Length();
+    if (d > hiddenDistance) return true;
+    if (d < 1e-3f) return false;
+    float cosine = engine::Dot(to * (1.0f / d), viewer->Forward().Normalized());
+    return cosine < std::cos(viewHalfAngle * 3.14159265f / 180.0f);
+}
+
+void TrafficSystem::GatherObstacles() {
+    obstacleBoxes_.clear();
+    auto add = [&](engine::SceneObject& o, Vec3 velocity) {
+        auto* box = o.Get<engine::BoxCollider>();
+        Vec3 size = box ? box->size : Vec3{2.5f, 3, 8};
+        TrafficObstacle b;
+        b.forward = Flat(o.Forward());
+        b.centre = o.Position() + (box ? o.Rotation().Rotate(box->center) : Vec3{});
+        b.halfLength = size.z * 0.5f;
+        b.halfWidth = size.x * 0.5f;
+        b.velocity = velocity;
+        obstacleBoxes_.push_back(b);
+    };
+    if (TruckController* t = TruckController::ActivePlayerVehicle();
+        t && t->Object().ActiveInHierarchy()) {
+        Vec3 v = Flat(t->Object().Forward()) * (t->ForwardSpeed() / 3.6f);
+        add(t->Object(), v);
+        for (Trailer* tr : t->Trailers()) add(tr->Object(), v);
+    }
+    for (engine::SceneObject* o : obstacles)
+        if (o && o->ActiveInHierarchy()) {
+            auto* body = o->Get<engine::RigidBody>();
+            add(*o, body && !body->isKinematic ? body->Velocity() : Vec3{});
+        }
+}
+
+void TrafficSystem::Populate() {
+    Vec3 at = PoolCentre();
+    // Far cars go back to the pool.
+    for (size_t i = 0; i < cars_.size(); ++i) {
+        Car& c = cars_[i];
+        if (!c.active) continue;
+        Vec3 d = c.position - at;
+        d.y = 0;
+        if (d.Length() > radius + removeMargin || static_cast<int>(i) >= poolSize)
+            Remove(static_cast<int>(i));
+    }
+    if (ActiveCount() >= poolSize || paths_.empty()) return;
+    // The lanes within reach, refreshed now and then: a car moves little in a second.
+    if (nearbyAge_ > 1.0f) {
+        nearbyAge_ = 0;
+        nearbyLanes_.clear();
+        for (size_t l = 0; l < paths_.size(); ++l) {
+            const Path& p = paths_[l];
+            if (p.fromLane >= 0) continue;
+            for (size_t k = 0; k < p.points.size(); k += 4) {
+                Vec3 d = p.points[k] - at;
+                d.y = 0;
+                if (d.Length() < radius) {
+                    nearbyLanes_.push_back(static_cast<int>(l));
+                    break;
+                }
+            }
+        }
+    }
+    if (nearbyLanes_.empty()) return;
+    for (int t = 0; t < spawnTriesPerStep; ++t) {
+        int lane = nearbyLanes_[std::min(
+            nearbyLanes_.size() - 1,
+            static_cast<size_t>(Random01() * static_cast<float>(nearbyLanes_.size())))];
+        const Path& p = paths_[static_cast<size_t>(lane)];
+        float s = Random01() * p.length;
+        Vec3 pos = PointOf(lane, s);
+        Vec3 d = pos - at;
+        d.y = 0;
+        if (d.Length() > radius || !OutOfSight(pos)) continue;
+        bool clear = true;
+        for (const Car& c : cars_)
+            if (c.active && engine::Distance(c.position, pos) < spawnClearance) clear = false;
+        for (const TrafficObstacle& o : obstacleBoxes_)
+            if (engine::Distance(o.centre, pos) < spawnClearance) clear = false;
+        if (!clear) continue;
+        Spawn(lane, s, p.limit * 0.7f);
+        if (ActiveCount() >= poolSize) return;
+    }
+}
+
+float TrafficSystem::LeaderGap(int car, float& leaderSpeed) const {
+    const Car& me = cars_[static_cast<size_t>(car)];
+    float best = kNone;
+    leaderSpeed = 0;
+    // Along my path, then the path after it, then the one after that.
+    int path = me.path;
+    float offset = -me.s;
+    for (int hop = 0; hop < 3 && path >= 0; ++hop) {
+        for (int other : onPath_[static_cast<size_t>(path)]) {
+            if (other == car) continue;
+            const Car& o = cars_[static_cast<size_t>(other)];
+            float ahead = offset + o.s;
+            if (ahead <= 0 && !(hop == 0 && ahead == 0 && other > car)) continue;
+            float gap = ahead - me.halfLength - o.halfLength;
+            if (gap < best) {
+                best = gap;
+                leaderSpeed = o.speed;
+            }
+        }
+        if (best < kNone) break;
+        const Path& p = paths_[static_cast<size_t>(path)];
+        offset += p.length;
+        if (offset > leaderRange) break;
+        if (p.fromLane >= 0) {
+            path = p.toLane;
+        } else if (me.nextLane >= 0 && path == me.path) {
+            auto it = crossings_.find(static_cast<int64_t>(path) * 1000003 + me.nextLane);
+            path = it == crossings_.end() ? -1 : it->second;
+        } else {
+            break;
+        }
+    }
+    // What the car cannot push: the player's rig and cars of other loops.
+    for (const TrafficObstacle& o : obstacleBoxes_) {
+        float gap;
+        if (InWay(me.position, me.forward, me.halfLength, me.halfWidth, o, leaderRange, gap) &&
+            gap < best) {
+            best = gap;
+            leaderSpeed = std::max(0.0f, engine::Dot(o.velocity, me.forward));
+        }
+    }
+    return best;
+}
+
+void TrafficSystem::Claim(int node, int car, int entryLane, bool ring, bool inside) {
+    auto& list = claims_[static_cast<size_t>(node)];
+    for (JunctionClaim& c : list)
+        if (c.car == car) {
+            c.inside = c.inside || inside;
+            return;
+        }
+    list.push_back({car, entryLane, ++claimOrder_, inside, ring, 0.0f});
+}
+
+void TrafficSystem::Release(int node, int car) {
+    auto& list = claims_[static_cast<size_t>(node)];
+    std::erase_if(list, [car](const JunctionClaim& c) { return c.car == car; });
+}
+
+bool TrafficSystem::MayEnter(int node, int car, int entryLane, bool ring) const {
+    const auto& list = claims_[static_cast<size_t>(node)];
+    uint64_t mine = ~0ull;
+    for (const JunctionClaim& c : list)
+        if (c.car == car) mine = c.order;
+    for (const JunctionClaim& c : list) {
+        if (c.car == car || (c.entryLane == entryLane && c.car >= 0)) continue;
+        if (c.age > 25.0f && !c.inside) continue;  // a claim that never moves breaks no tie
+        if (c.inside) return false;
+        // The ring has the right of way; elsewhere the first to ask goes first.
+        if (ring) continue;
+        if (c.ring || c.order < mine) return false;
+    }
+    return true;
+}
+
+float TrafficSystem::StopFor(int car) {
+    Car& c = cars_[static_cast<size_t>(car)];
+    const Path& p = paths_[static_cast<size_t>(c.path)];
+    if (p.fromLane >= 0 || p.endNode < 0) return kNone;
+    float remaining = p.length - c.s;
+    float brakeDistance = c.speed * c.speed / (2.0f * idm.comfortBrake);
+    if (remaining > std::max(claimDistance, brakeDistance + 5.0f)) return kNone;
+    if (TrafficLights* l = LightsAt(p.endNode)) {
+        switch (l->StateFor(p.edge)) {
+            case TrafficLights::Light::Green: return kNone;
+            case TrafficLights::Light::Amber:
+                // Too close to stop in comfort: go on through.
+                if (c.speed * c.speed > 2.0f * idm.comfortBrake * 1.5f * std::max(remaining, 0.1f))
+                    return kNone;
+                return remaining;
+            case TrafficLights::Light::Red: return remaining;
+        }
+    }
+    if (!roads || roads->EdgesAt(p.endNode).size() < 3) return kNone;
+    if (c.claimNode != p.endNode) {
+        if (c.claimNode >= 0) Release(c.claimNode, car);
+        c.claimNode = p.endNode;
+        Claim(p.endNode, car, c.path, p.ring, false);
+    }
+    return MayEnter(p.endNode, car, c.path, p.ring) ? kNone : remaining;
+}
+
+void TrafficSystem::Step(float dt) {
+    if (!built_) BuildPaths();
+    if (dt <= 0 || paths_.empty()) return;
+    GatherObstacles();
+    nearbyAge_ += dt;
+    for (auto& list : claims_)
+        for (JunctionClaim& c : list) c.age += dt;
+
+    // The player's rig holds the junction it is in or about to enter.
+    int playerNode = -1;
+    bool playerInside = false;
+    if (TruckController* t = TruckController::ActivePlayerVehicle();
+        t && roads && t->Object().ActiveInHierarchy()) {
+        Vec3 tp = t->Object().Position();
+        for (int n = 0; n < roads->NodeCount(); ++n) {
+            if (roads->EdgesAt(n).size() < 3) continue;
+            Vec3 d = roads->Node(n).position - tp;
+            d.y = 0;
+            float r = roads->JunctionRadius(n);
+            if (d.Length() < r + 4.0f) playerInside = true;
+            if (d.Length() < r + 12.0f) {
+                playerNode = n;
+                break;
+            }
+        }
+    }
+    if (playerNode_ >= 0 && playerNode_ != playerNode) Release(playerNode_, -1);
+    playerNode_ = playerNode;
+    if (playerNode >= 0) Claim(playerNode, -1, -2, false, playerInside);
+
+    Populate();
+
+    onPath_.resize(paths_.size());
+    for (auto& v : onPath_) v.clear();
+    for (size_t i = 0; i < cars_.size(); ++i)
+        if (cars_[i].active) onPath_[static_cast<size_t>(cars_[i].path)].push_back(static_cast<int>(i));
+
+    // Everyone decides from the same picture, then everyone moves.
+    std::vector<float> accel(cars_.size(), 0.0f);
+    for (size_t i = 0; i < cars_.size(); ++i) {
+        Car& c = cars_[i];
+        if (!c.active) continue;
+        IdmParams p = idm;
+        p.desiredSpeed = paths_[static_cast<size_t>(c.path)].limit * c.desiredSpeed;
+        float leaderSpeed = 0;
+        c.gap = LeaderGap(static_cast<int>(i), leaderSpeed);
+        float a = IdmAcceleration(p, c.speed, c.gap, leaderSpeed);
+        float stop = StopFor(static_cast<int>(i));
+        // A stop line is a leader standing still there (the car's front stops at it).
+        if (stop < kNone)
+            a = std::min(a, IdmAcceleration(p, c.speed, stop - c.halfLength + 0.8f * p.minGap, 0));
+        accel[i] = a;
+    }
+    for (size_t i = 0; i < cars_.size(); ++i) {
+        Car& c = cars_[i];
+        if (!c.active) continue;
+        c.speed = std::max(0.0f, c.speed + accel[i] * dt);
+        // Never into the vehicle ahead, whatever the model says.
+        float move = std::min(c.speed * dt, std::max(0.0f, c.gap));
+        if (move < c.speed * dt) c.speed = 0;
+        c.s += move;
+        int guard = 0;
+        while (c.s > paths_[static_cast<size_t>(c.path)].length && guard++ < 4) {
+            const Path& p = paths_[static_cast<size_t>(c.path)];
+            float over = c.s - p.length;
+            if (p.fromLane >= 0) {
+                // Out of the junction onto the next lane.
+                if (c.claimNode >= 0) Release(c.claimNode, static_cast<int>(i));
+                c.claimNode = -1;
+                c.path = p.toLane;
+                c.nextLane = PickNext(c.path);
+            } else if (c.nextLane >= 0) {
+                int node = p.endNode;
+                int from = c.path;
+                c.path = Crossing(from, c.nextLane);
+                if (c.claimNode == node) Claim(node, static_cast<int>(i), from, p.ring, true);
+            } else {
+                c.s = p.length;
+                c.speed = 0;
+                break;
+            }
+            c.s = over;
+        }
+        Place(c);
+    }
+}
+
+TrafficSystem::Outlook TrafficSystem::LookAhead(Vec3 position, Vec3 forward, float halfLength,
+                                                float halfWidth, float range) const {
+    Outlook out;
+    Vec3 f = Flat(forward);
+    for (const Car& c : cars_) {
+        if (!c.active) continue;
+        TrafficObstacle o;
+        o.centre = c.position;
+        o.forward = c.forward;
+        o.halfLength = c.halfLength;
+        o.halfWidth = c.halfWidth;
+        float gap;
+        if (InWay(position, f, halfLength, halfWidth, o, range, gap) && gap < out.gap) {
+            out.gap = gap;
+            out.leaderSpeed = std::max(0.0f, engine::Dot(c.forward, f) * c.speed);
+        }
+    }
+    if (!roads || roads->EdgeCount() == 0 || !built_) return out;
+    RoadPosition rp = roads->Nearest(position);
+    if (rp.edge < 0 || !rp.onRoad) return out;
+    const RoadEdgeDesc& d = roads->Edge(rp.edge);
+    bool fwd = engine::Dot(DirectionOf(rp.heading), f) >= 0;
+    int node = roads->FindNode(fwd ? d.to : d.from);
+    if (node < 0) return out;
+    float toNode = fwd ? roads->EdgeLength(rp.edge) - rp.s : rp.s;
+    float dist = toNode - roads->JunctionRadius(node) - halfLength;
+    if (dist < 0 || dist > range) return out;
+    if (TrafficLights* l = LightsAt(node)) {
+        TrafficLights::Light light = l->StateFor(rp.edge);
+        if (light == TrafficLights::Light::Red ||
+            (light == TrafficLights::Light::Amber && dist > 12.0f))
+            out.stopDistance = dist;
+        return out;
+    }
+    if (roads->EdgesAt(node).size() < 3) return out;
+    // Wait while a car holds the junction that asked before the rig did.
+    const auto& list = claims_[static_cast<size_t>(node)];
+    uint64_t mine = ~0ull;
+    for (const JunctionClaim& c : list)
+        if (c.car < 0) mine = c.order;
+    for (const JunctionClaim& c : list)
+        if (c.car >= 0 && (c.inside || c.order < mine) && c.age < 25.0f) out.stopDistance = dist;
+    return out;
+}
+
+float TrafficSystem::SafeSpeed(const Outlook& o, float speed) const {
+    (void)speed;
+    float gap = o.gap, leader = o.leaderSpeed;
+    if (o.stopDistance < gap) {
+        gap = o.stopDistance;
+        leader = 0;
+    }
+    if (gap >= kNone) return kNone;
+    float room = std::max(0.0f, gap - idm.minGap);
+    float stopping = std::sqrt(2.0f * idm.comfortBrake * room);
+    float following = leader + (room - idm.timeHeadway * leader) / 2.0f;
+    return std::max(0.0f, std::min(stopping + 0.5f * leader, following));
+}
+
+}  // namespace kits

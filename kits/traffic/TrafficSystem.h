@@ -1,0 +1,173 @@
+// kits/traffic: the pool of town cars kept around the player. Cars follow
+// the lanes of the road network, turn at random (seeded) at junctions, hold
+// their gap with the intelligent driver model, stop at red lights and give
+// way at junctions, and are moved by code (kinematic bodies), so they must
+// see the player's rig as a leader: it is the one thing they cannot push.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/math.h"
+#include "kits/traffic/Idm.h"
+
+namespace kits {
+
+class RoadNetwork;
+class TrafficLights;
+
+// One look of a pooled car: mesh, size (width, height, length) and paint.
+struct TrafficLook {
+    std::string mesh = "car";
+    engine::Vec3 size{2.0f, 1.5f, 4.5f};
+    std::string material = "TrafficPaint";
+    engine::Color color{0.9f, 0.9f, 0.2f, 1};
+};
+
+// Something the cars must keep clear of but do not steer: the player's rig,
+// cars that move on their own loops. Length along its forward axis.
+struct TrafficObstacle {
+    engine::Vec3 centre{};
+    engine::Vec3 forward{0, 0, 1};
+    float halfLength = 4, halfWidth = 1.3f;
+    engine::Vec3 velocity{};
+};
+
+class TrafficSystem : public engine::Component {
+    ENGINE_COMPONENT(TrafficSystem)
+public:
+    const RoadNetwork* roads = nullptr;
+    engine::SceneObject* carRoot = nullptr;  // where the pool's cars live
+    engine::SceneObject* viewer = nullptr;   // the camera: cars appear out of its sight
+    // What cars keep clear of, besides each other; the player's truck and
+    // its trailers are added each step.
+    std::vector<engine::SceneObject*> obstacles;
+    bool followPlayer = true;  // centre the pool on the player's truck
+    engine::Vec3 centre{};     // the pool's centre without a player
+    int poolSize = 24;
+    float radius = 300.0f;         // cars live within this of the centre...
+    float removeMargin = 40.0f;    // ...and go once this much beyond it
+    float hiddenDistance = 150.0f; // beyond this a car appearing goes unnoticed
+    float viewHalfAngle = 60.0f;   // degrees either side of the camera's forward
+    float leaderRange = 80.0f;
+    float spawnClearance = 25.0f;  // metres of free lane around a new car
+    int spawnTriesPerStep = 3;
+    float claimDistance = 18.0f;   // a car asks for a junction this far before it
+    IdmParams idm;
+    uint32_t seed = 1;
+    std::vector<TrafficLook> looks{TrafficLook{}};
+    std::vector<TrafficLights*> lights;  // any order; found by their node
+
+    // A car of the pool. `path` indexes Paths(); `s` is metres along it.
+    struct Car {
+        bool active = false;
+        int path = -1;
+        float s = 0;
+        float speed = 0;
+        float desiredSpeed = 0;
+        int nextLane = -1;  // the lane after the coming junction
+        int look = 0;
+        int claimNode = -1;  // the junction it has asked for
+        float halfLength = 2.25f, halfWidth = 1.0f;
+        float gap = 1e9f;  // to its leader, last step (metres, bumper to bumper)
+        engine::Vec3 position{};
+        engine::Vec3 forward{0, 0, 1};
+        engine::SceneObject* object = nullptr;
+    };
+    // A lane (from one junction's stop line to the next's) or the way
+    // across a junction from one lane into another.
+    struct Path {
+        std::vector<engine::Vec3> points;
+        std::vector<float> along;  // metres at each point
+        float length = 0;
+        int edge = -1;         // lanes: the road
+        bool forward = true;   // lanes: from -> to
+        bool ring = false;     // lanes: a one-way road (a roundabout's ring)
+        int endNode = -1;      // the junction a lane runs into, or a crossing is in
+        int fromLane = -1, toLane = -1;  // crossings
+        float limit = 13;      // m/s
+    };
+
+    const std::vector<Car>& Cars() const { return cars_; }
+    const std::vector<Path>& Paths() const { return paths_; }
+    int ActiveCount() const;
+    // The lane of `edge` in a direction, or -1.
+    int LaneOf(int edge, bool forward) const;
+    // Puts a car of the pool on a lane; -1 when the pool is full or the lane unknown.
+    int Spawn(int lane, float s, float speed);
+    void Remove(int car);
+    void RemoveAll();
+    // Lays out the lanes and junction crossings from `roads` (once; the
+    // first step does it too).
+    void Prepare() {
+        if (!built_) BuildPaths();
+    }
+    // One step of the whole traffic (Update calls it with the frame time).
+    void Step(float dt);
+    // A point and heading of a path at `s`.
+    engine::Vec3 PointOf(int path, float s, engine::Vec3* forward = nullptr) const;
+
+    // For another driver (the autopilot) at a pose: the gap to the first car
+    // ahead in its way within `range` and that car's speed, and the metres
+    // to a stop line it must stop at (a red or amber light, or a junction
+    // that another vehicle holds). Values are 1e9 when there is none.
+    struct Outlook {
+        float gap = 1e9f;
+        float leaderSpeed = 0;
+        float stopDistance = 1e9f;
+    };
+    Outlook LookAhead(engine::Vec3 position, engine::Vec3 forward, float halfLength,
+                      float halfWidth, float range) const;
+    // Speed a driver at `speed` may hold for that outlook (m/s).
+    float SafeSpeed(const Outlook& o, float speed) const;
+
+protected:
+    void OnCreate() override;
+    void OnDisable() override;
+    void Update() override;
+
+private:
+    struct JunctionClaim {
+        int car;        // -1: the player's rig
+        int entryLane;  // lane it comes from
+        uint64_t order;
+        bool inside;
+        bool ring;
+        float age;
+    };
+    void BuildPaths();
+    int Crossing(int fromLane, int toLane);
+    int PickNext(int lane);
+    TrafficLights* LightsAt(int node) const;
+    void GatherObstacles();
+    void Populate();
+    bool OutOfSight(engine::Vec3 p) const;
+    float LeaderGap(int car, float& leaderSpeed) const;
+    // Metres to the stop line ahead if the car must stop there, else 1e9.
+    float StopFor(int car);
+    bool MayEnter(int node, int car, int entryLane, bool ring) const;
+    void Claim(int node, int car, int entryLane, bool ring, bool inside);
+    void Release(int node, int car);
+    void Place(Car& c);
+    float Random01();
+    engine::Vec3 PoolCentre() const;
+
+    bool built_ = false;
+    std::vector<Car> cars_;
+    std::vector<Path> paths_;
+    std::vector<int> laneOf_;  // 2*edge + (forward ? 0 : 1) -> path or -1
+    std::unordered_map<int64_t, int> crossings_;
+    std::vector<std::vector<int>> onPath_;  // cars per path, this step
+    std::vector<std::vector<JunctionClaim>> claims_;  // per node
+    std::vector<TrafficObstacle> obstacleBoxes_;
+    std::vector<int> nearbyLanes_;
+    float nearbyAge_ = 1e9f;
+    uint64_t claimOrder_ = 0;
+    uint32_t rng_ = 0;
+    int playerNode_ = -1;
+};
+
+}  // namespace kits

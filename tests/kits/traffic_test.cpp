@@ -1,0 +1,270 @@
+// Town traffic: the car-following model, lights, right of way at a junction
+// and the pool that keeps cars around the player out of sight.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "engine/engine.h"
+#include "engine/physics.h"
+#include "kits/navigation/RoadNetwork.h"
+#include "kits/traffic/Idm.h"
+#include "kits/traffic/TrafficLights.h"
+#include "kits/traffic/TrafficSystem.h"
+
+using namespace kits;
+using engine::Engine;
+using engine::SceneObject;
+using engine::Vec3;
+
+namespace {
+
+// A cross at C with four 300 m arms; every arm ends in a dead end.
+RoadNetwork Cross() {
+    RoadNetworkDesc d;
+    d.nodes = {{"W", {-300, 0, 0}}, {"C", {0, 0, 0}}, {"E", {300, 0, 0}},
+               {"N", {0, 0, 300}},  {"S", {0, 0, -300}}};
+    auto road = [](std::string name, std::string a, std::string b) {
+        RoadEdgeDesc e;
+        e.name = std::move(name);
+        e.from = std::move(a);
+        e.to = std::move(b);
+        e.speedLimit = 13;
+        return e;
+    };
+    d.edges = {road("West", "W", "C"), road("East", "C", "E"), road("North", "C", "N"),
+               road("South", "S", "C")};
+    std::string error;
+    auto net = RoadNetwork::Build(d, &error);
+    EXPECT_TRUE(net) << error;
+    return net ? *net : RoadNetwork{};
+}
+
+struct TrafficTest : ::testing::Test {
+    Engine engine;
+    RoadNetwork roads = Cross();
+    SceneObject* root = engine.CreateObject("Cars");
+    TrafficSystem* traffic = nullptr;
+
+    void SetUp() override {
+        traffic = engine.CreateObject("Traffic")->Add<TrafficSystem>();
+        traffic->roads = &roads;
+        traffic->carRoot = root;
+        traffic->followPlayer = false;
+        traffic->poolSize = 8;
+        traffic->spawnTriesPerStep = 0;  // cars only where a test puts them
+        traffic->Prepare();
+    }
+    int Lane(const char* edge, bool forward) const {
+        return traffic->LaneOf(roads.FindEdge(edge), forward);
+    }
+    const TrafficSystem::Car& Car(int i) const { return traffic->Cars()[static_cast<size_t>(i)]; }
+    bool Crossing(int i) const {
+        return traffic->Paths()[static_cast<size_t>(Car(i).path)].fromLane >= 0;
+    }
+    // Metres from the car's front to its lane's stop line (negative past it).
+    float ToStopLine(int i) const {
+        const TrafficSystem::Car& c = Car(i);
+        return traffic->Paths()[static_cast<size_t>(c.path)].length - c.s - c.halfLength;
+    }
+    void Run(float seconds) {
+        for (float t = 0; t < seconds; t += 0.02f) traffic->Step(0.02f);
+    }
+};
+
+}  // namespace
+
+// A follower closing on a slower leader settles at the model's steady gap,
+// s0 + vT stretched by the free-road term 1/sqrt(1 - (v/v0)^4), and never
+// touches it on the way, from far behind or from too close.
+TEST(Idm, SettlesBehindASlowerLeaderAtTheSteadyGap) {
+    IdmParams p;
+    p.desiredSpeed = 14;
+    struct Case {
+        float leaderSpeed, startGap, startSpeed;
+    } cases[] = {{8, 120, 14}, {4, 60, 10}, {10, 6, 12}, {0.5f, 40, 8}};
+    for (const Case& c : cases) {
+        float gap = c.startGap, v = c.startSpeed, closest = gap;
+        for (int i = 0; i < 60 * 120; ++i) {
+            float a = IdmAcceleration(p, v, gap, c.leaderSpeed);
+            v = std::max(0.0f, v + a / 60);
+            gap += (c.leaderSpeed - v) / 60;
+            closest = std::min(closest, gap);
+        }
+        float r = c.leaderSpeed / p.desiredSpeed;
+        float steady = (p.minGap + c.leaderSpeed * p.timeHeadway) / std::sqrt(1 - r * r * r * r);
+        EXPECT_NEAR(v, c.leaderSpeed, 0.05f) << c.leaderSpeed;
+        EXPECT_NEAR(gap, steady, 0.1f) << c.leaderSpeed;
+        EXPECT_GE(gap, p.minGap + c.leaderSpeed * p.timeHeadway - 0.01f);
+        EXPECT_GT(closest, 0.5f) << c.leaderSpeed;
+    }
+    // Free road: the desired speed, not beyond.
+    EXPECT_NEAR(IdmAcceleration(p, p.desiredSpeed, 1e9f, 0), 0, 1e-4);
+    EXPECT_GT(IdmAcceleration(p, 0, 1e9f, 0), 0);
+    // Cut up at a standstill: it brakes (clamped), it does not explode.
+    EXPECT_EQ(IdmAcceleration(p, 10, 0, 0), -p.maxBrake);
+}
+
+TEST_F(TrafficTest, AQueueOnALaneKeepsItsGapsAndNobodyOverlaps) {
+    int lane = Lane("West", true);
+    int lead = traffic->Spawn(lane, 200, 3);
+    int follow = traffic->Spawn(lane, 20, 13);
+    ASSERT_GE(lead, 0);
+    ASSERT_GE(follow, 0);
+    float closest = 1e9f;
+    for (int i = 0; i < 600; ++i) {
+        traffic->Step(0.02f);
+        const auto& a = Car(lead);
+        const auto& b = Car(follow);
+        if (a.path == b.path) closest = std::min(closest, a.s - b.s - a.halfLength - b.halfLength);
+    }
+    EXPECT_GT(closest, 1.0f);
+    EXPECT_GT(Car(follow).speed, 0);
+}
+
+TEST_F(TrafficTest, ACarStopsAtARedLightBeforeTheLineAndGoesOnGreen) {
+    auto* lights = engine.CreateObject("Lights")->Add<TrafficLights>();
+    lights->Setup(roads, roads.FindNode("C"));
+    ASSERT_EQ(lights->approaches.size(), 4u);
+    // West and east share a phase; north and south the other.
+    EXPECT_EQ(lights->StateFor(roads.FindEdge("West")), lights->StateFor(roads.FindEdge("East")));
+    EXPECT_NE(lights->StateFor(roads.FindEdge("West")), lights->StateFor(roads.FindEdge("South")));
+    traffic->lights = {lights};
+    int car = traffic->Spawn(Lane("West", true), 150, 13);
+    ASSERT_GE(car, 0);
+    // The west's phase red for a long time: the car comes to rest before the line.
+    lights->greenSeconds = 1000;
+    lights->clock = lights->greenSeconds + lights->amberSeconds + lights->allRedSeconds;
+    ASSERT_EQ(lights->StateFor(roads.FindEdge("West")), TrafficLights::Light::Red);
+    Run(40);
+    EXPECT_FALSE(Crossing(car));
+    EXPECT_LT(Car(car).speed, 0.05f);
+    EXPECT_GE(ToStopLine(car), 0.0f);
+    EXPECT_LT(ToStopLine(car), 6.0f);
+    lights->clock = 0;  // green
+    Run(6);
+    EXPECT_TRUE(Crossing(car) || Car(car).path != Lane("West", true));
+}
+
+TEST_F(TrafficTest, LightsCycleGreenAmberRedAndNeverShowGreenBothWays) {
+    TrafficLights lights;
+    lights.Setup(roads, roads.FindNode("C"));
+    int west = roads.FindEdge("West"), south = roads.FindEdge("South");
+    using L = TrafficLights::Light;
+    struct Case {
+        float at;
+        L west, south;
+    } cases[] = {{0, L::Green, L::Red},    {13.9f, L::Green, L::Red}, {15, L::Amber, L::Red},
+                 {18, L::Red, L::Red},     {20, L::Red, L::Green},  {34, L::Red, L::Amber},
+                 {37, L::Red, L::Red},     {38.5f, L::Green, L::Red}};
+    for (const Case& c : cases) {
+        lights.clock = 0;
+        lights.Advance(c.at);
+        EXPECT_EQ(lights.StateFor(west), c.west) << c.at;
+        EXPECT_EQ(lights.StateFor(south), c.south) << c.at;
+    }
+    for (float t = 0; t < lights.CycleSeconds(); t += 0.25f) {
+        lights.clock = t;
+        EXPECT_FALSE(lights.StateFor(west) != L::Red && lights.StateFor(south) != L::Red) << t;
+    }
+}
+
+// Without lights the first car in the junction has it: a car arriving from
+// the side waits at its line until the junction is empty, then goes.
+TEST_F(TrafficTest, ACarGivesWayAtAJunctionToACarAlreadyCrossing) {
+    const auto& west = traffic->Paths()[static_cast<size_t>(Lane("West", true))];
+    const auto& south = traffic->Paths()[static_cast<size_t>(Lane("South", true))];
+    int first = traffic->Spawn(Lane("West", true), west.length - 8, 6);  // about to enter
+    int second = traffic->Spawn(Lane("South", true), south.length - 20, 10);
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
+    bool firstCrossed = false, secondWaited = false, secondCrossed = false;
+    for (int i = 0; i < 50 * 30; ++i) {
+        traffic->Step(0.02f);
+        if (Crossing(first)) firstCrossed = true;
+        ASSERT_FALSE(Crossing(first) && Crossing(second)) << "both in the junction at step " << i;
+        // Slowed from 10 m/s and held short of the junction while the first crosses.
+        if (Crossing(first) && !Crossing(second) && Car(second).speed < 3.0f) secondWaited = true;
+        if (Crossing(second)) secondCrossed = true;
+    }
+    EXPECT_TRUE(firstCrossed);
+    EXPECT_TRUE(secondWaited);
+    EXPECT_TRUE(secondCrossed);
+}
+
+// The pool fills itself out of the camera's sight, keeps to its radius and
+// hands back cars left behind, reusing their objects.
+TEST_F(TrafficTest, ThePoolSpawnsOutOfSightAndRemovesCarsBeyondItsRadius) {
+    SceneObject* camera = engine.CreateObject("Camera");
+    // Looking south, across the road: what lies along it either side is out of sight.
+    camera->SetPositionAndRotation({-200, 5, 0}, engine::Quat::LookRotation({0, 0, -1}));
+    traffic->viewer = camera;
+    traffic->centre = {-200, 0, 0};
+    traffic->radius = 120;
+    traffic->removeMargin = 20;
+    traffic->hiddenDistance = 150;
+    traffic->spawnTriesPerStep = 3;
+    traffic->poolSize = 6;
+    std::vector<bool> was(6, false);
+    for (int i = 0; i < 500; ++i) {
+        traffic->Step(0.02f);
+        const auto& cars = traffic->Cars();
+        for (size_t k = 0; k < cars.size(); ++k) {
+            if (cars[k].active && !was[k]) {
+                Vec3 to = cars[k].position - camera->Position();
+                to.y = 0;
+                // Appeared beside or behind the camera, never in front of it.
+                EXPECT_LT(engine::Dot(to, camera->Forward()), to.Length() * 0.5f)
+                    << "car " << k << " appeared in view";
+                EXPECT_LE(Vec3(cars[k].position - traffic->centre).Length(), 121.0f);
+            }
+            was[k] = cars[k].active;
+        }
+    }
+    EXPECT_EQ(traffic->ActiveCount(), 6);
+    // The player drives off east: the cars left behind go and new ones come.
+    traffic->centre = {250, 0, 0};
+    camera->SetPositionAndRotation({250, 5, 0}, engine::Quat::LookRotation({1, 0, 0}));
+    traffic->Step(0.02f);
+    for (const auto& c : traffic->Cars())
+        if (c.active) {
+            EXPECT_LE(Vec3(c.position - traffic->centre).Length(), 141.0f);
+        }
+    Run(10);
+    EXPECT_EQ(traffic->ActiveCount(), 6);
+    EXPECT_LE(root->Children().size(), 6u);
+    // Density off: no car stays.
+    traffic->poolSize = 0;
+    traffic->Step(0.02f);
+    EXPECT_EQ(traffic->ActiveCount(), 0);
+}
+
+// Something the cars cannot push (a rig standing across the lane) stops
+// every car behind it, and they go on once it has gone.
+TEST_F(TrafficTest, CarsNeverDriveIntoAnObstacleStandingInTheirLane) {
+    SceneObject* rig = engine.CreateObject("Rig");
+    rig->Add<engine::BoxCollider>()->size = {2.5f, 3, 16};
+    int lane = Lane("East", true);
+    Vec3 fwd;
+    Vec3 at = traffic->PointOf(lane, 150, &fwd);
+    for (float yaw : {0.0f, 90.0f}) {  // along the lane, and across it
+        rig->SetPositionAndRotation(at, engine::Quat::LookRotation(yaw == 0 ? fwd : Vec3{0, 0, 1}));
+        rig->Show();
+        traffic->obstacles = {rig};
+        traffic->RemoveAll();
+        int a = traffic->Spawn(lane, 10, 13);
+        int b = traffic->Spawn(lane, 60, 13);
+        for (int i = 0; i < 50 * 30; ++i) {
+            traffic->Step(0.02f);
+            for (int c : {a, b}) {
+                float along = engine::Dot(rig->Position() - Car(c).position, fwd);
+                float reach = yaw == 0 ? 8.0f : 1.25f;
+                ASSERT_GT(along - reach - Car(c).halfLength, 0.0f) << "car " << c << " yaw " << yaw;
+            }
+        }
+        EXPECT_LT(Car(b).speed, 0.05f);
+        rig->Hide();
+        Run(10);
+        EXPECT_GT(Car(a).s + (Car(a).path == lane ? 0.0f : 1000.0f), 160.0f);
+    }
+}

@@ -17,6 +17,7 @@
 #include "game/state/MyPrefsController.h"
 #include "kits/autopilot/Autopilot.h"
 #include "kits/navigation/RoadNetwork.h"
+#include "kits/traffic/TrafficSystem.h"
 #include "kits/vehicle/Trailer.h"
 
 namespace app {
@@ -249,6 +250,29 @@ struct Director {
 
 }  // namespace
 
+namespace {
+// The town's traffic seen from the rig's front bumper: it keeps its gap like
+// the cars do and waits where they would.
+float WayAhead(engine::Engine& engine, engine::Ref<kits::TrafficSystem>& cache,
+               kits::TruckController& truck, float braking) {
+    kits::TrafficSystem* traffic = cache.Get();
+    if (!traffic) {
+        traffic = engine.FindComponent<kits::TrafficSystem>();
+        if (!traffic) return 1e9f;
+        cache = engine::Ref<kits::TrafficSystem>(traffic);
+    }
+    if (!traffic->IsActive()) return 1e9f;
+    SceneObject& o = truck.Object();
+    auto* box = o.Get<engine::BoxCollider>();
+    float halfLength = box ? box->size.z * 0.5f + box->center.z : 4.0f;
+    float halfWidth = box ? box->size.x * 0.5f : 1.3f;
+    float speed = std::fabs(truck.ForwardSpeed()) / 3.6f;
+    kits::TrafficSystem::Outlook ahead = traffic->LookAhead(
+        o.Position(), o.Forward(), halfLength, halfWidth, 60.0f + 2.0f * speed, speed, braking);
+    return traffic->SafeSpeed(ahead, braking);
+}
+}  // namespace
+
 kits::Autopilot* FindAutopilot(engine::Engine& engine) {
     SceneObject* o = engine.Find(kObjectName);
     return o && o->ActiveInHierarchy() ? o->Get<kits::Autopilot>() : nullptr;
@@ -266,6 +290,10 @@ kits::Autopilot* SetAutopilot(engine::Engine& engine, bool on) {
         auto* ap = o->Add<kits::Autopilot>();
         auto director = std::make_shared<Director>();
         ap->planner = [director](kits::Autopilot& a) { director->Plan(a); };
+        ap->wayAhead = [&engine, cache = engine::Ref<kits::TrafficSystem>()](
+                           kits::TruckController& truck, float braking) mutable {
+            return WayAhead(engine, cache, truck, braking);
+        };
     }
     o->Show();
     return o->Get<kits::Autopilot>();

@@ -408,6 +408,31 @@ WorldData ReadWorld(const std::filesystem::path& path) {
                     car.path.push_back(p.position);
         w.traffic.push_back(std::move(car));
     }
+    if (f.Has("trafficLights")) {
+        const json& lights = f.Array("trafficLights", 0, 1000);
+        for (size_t k = 0; k < lights.size(); ++k) {
+            std::string where = f.Path("trafficLights") + "[" + std::to_string(k) + "]";
+            if (!lights[k].is_string()) f.Fail(where, "a junction name");
+            int node = w.roads.FindNode(lights[k].get<std::string>());
+            if (node < 0)
+                f.Fail(where,
+                       "a junction of this file, not \"" + lights[k].get<std::string>() + "\"");
+            if (w.roads.EdgesAt(node).size() < 3)
+                f.Fail(where, "a junction of three roads or more");
+            w.trafficLights.push_back(node);
+        }
+    }
+    if (f.Has("trafficClosed")) {
+        const json& closed = f.Array("trafficClosed", 0, 1000);
+        for (size_t k = 0; k < closed.size(); ++k) {
+            std::string where = f.Path("trafficClosed") + "[" + std::to_string(k) + "]";
+            if (!closed[k].is_string()) f.Fail(where, "a road name");
+            int edge = w.roads.FindEdge(closed[k].get<std::string>());
+            if (edge < 0)
+                f.Fail(where, "a road of this file, not \"" + closed[k].get<std::string>() + "\"");
+            w.trafficClosed.push_back(edge);
+        }
+    }
     w.presentationSpot = ReadPlacement(f.Object("presentationSpot"), w.roads);
     return w;
 }

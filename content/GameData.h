@@ -148,7 +148,9 @@ struct WorldData {
     // for a world put together by hand: then only the hills rise).
     std::shared_ptr<const GroundShape> ground;
     std::vector<TrafficCarData> traffic;
-    Placement presentationSpot;  // where the truck is shown when a level is completed
+    std::vector<int> trafficLights;  // junctions (road nodes) with lights
+    std::vector<int> trafficClosed;  // roads (edges) the town's traffic keeps out of
+    Placement presentationSpot;      // where the truck is shown when a level is completed
 };
 
 // Everything the game reads from content/data.

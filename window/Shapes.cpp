@@ -134,6 +134,30 @@ MeshData MakeCar() {
     return m;
 }
 
+MeshData MakeVan() {
+    // The car's kit in a van's shape: one tall box of body, a short bonnet,
+    // a steep windscreen and side glass only by the cab.
+    MeshData m;
+    const Color paint{1, 1, 1, 1}, glass{0.22f, 0.27f, 0.34f, 1}, tyre{0.1f, 0.1f, 0.1f, 1},
+        hub{0.9f, 0.9f, 0.9f, 1}, lamp{8, 8, 7, 1}, tail{3, 0.2f, 0.2f, 1},
+        bumper{0.35f, 0.35f, 0.38f, 1};
+    Bevelled(m, {-0.5f, -0.32f, -0.5f}, {0.5f, 0.5f, 0.3f}, 0.04f, paint);
+    Bevelled(m, {-0.5f, -0.32f, 0.3f}, {0.5f, 0.02f, 0.5f}, 0.04f, paint);  // bonnet
+    Bevelled(m, {-0.47f, 0.02f, 0.12f}, {0.47f, 0.42f, 0.36f}, 0.03f, glass);
+    for (float z : {-0.52f, 0.5f}) Block(m, {-0.5f, -0.3f, z}, {0.5f, -0.2f, z + 0.02f}, bumper);
+    for (float x : {-0.4f, 0.28f}) {
+        Block(m, {x, -0.1f, 0.5f}, {x + 0.12f, -0.02f, 0.51f}, lamp);
+        Block(m, {x, -0.05f, -0.51f}, {x + 0.12f, 0.08f, -0.5f}, tail);
+    }
+    for (float x : {-0.52f, 0.44f})
+        for (float z : {-0.36f, 0.26f}) {
+            Block(m, {x, -0.5f, z}, {x + 0.08f, -0.18f, z + 0.14f}, tyre);
+            const float out = x < 0 ? x - 0.005f : x + 0.08f;
+            Block(m, {out, -0.42f, z + 0.04f}, {out + 0.005f, -0.26f, z + 0.1f}, hub);
+        }
+    return m;
+}
+
 MeshData MakeWedge() {
     // A ramp: full height at the front (+z), nothing at the back.
     MeshData m;
@@ -269,6 +293,10 @@ const MeshData& UnitCar() {
     static const MeshData m = MakeCar();
     return m;
 }
+const MeshData& UnitVan() {
+    static const MeshData m = MakeVan();
+    return m;
+}
 const MeshData& UnitSphere() {
     static const MeshData m = MakeSphere();
     return m;
@@ -282,6 +310,7 @@ Shape GeneratedShape(std::string_view name, Vec3 size) {
     if (name == "wedge" || name == "ramp") return {&UnitWedge(), Surface::Plain};
     if (name == "arrow") return {&UnitArrow(), Surface::Plain, false};
     if (name == "car") return {&UnitCar(), Surface::Plain};
+    if (name == "van") return {&UnitVan(), Surface::Plain};
     if (name == "sphere" || name == "marker") return {&UnitSphere(), Surface::Plain};
     return {&UnitBox(), Surface::Plain};
 }

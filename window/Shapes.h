@@ -39,6 +39,7 @@ const engine::MeshData& UnitWheel();
 const engine::MeshData& UnitArrow();
 const engine::MeshData& UnitSphere();
 const engine::MeshData& UnitCar();
+const engine::MeshData& UnitVan();
 
 // Normals by face for a mesh that comes without them.
 void ComputeNormals(engine::MeshData& mesh);

@@ -8,6 +8,7 @@
 #include "content/RoadScenery.h"
 #include "content/SceneParts.h"
 #include "content/SoundCues.h"
+#include "content/TownTraffic.h"
 #include "content/driving/DrivingParts.h"
 #include "content/scenery/WorldScenery.h"
 #include "engine/physics.h"
@@ -81,6 +82,7 @@ void BuildTraffic(BuildKit& b, WorldParts& out) {
         follower->loop = true;
         car->Add<TrafficDriver>();
     }
+    BuildTownTraffic(b.e, b.world(), out.traffic, out.rccCamera);
 }
 
 void BuildPresentation(BuildKit& b, WorldParts& out) {

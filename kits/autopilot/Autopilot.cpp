@@ -148,6 +148,15 @@ bool Autopilot::Follow(TruckController& truck, float dt, bool reverse, float cap
         out_.brake = 1;
         return true;
     }
+    if (!reverse && wayAhead) {
+        // Eased down at twice the planned braking: a car turning in ahead
+        // must not make the rig stand on its brakes and throw its load.
+        float braking = looseCargo ? tuning.brakingLoose : tuning.braking;
+        float want = wayAhead(truck, braking);
+        float speedNow = std::fabs(truck.ForwardSpeed()) / 3.6f;
+        wayCap_ = std::max(want, std::min(wayCap_, speedNow) - 2.0f * braking * dt);
+        cap = std::min(cap, wayCap_);
+    }
     const TruckSpec& spec = truck.spec;
     engine::SceneObject& o = truck.Object();
     Vec3 fwd = Flat(o.Forward());

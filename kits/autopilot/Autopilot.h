@@ -77,6 +77,11 @@ public:
     bool mayStartEngine = true;
     // Called first in every frame's drive, so a game can choose the goal.
     std::function<void(Autopilot&)> planner;
+    // The fastest the way ahead allows going forward (m/s): the gap to the
+    // traffic in front, a red light, a junction another vehicle holds. None
+    // by default; it only ever slows the rig, it never steers it. Given the
+    // deceleration the autopilot plans with (m/s^2).
+    std::function<float(TruckController&, float braking)> wayAhead;
 
     // Follows `points` (at least two) from wherever the rig is near them.
     // With `stop`, comes to rest on the last point; else drives on past it.
@@ -155,6 +160,7 @@ private:
     float stuck_ = 0;    // seconds without headway while asking to move
     float backOff_ = 0;  // seconds left of backing off
     float sentThrottle_ = 0;
+    float wayCap_ = 1e9f;  // the way ahead's speed cap, eased down
 };
 
 }  // namespace kits

@@ -29,8 +29,9 @@ inline float IdmAcceleration(const IdmParams& p, float v, float gap, float leade
     float ratio = v / v0;
     float free = 1.0f - ratio * ratio * ratio * ratio;
     float dv = v - leaderSpeed;
-    float sStar = p.minGap + std::max(0.0f, v * p.timeHeadway +
-                                                v * dv / (2.0f * std::sqrt(p.maxAccel * p.comfortBrake)));
+    float sStar =
+        p.minGap + std::max(0.0f, v * p.timeHeadway +
+                                      v * dv / (2.0f * std::sqrt(p.maxAccel * p.comfortBrake)));
     float s = std::max(gap, 0.01f);
     float a = p.maxAccel * (free - (sStar / s) * (sStar / s));
     return std::clamp(a, -p.maxBrake, p.maxAccel);

@@ -63,9 +63,15 @@ void TrafficLights::Paint() {
     for (Approach& a : approaches) {
         if (!a.head) continue;
         switch (PhaseLight(a.phase)) {
-            case Light::Green: a.head->material = {"LampGreen", {0.1f, 1.0f, 0.3f, 1}}; break;
-            case Light::Amber: a.head->material = {"LampAmber", {1.0f, 0.65f, 0.05f, 1}}; break;
-            case Light::Red: a.head->material = {"LampRed", {1.0f, 0.08f, 0.05f, 1}}; break;
+            case Light::Green:
+                a.head->material = {"GlowLampGreen", {0.1f, 1.0f, 0.3f, 1}};
+                break;
+            case Light::Amber:
+                a.head->material = {"GlowLampAmber", {1.0f, 0.65f, 0.05f, 1}};
+                break;
+            case Light::Red:
+                a.head->material = {"GlowLampRed", {1.0f, 0.08f, 0.05f, 1}};
+                break;
         }
     }
 }

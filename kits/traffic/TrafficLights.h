@@ -20,9 +20,9 @@ public:
     enum class Light { Green, Amber, Red };
     struct Approach {
         int edge = -1;
-        int phase = 0;             // 0 or 1
-        engine::Vec3 stopLine{};   // centre of the incoming lane at the stop line
-        float heading = 0;         // of travel into the junction, degrees
+        int phase = 0;                     // 0 or 1
+        engine::Vec3 stopLine{};           // centre of the incoming lane at the stop line
+        float heading = 0;                 // of travel into the junction, degrees
         engine::MeshView* head = nullptr;  // the lamp that shows the state, if any
     };
 

@@ -57,8 +57,8 @@ std::vector<Vec3> Cut(const std::vector<Vec3>& pts, float a, float b) {
 // Where a box (an obstacle) lies for a car at `p` facing `f`: the gap from
 // the car's front to the box's nearest face along f, if the box is in the
 // car's way (overlaps its width) and ahead.
-bool InWay(Vec3 p, Vec3 f, float halfLength, float halfWidth, const TrafficObstacle& o,
-           float range, float& gap) {
+bool InWay(Vec3 p, Vec3 f, float halfLength, float halfWidth, const TrafficObstacle& o, float range,
+           float& gap) {
     Vec3 d = o.centre - p;
     d.y = 0;
     Vec3 r = RightOf(f);
@@ -109,6 +109,7 @@ void TrafficSystem::BuildPaths() {
     const RoadNetwork& net = *roads;
     laneOf_.assign(static_cast<size_t>(net.EdgeCount()) * 2, -1);
     for (int e = 0; e < net.EdgeCount(); ++e) {
+        if (std::find(closedRoads.begin(), closedRoads.end(), e) != closedRoads.end()) continue;
         const RoadEdgeDesc& d = net.Edge(e);
         for (bool fwd : {true, false}) {
             std::vector<RoadSample> lane = net.Lane(e, fwd);
@@ -171,8 +172,10 @@ int TrafficSystem::PickNext(int lane) {
         bool fwd = roads->FindNode(roads->Edge(e).from) == p.endNode;
         int l = LaneOf(e, fwd);
         if (l < 0) continue;
-        if (e == p.edge) back = l;  // turning round: only at a dead end
-        else options.push_back(l);
+        if (e == p.edge)
+            back = l;  // turning round: only at a dead end
+        else
+            options.push_back(l);
     }
     if (options.empty()) return back;
     size_t pick = std::min(options.size() - 1,
@@ -190,7 +193,8 @@ Vec3 TrafficSystem::PointOf(int path, float s, Vec3* forward) const {
     if (path < 0 || static_cast<size_t>(path) >= paths_.size()) return {};
     const Path& p = paths_[static_cast<size_t>(path)];
     auto it = std::upper_bound(p.along.begin(), p.along.end(), s);
-    size_t i = std::clamp<size_t>(static_cast<size_t>(it - p.along.begin()), 1, p.points.size() - 1);
+    size_t i =
+        std::clamp<size_t>(static_cast<size_t>(it - p.along.begin()), 1, p.points.size() - 1);
     float span = p.along[i] - p.along[i - 1];
     float t = span > 1e-6f ? std::clamp((s - p.along[i - 1]) / span, 0.0f, 1.0f) : 0.0f;
     if (forward) *forward = Flat(p.points[i] - p.points[i - 1]);
@@ -433,13 +437,15 @@ float TrafficSystem::StopFor(int car) {
     if (remaining > std::max(claimDistance, brakeDistance + 5.0f)) return kNone;
     if (TrafficLights* l = LightsAt(p.endNode)) {
         switch (l->StateFor(p.edge)) {
-            case TrafficLights::Light::Green: return kNone;
+            case TrafficLights::Light::Green:
+                return kNone;
             case TrafficLights::Light::Amber:
                 // Too close to stop in comfort: go on through.
                 if (c.speed * c.speed > 2.0f * idm.comfortBrake * 1.5f * std::max(remaining, 0.1f))
                     return kNone;
                 return remaining;
-            case TrafficLights::Light::Red: return remaining;
+            case TrafficLights::Light::Red:
+                return remaining;
         }
     }
     if (!roads || roads->EdgesAt(p.endNode).size() < 3) return kNone;
@@ -486,7 +492,8 @@ void TrafficSystem::Step(float dt) {
     onPath_.resize(paths_.size());
     for (auto& v : onPath_) v.clear();
     for (size_t i = 0; i < cars_.size(); ++i)
-        if (cars_[i].active) onPath_[static_cast<size_t>(cars_[i].path)].push_back(static_cast<int>(i));
+        if (cars_[i].active)
+            onPath_[static_cast<size_t>(cars_[i].path)].push_back(static_cast<int>(i));
 
     // Everyone decides from the same picture, then everyone moves.
     std::vector<float> accel(cars_.size(), 0.0f);
@@ -539,11 +546,14 @@ void TrafficSystem::Step(float dt) {
 }
 
 TrafficSystem::Outlook TrafficSystem::LookAhead(Vec3 position, Vec3 forward, float halfLength,
-                                                float halfWidth, float range) const {
+                                                float halfWidth, float range, float speed,
+                                                float braking) const {
     Outlook out;
     Vec3 f = Flat(forward);
     for (const Car& c : cars_) {
-        if (!c.active) continue;
+        // Only cars going its way: one coming the other way or across stops
+        // for the rig itself, and waiting for each other would hold both.
+        if (!c.active || engine::Dot(c.forward, f) < 0.5f) continue;
         TrafficObstacle o;
         o.centre = c.position;
         o.forward = c.forward;
@@ -565,11 +575,11 @@ TrafficSystem::Outlook TrafficSystem::LookAhead(Vec3 position, Vec3 forward, flo
     float toNode = fwd ? roads->EdgeLength(rp.edge) - rp.s : rp.s;
     float dist = toNode - roads->JunctionRadius(node) - halfLength;
     if (dist < 0 || dist > range) return out;
+    // A light or a junction that turns against a rig too close to stop
+    // gently is driven through: braking hard would throw its load.
+    if (speed * speed > 2.0f * braking * dist) return out;
     if (TrafficLights* l = LightsAt(node)) {
-        TrafficLights::Light light = l->StateFor(rp.edge);
-        if (light == TrafficLights::Light::Red ||
-            (light == TrafficLights::Light::Amber && dist > 12.0f))
-            out.stopDistance = dist;
+        if (l->StateFor(rp.edge) != TrafficLights::Light::Green) out.stopDistance = dist;
         return out;
     }
     if (roads->EdgesAt(node).size() < 3) return out;
@@ -583,8 +593,7 @@ TrafficSystem::Outlook TrafficSystem::LookAhead(Vec3 position, Vec3 forward, flo
     return out;
 }
 
-float TrafficSystem::SafeSpeed(const Outlook& o, float speed) const {
-    (void)speed;
+float TrafficSystem::SafeSpeed(const Outlook& o, float braking) const {
     float gap = o.gap, leader = o.leaderSpeed;
     if (o.stopDistance < gap) {
         gap = o.stopDistance;
@@ -592,7 +601,7 @@ float TrafficSystem::SafeSpeed(const Outlook& o, float speed) const {
     }
     if (gap >= kNone) return kNone;
     float room = std::max(0.0f, gap - idm.minGap);
-    float stopping = std::sqrt(2.0f * idm.comfortBrake * room);
+    float stopping = std::sqrt(2.0f * braking * room);
     float following = leader + (room - idm.timeHeadway * leader) / 2.0f;
     return std::max(0.0f, std::min(stopping + 0.5f * leader, following));
 }

@@ -48,18 +48,20 @@ public:
     bool followPlayer = true;  // centre the pool on the player's truck
     engine::Vec3 centre{};     // the pool's centre without a player
     int poolSize = 24;
-    float radius = 300.0f;         // cars live within this of the centre...
-    float removeMargin = 40.0f;    // ...and go once this much beyond it
-    float hiddenDistance = 150.0f; // beyond this a car appearing goes unnoticed
-    float viewHalfAngle = 60.0f;   // degrees either side of the camera's forward
+    float radius = 300.0f;          // cars live within this of the centre...
+    float removeMargin = 40.0f;     // ...and go once this much beyond it
+    float hiddenDistance = 150.0f;  // beyond this a car appearing goes unnoticed
+    float viewHalfAngle = 60.0f;    // degrees either side of the camera's forward
     float leaderRange = 80.0f;
     float spawnClearance = 25.0f;  // metres of free lane around a new car
     int spawnTriesPerStep = 3;
-    float claimDistance = 18.0f;   // a car asks for a junction this far before it
+    float claimDistance = 18.0f;  // a car asks for a junction this far before it
     IdmParams idm;
     uint32_t seed = 1;
     std::vector<TrafficLook> looks{TrafficLook{}};
     std::vector<TrafficLights*> lights;  // any order; found by their node
+    // Roads the cars keep out of (yards, where loads stand waiting).
+    std::vector<int> closedRoads;
 
     // A car of the pool. `path` indexes Paths(); `s` is metres along it.
     struct Car {
@@ -83,12 +85,12 @@ public:
         std::vector<engine::Vec3> points;
         std::vector<float> along;  // metres at each point
         float length = 0;
-        int edge = -1;         // lanes: the road
-        bool forward = true;   // lanes: from -> to
-        bool ring = false;     // lanes: a one-way road (a roundabout's ring)
-        int endNode = -1;      // the junction a lane runs into, or a crossing is in
+        int edge = -1;                   // lanes: the road
+        bool forward = true;             // lanes: from -> to
+        bool ring = false;               // lanes: a one-way road (a roundabout's ring)
+        int endNode = -1;                // the junction a lane runs into, or a crossing is in
         int fromLane = -1, toLane = -1;  // crossings
-        float limit = 13;      // m/s
+        float limit = 13;                // m/s
     };
 
     const std::vector<Car>& Cars() const { return cars_; }
@@ -110,19 +112,20 @@ public:
     // A point and heading of a path at `s`.
     engine::Vec3 PointOf(int path, float s, engine::Vec3* forward = nullptr) const;
 
-    // For another driver (the autopilot) at a pose: the gap to the first car
-    // ahead in its way within `range` and that car's speed, and the metres
-    // to a stop line it must stop at (a red or amber light, or a junction
-    // that another vehicle holds). Values are 1e9 when there is none.
+    // For another driver (the autopilot) at a pose, going at `speed` and
+    // braking at `braking` m/s^2 at most: the gap to the first car ahead
+    // going its way within `range` and that car's speed, and the metres to
+    // a stop line it must stop at (a red or amber light, or a junction that
+    // another vehicle holds) and can stop at. 1e9 when there is none.
     struct Outlook {
         float gap = 1e9f;
         float leaderSpeed = 0;
         float stopDistance = 1e9f;
     };
     Outlook LookAhead(engine::Vec3 position, engine::Vec3 forward, float halfLength,
-                      float halfWidth, float range) const;
-    // Speed a driver at `speed` may hold for that outlook (m/s).
-    float SafeSpeed(const Outlook& o, float speed) const;
+                      float halfWidth, float range, float speed, float braking) const;
+    // Speed a driver braking at `braking` may hold for that outlook (m/s).
+    float SafeSpeed(const Outlook& o, float braking) const;
 
 protected:
     void OnCreate() override;
@@ -160,7 +163,7 @@ private:
     std::vector<Path> paths_;
     std::vector<int> laneOf_;  // 2*edge + (forward ? 0 : 1) -> path or -1
     std::unordered_map<int64_t, int> crossings_;
-    std::vector<std::vector<int>> onPath_;  // cars per path, this step
+    std::vector<std::vector<int>> onPath_;            // cars per path, this step
     std::vector<std::vector<JunctionClaim>> claims_;  // per node
     std::vector<TrafficObstacle> obstacleBoxes_;
     std::vector<int> nearbyLanes_;

@@ -22,8 +22,11 @@ namespace {
 // A cross at C with four 300 m arms; every arm ends in a dead end.
 RoadNetwork Cross() {
     RoadNetworkDesc d;
-    d.nodes = {{"W", {-300, 0, 0}}, {"C", {0, 0, 0}}, {"E", {300, 0, 0}},
-               {"N", {0, 0, 300}},  {"S", {0, 0, -300}}};
+    d.nodes = {{"W", {-300, 0, 0}},
+               {"C", {0, 0, 0}},
+               {"E", {300, 0, 0}},
+               {"N", {0, 0, 300}},
+               {"S", {0, 0, -300}}};
     auto road = [](std::string name, std::string a, std::string b) {
         RoadEdgeDesc e;
         e.name = std::move(name);
@@ -154,9 +157,9 @@ TEST_F(TrafficTest, LightsCycleGreenAmberRedAndNeverShowGreenBothWays) {
     struct Case {
         float at;
         L west, south;
-    } cases[] = {{0, L::Green, L::Red},    {13.9f, L::Green, L::Red}, {15, L::Amber, L::Red},
-                 {18, L::Red, L::Red},     {20, L::Red, L::Green},  {34, L::Red, L::Amber},
-                 {37, L::Red, L::Red},     {38.5f, L::Green, L::Red}};
+    } cases[] = {{0, L::Green, L::Red}, {13.9f, L::Green, L::Red}, {15, L::Amber, L::Red},
+                 {18, L::Red, L::Red},  {20, L::Red, L::Green},    {34, L::Red, L::Amber},
+                 {37, L::Red, L::Red},  {38.5f, L::Green, L::Red}};
     for (const Case& c : cases) {
         lights.clock = 0;
         lights.Advance(c.at);

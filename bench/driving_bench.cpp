@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/engine.h"
 #include "engine/physics.h"
 #include "engine/store.h"
+#include "kits/traffic/TrafficSystem.h"
 
 namespace {
 
@@ -22,9 +24,10 @@ constexpr int kStepsPerIteration = 5;   // 0.1 s of 0.02 s fixed steps
 struct DrivingScene {
     engine::MemoryStore store;
     std::unique_ptr<engine::Engine> engine;
-    DrivingScene() {
+    explicit DrivingScene(int trafficDensity = 2) {
         engine::InstallStore(&store);
         store.SetInt("CurrentLevel", kLevel);
+        store.SetInt("TrafficDensity", trafficDensity);
         engine = std::make_unique<engine::Engine>();
         content::RegisterScenes(*engine);
         engine->LoadSceneNow("GamePlay");
@@ -42,6 +45,36 @@ void BM_DrivingSceneFrames(benchmark::State& state) {
     state.counters["bodies"] = static_cast<double>(scene.engine->GetPhysics().BodyCount());
 }
 BENCHMARK(BM_DrivingSceneFrames)->Unit(benchmark::kMicrosecond);
+
+// The same with the town's traffic off (0) and at its densest (3): what the
+// pool costs the whole frame, physics of its bodies included.
+void BM_DrivingSceneTrafficDensity(benchmark::State& state) {
+    DrivingScene scene(static_cast<int>(state.range(0)));
+    for (auto _ : state) scene.engine->RunFrames(kFramesPerIteration);
+    auto* traffic = scene.engine->FindComponent<kits::TrafficSystem>();
+    state.counters["cars"] = traffic ? traffic->ActiveCount() : 0;
+}
+BENCHMARK(BM_DrivingSceneTrafficDensity)->Arg(0)->Arg(3)->Unit(benchmark::kMicrosecond);
+
+// One frame of the traffic model alone with a full pool of 40 around the
+// rig: lanes, leaders, lights, right of way, spawning and placing the cars.
+// The goal is 1 us a car a frame or less (see the per-car counter).
+void BM_TrafficFrame40Cars(benchmark::State& state) {
+    DrivingScene scene(3);
+    auto* traffic = scene.engine->FindComponent<kits::TrafficSystem>();
+    if (!traffic) {
+        state.SkipWithError("no traffic in the scene");
+        return;
+    }
+    for (int i = 0; i < 600 && traffic->ActiveCount() < 40; ++i) traffic->Step(1.0f / 60);
+    for (auto _ : state) traffic->Step(1.0f / 60);
+    int cars = traffic->ActiveCount();
+    state.counters["cars"] = cars;
+    state.counters["per_car"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * std::max(cars, 1),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_TrafficFrame40Cars)->Unit(benchmark::kMicrosecond);
 
 // The same collision objects (shapes shared, placements and masses copied) in a
 // world of Bullet's own, with nothing else around it.

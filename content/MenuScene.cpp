@@ -26,6 +26,7 @@
 #include "game/frontend/ShopController.h"
 #include "game/state/CoinPayout.h"
 #include "kits/extras/DailyRewards.h"
+#include "kits/traffic/TrafficDensity.h"
 #include "kits/vehicle/SteeringSetting.h"
 
 namespace content {
@@ -184,6 +185,18 @@ private:
                 &MenuPicture(p, w + "OffSelected", {1040, y + 55, 200, 12}, kAccentColor)->Object();
             off->Hide();
         };
+        // Town traffic: four buttons, the stored choice marked like the control scheme.
+        auto* density = system_->Add<kits::TrafficDensityChooser>();
+        MenuLabel(p, "TrafficLabel", "TRAFFIC", {400, 470, 360, 80}, 40);
+        const char* levels[] = {"OFF", "LOW", "NORMAL", "HIGH"};
+        for (int i = 0; i < 4; ++i) {
+            const float x = 800.0f + 250.0f * static_cast<float>(i);
+            const std::string name = std::string("Traffic") + levels[i];
+            MenuButton(p, name + "Button", levels[i], {x, 470, 230, 90}, density,
+                       "ChooseTrafficDensity", i);
+            density->marks.push_back(
+                &MenuPicture(p, name + "Selected", {x, 525, 230, 12}, kAccentColor)->Object());
+        }
         toggle("Music", 580, "MusicEnable", settings->musicOn, settings->musicOff);
         toggle("Sounds", 690, "SoundEnable", settings->soundOn, settings->soundOff);
 

@@ -40,7 +40,8 @@ void BuildTownTraffic(engine::Engine& e, const WorldData& world, SceneObject* ho
     traffic->viewer = camera;
     traffic->looks = Looks();
     traffic->poolSize = kits::TrafficPoolSize(kits::StoredTrafficDensity());
-    traffic->seed = 20261225;
+    // From the game's seed, so a seeded run meets the same traffic.
+    traffic->seed = static_cast<uint32_t>(e.Rng().Range(1, 1 << 30));
     traffic->closedRoads = world.trafficClosed;
     // Trucks and cars moved along their own paths (loops, a race, a level's
     // scripted truck) do not follow the pool's rules: keep clear of them.

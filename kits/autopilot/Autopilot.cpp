@@ -154,6 +154,18 @@ bool Autopilot::Follow(TruckController& truck, float dt, bool reverse, float cap
         float braking = looseCargo ? tuning.brakingLoose : tuning.braking;
         float want = wayAhead(truck, braking);
         float speedNow = std::fabs(truck.ForwardSpeed()) / 3.6f;
+        // Held still for long by the way ahead (a knot of traffic that waits
+        // for the rig as the rig waits for it): creep on for a while. The
+        // cars stop for the rig, and what it still meets, Unstick backs off.
+        heldByWay_ = want < 0.3f && speedNow < 0.3f ? heldByWay_ + dt : 0.0f;
+        if (heldByWay_ > 12.0f) {
+            pushOn_ = 6.0f;
+            heldByWay_ = 0;
+        }
+        if (pushOn_ > 0) {
+            pushOn_ -= dt;
+            want = 1e9f;
+        }
         wayCap_ = std::max(want, std::min(wayCap_, speedNow) - 2.0f * braking * dt);
         cap = std::min(cap, wayCap_);
     }

@@ -161,6 +161,8 @@ private:
     float backOff_ = 0;  // seconds left of backing off
     float sentThrottle_ = 0;
     float wayCap_ = 1e9f;  // the way ahead's speed cap, eased down
+    float heldByWay_ = 0;  // seconds stood still for it
+    float pushOn_ = 0;     // seconds left of driving on regardless
 };
 
 }  // namespace kits

@@ -24,6 +24,11 @@ Vec3 Flat(Vec3 v) {
     return l > 1e-4f ? v * (1.0f / l) : Vec3{0, 0, 1};
 }
 Vec3 RightOf(Vec3 f) { return {f.z, 0, -f.x}; }
+float FlatDistance(Vec3 a, Vec3 b) {
+    Vec3 d = a - b;
+    d.y = 0;
+    return d.Length();
+}
 
 void Measure(TrafficSystem::Path& p) {
     p.along.assign(p.points.size(), 0.0f);
@@ -216,11 +221,13 @@ int TrafficSystem::Spawn(int lane, float s, float speed) {
         c.speed = std::max(0.0f, speed);
         c.nextLane = PickNext(lane);
         c.claimNode = -1;
+        c.heldByRig = 0;
+        c.stillFor = 0;
         c.look = looks.empty() ? 0 : static_cast<int>(i % looks.size());
         TrafficLook look = looks.empty() ? TrafficLook{} : looks[static_cast<size_t>(c.look)];
         c.halfLength = look.size.z * 0.5f;
         c.halfWidth = look.size.x * 0.5f;
-        // Some drive a little under the limit, so queues form and break up.
+        // Some a little under the limit, so queues form and break up.
         c.desiredSpeed = 0.8f + 0.2f * Random01();
         if (!c.object && carRoot) {
             c.object = GetEngine().CreateObject("TrafficCar" + std::to_string(i + 1), carRoot);
@@ -353,10 +360,11 @@ void TrafficSystem::Populate() {
     }
 }
 
-float TrafficSystem::LeaderGap(int car, float& leaderSpeed) const {
+float TrafficSystem::LeaderGap(int car, float& leaderSpeed, bool& obstacle) const {
     const Car& me = cars_[static_cast<size_t>(car)];
     float best = kNone;
     leaderSpeed = 0;
+    obstacle = false;
     // Along my path, then the path after it, then the one after that.
     int path = me.path;
     float offset = -me.s;
@@ -392,6 +400,7 @@ float TrafficSystem::LeaderGap(int car, float& leaderSpeed) const {
             gap < best) {
             best = gap;
             leaderSpeed = std::max(0.0f, engine::Dot(o.velocity, me.forward));
+            obstacle = true;
         }
     }
     return best;
@@ -417,10 +426,20 @@ bool TrafficSystem::MayEnter(int node, int car, int entryLane, bool ring) const 
     uint64_t mine = ~0ull;
     for (const JunctionClaim& c : list)
         if (c.car == car) mine = c.order;
+    Vec3 at = roads->Node(node).position;
+    float mineAway = FlatDistance(cars_[static_cast<size_t>(car)].position, at);
     for (const JunctionClaim& c : list) {
         if (c.car == car || (c.entryLane == entryLane && c.car >= 0)) continue;
         if (c.age > 25.0f && !c.inside) continue;  // a claim that never moves breaks no tie
         if (c.inside) return false;
+        // The rig and a car settle it by who is nearer: the rig may be
+        // queueing behind this very car.
+        if (c.car < 0) {
+            const Car& me = cars_[static_cast<size_t>(car)];
+            bool behind = engine::Dot(playerAt_ - me.position, me.forward) < 0;
+            if (!behind && FlatDistance(playerAt_, at) < mineAway) return false;
+            continue;
+        }
         // The ring has the right of way; elsewhere the first to ask goes first.
         if (ring) continue;
         if (c.ring || c.order < mine) return false;
@@ -435,7 +454,9 @@ float TrafficSystem::StopFor(int car) {
     float remaining = p.length - c.s;
     float brakeDistance = c.speed * c.speed / (2.0f * idm.comfortBrake);
     if (remaining > std::max(claimDistance, brakeDistance + 5.0f)) return kNone;
+    redLight_ = false;
     if (TrafficLights* l = LightsAt(p.endNode)) {
+        redLight_ = true;
         switch (l->StateFor(p.edge)) {
             case TrafficLights::Light::Green:
                 return kNone;
@@ -471,6 +492,7 @@ void TrafficSystem::Step(float dt) {
     if (TruckController* t = TruckController::ActivePlayerVehicle();
         t && roads && t->Object().ActiveInHierarchy()) {
         Vec3 tp = t->Object().Position();
+        playerAt_ = tp;
         for (int n = 0; n < roads->NodeCount(); ++n) {
             if (roads->EdgesAt(n).size() < 3) continue;
             Vec3 d = roads->Node(n).position - tp;
@@ -503,9 +525,15 @@ void TrafficSystem::Step(float dt) {
         IdmParams p = idm;
         p.desiredSpeed = paths_[static_cast<size_t>(c.path)].limit * c.desiredSpeed;
         float leaderSpeed = 0;
-        c.gap = LeaderGap(static_cast<int>(i), leaderSpeed);
+        bool rig = false;
+        c.gap = LeaderGap(static_cast<int>(i), leaderSpeed, rig);
+        // A car and the rig each waiting for the other would wait for ever:
+        // after a while the car gives up and goes back to the pool.
+        c.heldByRig = rig && c.speed < 0.1f && leaderSpeed < 0.3f ? c.heldByRig + dt : 0.0f;
+        c.stillFor = c.speed < 0.1f ? c.stillFor + dt : 0.0f;
         float a = IdmAcceleration(p, c.speed, c.gap, leaderSpeed);
         float stop = StopFor(static_cast<int>(i));
+        if (stop < kNone && redLight_) c.stillFor = 0;  // waiting its turn at lights is no jam
         // A stop line is a leader standing still there (the car's front stops at it).
         if (stop < kNone)
             a = std::min(a, IdmAcceleration(p, c.speed, stop - c.halfLength + 0.8f * p.minGap, 0));
@@ -513,6 +541,8 @@ void TrafficSystem::Step(float dt) {
     }
     for (size_t i = 0; i < cars_.size(); ++i) {
         Car& c = cars_[i];
+        if (c.active && (c.heldByRig > rigStandoffSeconds || c.stillFor > jamSeconds))
+            Remove(static_cast<int>(i));
         if (!c.active) continue;
         c.speed = std::max(0.0f, c.speed + accel[i] * dt);
         // Never into the vehicle ahead, whatever the model says.
@@ -551,16 +581,18 @@ TrafficSystem::Outlook TrafficSystem::LookAhead(Vec3 position, Vec3 forward, flo
     Outlook out;
     Vec3 f = Flat(forward);
     for (const Car& c : cars_) {
-        // Only cars going its way: one coming the other way or across stops
-        // for the rig itself, and waiting for each other would hold both.
-        if (!c.active || engine::Dot(c.forward, f) < 0.5f) continue;
+        // Cars going its way; one coming the other way or across stops for
+        // the rig itself, so only one right in front of it counts.
+        if (!c.active) continue;
+        bool along = engine::Dot(c.forward, f) >= 0.5f;
         TrafficObstacle o;
         o.centre = c.position;
         o.forward = c.forward;
         o.halfLength = c.halfLength;
         o.halfWidth = c.halfWidth;
         float gap;
-        if (InWay(position, f, halfLength, halfWidth, o, range, gap) && gap < out.gap) {
+        if (InWay(position, f, halfLength, halfWidth, o, along ? range : 8.0f, gap) &&
+            gap < out.gap) {
             out.gap = gap;
             out.leaderSpeed = std::max(0.0f, engine::Dot(c.forward, f) * c.speed);
         }
@@ -583,13 +615,14 @@ TrafficSystem::Outlook TrafficSystem::LookAhead(Vec3 position, Vec3 forward, flo
         return out;
     }
     if (roads->EdgesAt(node).size() < 3) return out;
-    // Wait while a car holds the junction that asked before the rig did.
-    const auto& list = claims_[static_cast<size_t>(node)];
-    uint64_t mine = ~0ull;
-    for (const JunctionClaim& c : list)
-        if (c.car < 0) mine = c.order;
-    for (const JunctionClaim& c : list)
-        if (c.car >= 0 && (c.inside || c.order < mine) && c.age < 25.0f) out.stopDistance = dist;
+    // Wait while a car is crossing the junction. Not for one standing in
+    // it (it waits for the rig, or for something the rig cannot change),
+    // nor for one still coming: the cars give way to a rig nearer than them.
+    int ownLane = LaneOf(rp.edge, fwd);
+    for (const JunctionClaim& c : claims_[static_cast<size_t>(node)]) {
+        if (c.car < 0 || c.entryLane == ownLane || !c.inside) continue;
+        if (cars_[static_cast<size_t>(c.car)].speed > 0.5f) out.stopDistance = dist;
+    }
     return out;
 }
 

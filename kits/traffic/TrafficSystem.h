@@ -55,7 +55,10 @@ public:
     float leaderRange = 80.0f;
     float spawnClearance = 25.0f;  // metres of free lane around a new car
     int spawnTriesPerStep = 3;
-    float claimDistance = 18.0f;  // a car asks for a junction this far before it
+    float claimDistance = 18.0f;      // a car asks for a junction this far before it
+    float rigStandoffSeconds = 6.0f;  // a car held this long by a standing rig leaves
+    // A car stuck this long (a knot no rule untangles) goes back to the pool.
+    float jamSeconds = 20.0f;
     IdmParams idm;
     uint32_t seed = 1;
     std::vector<TrafficLook> looks{TrafficLook{}};
@@ -72,7 +75,9 @@ public:
         float desiredSpeed = 0;
         int nextLane = -1;  // the lane after the coming junction
         int look = 0;
-        int claimNode = -1;  // the junction it has asked for
+        int claimNode = -1;   // the junction it has asked for
+        float heldByRig = 0;  // seconds stood still behind a standing obstacle
+        float stillFor = 0;   // seconds stood still, lights aside
         float halfLength = 2.25f, halfWidth = 1.0f;
         float gap = 1e9f;  // to its leader, last step (metres, bumper to bumper)
         engine::Vec3 position{};
@@ -148,7 +153,8 @@ private:
     void GatherObstacles();
     void Populate();
     bool OutOfSight(engine::Vec3 p) const;
-    float LeaderGap(int car, float& leaderSpeed) const;
+    // `obstacle`: the leader is one of the obstacles (the rig), not a car.
+    float LeaderGap(int car, float& leaderSpeed, bool& obstacle) const;
     // Metres to the stop line ahead if the car must stop there, else 1e9.
     float StopFor(int car);
     bool MayEnter(int node, int car, int entryLane, bool ring) const;
@@ -171,6 +177,8 @@ private:
     uint64_t claimOrder_ = 0;
     uint32_t rng_ = 0;
     int playerNode_ = -1;
+    bool redLight_ = false;  // the last StopFor was for lights
+    engine::Vec3 playerAt_{};
 };
 
 }  // namespace kits

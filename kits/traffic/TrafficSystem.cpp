@@ -229,19 +229,21 @@ int TrafficSystem::Spawn(int lane, float s, float speed) {
         c.halfWidth = look.size.x * 0.5f;
         // Some a little under the limit, so queues form and break up.
         c.desiredSpeed = 0.8f + 0.2f * Random01();
-        if (!c.object && carRoot) {
-            c.object = GetEngine().CreateObject("TrafficCar" + std::to_string(i + 1), carRoot);
-            auto* box = c.object->Add<engine::BoxCollider>();
+        if (!c.Object() && carRoot) {
+            engine::SceneObject* o =
+                GetEngine().CreateObject("TrafficCar" + std::to_string(i + 1), carRoot);
+            auto* box = o->Add<engine::BoxCollider>();
             box->size = look.size;
             box->center = {0, look.size.y * 0.5f, 0};
-            c.object->Add<engine::RigidBody>()->isKinematic = true;
-            auto* view = c.object->Add<engine::MeshView>();
+            o->Add<engine::RigidBody>()->isKinematic = true;
+            auto* view = o->Add<engine::MeshView>();
+            c.view = view;
             view->mesh = look.mesh;
             view->size = look.size;
             view->material = {look.material, look.color};
         }
         Place(c);
-        if (c.object) c.object->Show();
+        if (engine::SceneObject* o = c.Object()) o->Show();
         return static_cast<int>(i);
     }
     return -1;
@@ -253,7 +255,7 @@ void TrafficSystem::Remove(int car) {
     if (!c.active) return;
     if (c.claimNode >= 0) Release(c.claimNode, car);
     c.active = false;
-    if (c.object) c.object->Hide();
+    if (engine::SceneObject* o = c.Object()) o->Hide();
 }
 
 void TrafficSystem::RemoveAll() {
@@ -262,8 +264,8 @@ void TrafficSystem::RemoveAll() {
 
 void TrafficSystem::Place(Car& c) {
     c.position = PointOf(c.path, c.s, &c.forward);
-    if (c.object)
-        c.object->SetPositionAndRotation(c.position, engine::Quat::LookRotation(c.forward));
+    if (engine::SceneObject* o = c.Object())
+        o->SetPositionAndRotation(c.position, engine::Quat::LookRotation(c.forward));
 }
 
 Vec3 TrafficSystem::PoolCentre() const {
@@ -560,10 +562,12 @@ void TrafficSystem::Step(float dt) {
                 c.path = p.toLane;
                 c.nextLane = PickNext(c.path);
             } else if (c.nextLane >= 0) {
+                // Copied first: laying out a new crossing may move the paths.
                 int node = p.endNode;
+                bool ring = p.ring;
                 int from = c.path;
                 c.path = Crossing(from, c.nextLane);
-                if (c.claimNode == node) Claim(node, static_cast<int>(i), from, p.ring, true);
+                if (c.claimNode == node) Claim(node, static_cast<int>(i), from, ring, true);
             } else {
                 c.s = p.length;
                 c.speed = 0;

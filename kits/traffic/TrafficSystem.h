@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/engine.h"
 #include "engine/math.h"
+#include "engine/render.h"
 #include "kits/traffic/Idm.h"
 
 namespace kits {
@@ -82,7 +84,9 @@ public:
         float gap = 1e9f;  // to its leader, last step (metres, bumper to bumper)
         engine::Vec3 position{};
         engine::Vec3 forward{0, 0, 1};
-        engine::SceneObject* object = nullptr;
+        // The car's look; checked, as the scene may have destroyed the car first.
+        engine::Ref<engine::MeshView> view;
+        engine::SceneObject* Object() const { return view ? &view->Object() : nullptr; }
     };
     // A lane (from one junction's stop line to the next's) or the way
     // across a junction from one lane into another.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "content/GameData.h"
 #include "kits/navigation/RoadNetwork.h"
@@ -482,19 +483,32 @@ private:
             field.position = c;
             field.position.y = kGroundTop;
             field.yaw = 0;
-            field.size = {rng.Range(36, 42), 0.04f, rng.Range(48, 55)};
+            const Vec3 full{rng.Range(36, 42), 0.04f, rng.Range(48, 55)};
             field.color = kCrops[static_cast<size_t>(rng.Pick(static_cast<int>(kCrops.size())))];
-            // The fence round it needs room too.
-            SceneryPiece fenced = field;
-            fenced.size.x += 4;
-            fenced.size.z += 4;
-            if (clear_.Meets(FootprintOf(fenced), 0.4f) || taken_.Meets(FootprintOf(fenced)))
-                continue;
+            // A plot that a road or the yard cuts into still takes a smaller
+            // field: a farm seen from the road is mostly its fields.
+            bool fits = false;
+            for (float share : {1.0f, 0.75f, 0.55f, 0.4f}) {
+                field.size = {full.x * share, full.y, full.z * share};
+                // The fence round it needs room too.
+                SceneryPiece fenced = field;
+                fenced.size.x += 4;
+                fenced.size.z += 4;
+                if (!clear_.Meets(FootprintOf(fenced), 0.4f) &&
+                    !taken_.Meets(FootprintOf(fenced))) {
+                    fits = true;
+                    break;
+                }
+            }
+            if (!fits) continue;
             Place(field, 0.4f);
             Vec3 across = Right(field.yaw), along = Dir(field.yaw);
             // Rows of the crop, the long way.
-            Color row = Shade(field.color, 0.8f);
+            // Rows in two shades over the field's own, so the stripes read from afar.
+            const std::array<Color, 2> rows{Shade(field.color, 0.72f), Shade(field.color, 1.15f)};
+            int stripe = 0;
             for (float x = -field.size.x * 0.5f + 1.5f; x < field.size.x * 0.5f - 1.0f; x += 2.5f) {
+                const Color row = rows[static_cast<size_t>(stripe++ % 2)];
                 SceneryPiece r;
                 r.kind = PieceKind::CropRow;
                 r.position = c + across * x;
@@ -902,7 +916,7 @@ private:
             const std::vector<int>& edges = roads_.EdgesAt(node);
             if (edges.size() < 3) continue;
             // Which way each place lies from here.
-            std::vector<std::string> way(edges.size());
+            std::vector<std::vector<std::pair<float, std::string>>> ways(edges.size());
             for (size_t p = 0; p < places.size(); ++p) {
                 float best = 1e30f;
                 size_t bestEdge = 0;
@@ -927,10 +941,15 @@ private:
                         bestEdge = k;
                     }
                 }
-                if (best < 1e29f) {
-                    std::string& w = way[bestEdge];
-                    w += (w.empty() ? "" : "\n") + places[p].name;
-                }
+                if (best < 1e29f) ways[bestEdge].emplace_back(best, places[p].name);
+            }
+            // The two nearest places each way: more lines than that are too
+            // small to read from a cab in passing.
+            std::vector<std::string> way(edges.size());
+            for (size_t k = 0; k < edges.size(); ++k) {
+                std::sort(ways[k].begin(), ways[k].end());
+                for (size_t q = 0; q < ways[k].size() && q < 2; ++q)
+                    way[k] += (way[k].empty() ? "" : "\n") + ways[k][q].second;
             }
             for (size_t k = 0; k < edges.size(); ++k) {
                 int e = edges[k];

@@ -11,6 +11,7 @@
 #include "content/GameData.h"
 #include "content/RoadScenery.h"
 #include "content/scenery/SceneryPlacement.h"
+#include "content/scenery/SignLettering.h"
 #include "engine/engine.h"
 #include "engine/render.h"
 
@@ -282,8 +283,6 @@ KindMesh Make(PieceKind kind) {
             Box(m, {-1.7f, 2.2f, -0.1f}, {1.7f, 4.2f, 0.1f}, kTint);
             Box(m, {-1.6f, 2.3f, 0.1f}, {1.6f, 2.36f, 0.12f}, Own(0.95f, 0.95f, 0.95f));
             Box(m, {-1.6f, 4.04f, 0.1f}, {1.6f, 4.1f, 0.12f}, Own(0.95f, 0.95f, 0.95f));
-            for (float y : {2.6f, 3.1f, 3.6f})
-                Box(m, {-1.2f, y, 0.1f}, {1.2f, y + 0.22f, 0.12f}, Own(0.9f, 0.9f, 0.9f));
             break;
         case PieceKind::SpeedSign: {
             k.nominal = {0.9f, 2.8f, 0.3f};
@@ -303,8 +302,6 @@ KindMesh Make(PieceKind kind) {
                      c - Vec3{0, 0, 0.03f}, c - Vec3{0, 0, 0.03f}, {0, 0, -1},
                      Own(0.6f, 0.6f, 0.62f));
             }
-            Box(m, {-0.15f, 2.2f, 0.067f}, {-0.03f, 2.5f, 0.07f}, Own(0.05f, 0.05f, 0.05f));
-            Box(m, {0.03f, 2.2f, 0.067f}, {0.15f, 2.5f, 0.07f}, Own(0.05f, 0.05f, 0.05f));
             break;
         }
         case PieceKind::HorizonHill:
@@ -398,16 +395,19 @@ const std::vector<SceneryPiece>& CachedScenery(const GameData& data) {
     return pieces;
 }
 
-}  // namespace
+// What a sign says, in the sign's own unstretched frame (see the kinds' meshes).
+MeshData Lettering(const SceneryPiece& p) {
+    MeshData m;
+    if (p.label.empty()) return m;
+    if (p.kind == PieceKind::DirectionSign)
+        LetterSign(m, p.label, {-1.55f, 1.55f, 2.45f, 3.95f, 0.125f}, Own(0.95f, 0.95f, 0.95f));
+    else if (p.kind == PieceKind::SpeedSign)
+        LetterSign(m, p.label, {-0.26f, 0.26f, 2.2f, 2.5f, 0.072f}, Own(0.05f, 0.05f, 0.05f));
+    return m;
+}
 
-engine::Surface GrassSurface() { return {0.035f, 0.75f}; }
-engine::Surface VergeSurface() { return {0.004f, 0.95f}; }
-engine::Surface GravelSurface() { return {0.025f, 0.85f}; }
-
-void AppendPiece(MeshData& out, const SceneryPiece& p) {
-    const KindMesh& km = MeshOf(p.kind);
-    const MeshData& unit = km.mesh;
-    Vec3 scale{p.size.x / km.nominal.x, p.size.y / km.nominal.y, p.size.z / km.nominal.z};
+void AppendUnit(MeshData& out, const MeshData& unit, const Vec3& nominal, const SceneryPiece& p) {
+    Vec3 scale{p.size.x / nominal.x, p.size.y / nominal.y, p.size.z / nominal.z};
     float a = p.yaw * engine::kDegToRad;
     float c = std::cos(a), s = std::sin(a);
     auto turn = [&](Vec3 v) { return Vec3{v.x * c + v.z * s, v.y, -v.x * s + v.z * c}; };
@@ -424,6 +424,19 @@ void AppendPiece(MeshData& out, const SceneryPiece& p) {
                                                 std::min(v.b * p.color.b, 1.0f), 1});
     }
     for (uint32_t i : unit.indices) out.indices.push_back(base + i);
+}
+
+}  // namespace
+
+engine::Surface GrassSurface() { return {0.035f, 0.75f}; }
+engine::Surface VergeSurface() { return {0.004f, 0.95f}; }
+engine::Surface GravelSurface() { return {0.025f, 0.85f}; }
+
+void AppendPiece(MeshData& out, const SceneryPiece& p) {
+    const KindMesh& km = MeshOf(p.kind);
+    AppendUnit(out, km.mesh, km.nominal, p);
+    if (p.kind == PieceKind::DirectionSign || p.kind == PieceKind::SpeedSign)
+        AppendUnit(out, Lettering(p), km.nominal, p);
 }
 
 MeshData MergedMesh(const std::vector<SceneryPiece>& pieces, PieceKind kind) {

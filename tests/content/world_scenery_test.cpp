@@ -7,6 +7,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "content/DataFolder.h"
 #include "content/GameData.h"
@@ -215,4 +216,54 @@ TEST(WorldScenery, MergedMeshesHoldEveryPieceOfTheirKind) {
     EXPECT_EQ(all.normals.size(), all.positions.size());
     EXPECT_EQ(all.colors.size(), all.positions.size());
     for (uint32_t i : all.indices) ASSERT_LT(i, all.positions.size());
+}
+
+// A place reads as what it is from the road only when enough of it stands.
+TEST(WorldScenery, TheFarmIsFieldsInRowsAndTheQuarryAPitOfTerraces) {
+    const SceneryRules& rules = Shipped().world.scenery;
+    auto area = [&](AreaKind kind) {
+        for (const SceneryArea& a : rules.areas)
+            if (a.kind == kind) return a;
+        ADD_FAILURE() << AreaKindName(kind);
+        return SceneryArea{};
+    };
+    auto near = [](const SceneryArea& a, Vec3 p, float margin) {
+        return p.x > a.minX - margin && p.x < a.maxX + margin && p.z > a.minZ - margin &&
+               p.z < a.maxZ + margin;
+    };
+    const SceneryArea farm = area(AreaKind::Farm), quarry = area(AreaKind::Quarry);
+    std::map<PieceKind, int> onFarm, inQuarry;
+    std::set<std::tuple<float, float, float>> rowShades;
+    std::set<float> terraceHeights;
+    for (const SceneryPiece& p : ShippedPieces()) {
+        if (near(farm, p.position, 0)) ++onFarm[p.kind];
+        if (near(quarry, p.position, 40)) ++inQuarry[p.kind];
+        if (p.kind == PieceKind::CropRow && near(farm, p.position, 0))
+            rowShades.insert({p.color.r, p.color.g, p.color.b});
+        if (p.kind == PieceKind::Terrace && near(quarry, p.position, 40))
+            terraceHeights.insert(p.size.y);
+    }
+    EXPECT_GE(onFarm[PieceKind::Field], 12);
+    EXPECT_GE(rowShades.size(), 4u);  // two shades a crop, more than one crop
+    for (PieceKind k : {PieceKind::Silo, PieceKind::Fence, PieceKind::HayBale})
+        EXPECT_GT(onFarm[k], 0) << TraitsOf(k).name;
+    EXPECT_GE(terraceHeights.size(), 3u);
+    EXPECT_GE(inQuarry[PieceKind::Terrace], 20);
+    EXPECT_GE(inQuarry[PieceKind::RockPile], 6);
+    EXPECT_GT(inQuarry[PieceKind::Conveyor], 0);
+}
+
+TEST(WorldScenery, SignsCarryTheirWordsInTheirOwnMesh) {
+    for (PieceKind kind : {PieceKind::DirectionSign, PieceKind::SpeedSign}) {
+        const SceneryPiece* sign = nullptr;
+        for (const SceneryPiece& p : ShippedPieces())
+            if (p.kind == kind && !p.label.empty()) sign = &p;
+        ASSERT_NE(sign, nullptr) << TraitsOf(kind).name;
+        SceneryPiece blank = *sign;
+        blank.label.clear();
+        EXPECT_EQ(MergedMesh({blank}, kind).positions.size(), KindMeshOf(kind).positions.size());
+        EXPECT_GT(MergedMesh({*sign}, kind).positions.size(),
+                  KindMeshOf(kind).positions.size() + 24)
+            << sign->label;
+    }
 }

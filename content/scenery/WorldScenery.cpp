@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 
 #include "content/GameData.h"
 #include "content/RoadScenery.h"
@@ -403,6 +404,11 @@ MeshData Lettering(const SceneryPiece& p) {
         LetterSign(m, p.label, {-1.55f, 1.55f, 2.45f, 3.95f, 0.125f}, Own(0.95f, 0.95f, 0.95f));
     else if (p.kind == PieceKind::SpeedSign)
         LetterSign(m, p.label, {-0.26f, 0.26f, 2.2f, 2.5f, 0.072f}, Own(0.05f, 0.05f, 0.05f));
+    // Seen from in front (+z) the world's right is -x: the lettering is
+    // mirrored onto it, its triangles turned to keep facing out.
+    for (Vec3& v : m.positions) v.x = -v.x;
+    for (size_t i = 0; i + 2 < m.indices.size(); i += 3)
+        std::swap(m.indices[i + 1], m.indices[i + 2]);
     return m;
 }
 

@@ -1,5 +1,6 @@
 #include "content/GameData.h"
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <fstream>
@@ -534,6 +535,7 @@ std::vector<LevelData> ReadLevels(const std::filesystem::path& path,
             l.Fail(l.Path("index"), std::to_string(index));
         LevelData lv;
         lv.name = "Level" + std::to_string(index + 1);
+        lv.title = l.Text("title");
         lv.objective = l.Text("objective");
         lv.spawn = ReadPlacement(l.Object("spawn"), roads);
         const LevelScript& script = kLevelScripts[i];
@@ -579,6 +581,10 @@ PlacesData ReadPlaces(const std::filesystem::path& path, const kits::RoadNetwork
         PlaceData place;
         place.name = p.Text("name");
         if (!names.insert(place.name).second) p.Fail(p.Path("name"), "a name no other place has");
+        place.icon = p.TextOr("icon", "");
+        if (!place.icon.empty() &&
+            std::ranges::find(kPlaceIcons, place.icon) == std::end(kPlaceIcons))
+            p.Fail(p.Path("icon"), "one of town, farm, quarry, port, depot, petrol");
         place.spawn = ReadPlacement(p.Object("spawn"), roads);
         place.zone = ReadZone(p.Object("zone"), roads);
         if (place.zone.tag != "ParkingPoint") p.Fail(p.Path("zone.tag"), "\"ParkingPoint\"");

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "content/scenery/SceneryRules.h"
@@ -77,6 +78,7 @@ struct FuelData {
 
 struct LevelData {
     std::string name;       // object name of the level root ("Level1" for index 0)
+    std::string title;      // the level's card in the level strip ("Oil Run")
     std::string objective;  // typed on the objective panel
     Placement spawn;
     std::vector<ZoneData> zones;  // in stage order
@@ -100,8 +102,13 @@ struct TruckEntry {
     float brakeBar = 0.5f;
 };
 
+// The pictures a place can have beside its name in the place list.
+inline constexpr std::string_view kPlaceIcons[] = {"town", "farm",  "quarry",
+                                                   "port", "depot", "petrol"};
+
 struct PlaceData {
     std::string name;
+    std::string icon;  // one of kPlaceIcons, or empty for none
     Placement spawn;
     ZoneData zone;  // the delivery zone, tagged "ParkingPoint"
 };

@@ -26,6 +26,7 @@ namespace content {
 struct MenuData {
     std::vector<TruckEntry> trucks;
     PlacesData places;
+    std::vector<std::string> levelTitles;  // by level index; may be shorter
 };
 
 // Panel numbers that the menu's code or its buttons use.

@@ -447,6 +447,7 @@ void BuildMainMenuScene(Engine& engine) {
     if (const GameData* shared = SharedGameData()) {
         data.trucks = shared->trucks;
         data.places = shared->places;
+        for (const LevelData& level : shared->levels) data.levelTitles.push_back(level.title);
     }
     MenuSceneBuilder(engine, data).Build();
     MarkDeskSources(engine);

@@ -7,6 +7,7 @@
 #include "content/MenuBuild.h"
 #include "engine/engine.h"
 #include "engine/layout.h"
+#include "engine/store.h"
 #include "engine/ui.h"
 #include "game/ads/LevelSelectionUIHandler.h"
 #include "game/ads/ModeSelectionUIHandler.h"
@@ -15,6 +16,8 @@
 #include "game/frontend/MainMenuControllerStack.h"
 #include "game/frontend/ModesController.h"
 #include "game/frontend/WeatherSelectionController.h"
+#include "game/state/MyPrefsController.h"
+#include "game/state/StoreKeys.h"
 #include "kits/extras/PressHold.h"
 
 namespace content {
@@ -39,6 +42,28 @@ SceneObject* Mark(SceneObject* card, const std::string& name, Box b) {
     mark->Object().Hide();
     return &mark->Object();
 }
+
+// Marks the cards of the levels already finished, once per menu scene like
+// the locks (levels are only won in the driving scene). A level is finished
+// once the next one is unlocked; the last one has no next, so it counts as
+// finished when every career level has been won.
+class FinishedLevelMarks : public engine::Component {
+    ENGINE_COMPONENT(FinishedLevelMarks)
+public:
+    std::vector<engine::SceneObject*> done;  // by level index
+
+protected:
+    void Start() override {
+        const int mode = MyPrefsController::GetCurrentMode();
+        const int count = static_cast<int>(done.size());
+        for (int i = 0; i < count; ++i) {
+            const bool finished =
+                i + 1 < count ? MyPrefsController::CheckIfLevelUnlocked(mode, i + 1) == 1
+                              : engine::Store().GetInt(storekeys::kUnlockedLevels, 0) >= count;
+            done[static_cast<size_t>(i)]->SetShown(finished);
+        }
+    }
+};
 
 // Panel 6: the career or the location mode.
 void BuildModePanel(MenuBuild& b) {
@@ -72,6 +97,7 @@ void BuildLevelPanel(MenuBuild& b) {
     auto* levels = p->Add<LevelSelectionController>();
     levels->Available = "level_available";
     levels->buttonScrollSenstivity = 0.01f;
+    auto* marks = p->Add<FinishedLevelMarks>();
 
     constexpr float kViewW = 1500, kViewH = 420, kCardW = 250, kCardH = 360, kStride = 280;
     constexpr float kStripW = kLevelCount * kStride + (kStride - kCardW);
@@ -95,14 +121,29 @@ void BuildLevelPanel(MenuBuild& b) {
         card->Object().Get<engine::Picture>()->sprite = "level_card";
         SceneObject* o = &card->Object();
         levels->levelButtons.push_back(o);
+        const Box in{125, 0, 0, 0, kCardW, kCardH};
         levels->levelTexts.push_back(
-            &MenuLabel(o, "LevelText", "LEVEL " + number, {125, 180, 230, 80, kCardW, kCardH}, 40)
+            &MenuLabel(o, "LevelText", "LEVEL " + number, {in.x, 52, 230, 56, kCardW, kCardH}, 32)
                  ->Object());
+        MenuLabel(o, "Number", number, {in.x, 160, 230, 130, kCardW, kCardH}, 110);
         engine::Picture* lock =
-            MenuPicture(o, "Lock", {125, 180, kCardW, kCardH, kCardW, kCardH}, kLockColor);
+            MenuPicture(o, "Lock", {in.x, 180, kCardW, kCardH, kCardW, kCardH}, kLockColor);
         lock->sprite = "lock";
-        MenuLabel(&lock->Object(), "LockText", "LOCKED", {125, 180, 230, 80, kCardW, kCardH}, 32);
+        MenuPicture(&lock->Object(), "LockIcon", {in.x, 150, 110, 110, kCardW, kCardH},
+                    engine::Color{})
+            ->sprite = "art_lock";
+        MenuLabel(&lock->Object(), "LockText", "LOCKED", {in.x, 52, 230, 56, kCardW, kCardH}, 30);
         levels->locks.push_back(&lock->Object());
+        // The title stays readable on a locked card: it says what lies ahead.
+        const std::string title = static_cast<size_t>(i) < b.data.levelTitles.size()
+                                      ? b.data.levelTitles[static_cast<size_t>(i)]
+                                      : std::string();
+        MenuLabel(o, "Title", title, {in.x, 275, 230, 90, kCardW, kCardH}, 30);
+        engine::Picture* done =
+            MenuPicture(o, "Done", {205, 45, 62, 62, kCardW, kCardH}, engine::Color{});
+        done->sprite = "art_done";
+        done->Object().Hide();
+        marks->done.push_back(&done->Object());
         levels->selected.push_back(Mark(o, "Selected", {125, 345, kCardW, 20, kCardW, kCardH}));
     }
 
@@ -146,6 +187,12 @@ void BuildLocationPanel(MenuBuild& b) {
             MenuButton(p, "Place" + std::to_string(i + 1), places[static_cast<size_t>(i)].name,
                        {x, y, 520, height}, locations, "SelectLocation", i);
         button->Object().Get<engine::Picture>()->color = kCardColor;
+        if (const std::string& icon = places[static_cast<size_t>(i)].icon; !icon.empty()) {
+            const float side = height - 16.0f;
+            MenuPicture(&button->Object(), "Icon", {70, height * 0.5f, side, side, 520, height},
+                        engine::Color{})
+                ->sprite = "art_place_" + icon;
+        }
         SceneObject* mark =
             Mark(&button->Object(), "Selected", {20, height * 0.5f, 24, height, 520, height});
         locations->locationsSelectedImage.push_back(mark);

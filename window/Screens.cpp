@@ -23,6 +23,7 @@
 #include "engine/theme.h"
 #include "engine/ui.h"
 #include "window/GameWindow.h"
+#include "window/MenuArt.h"
 #include "window/Renderer.h"
 
 namespace window {
@@ -705,6 +706,9 @@ void Screens::Draw(engine::Engine& engine, Renderer& renderer, const std::vector
             dl->AddRect(a, b, Col(LookOf(*picture)), 0.0f, 0, std::max(2.0f, 3.0f * k));
         } else if (picture && picture->sprite.starts_with("adart_")) {
             DrawAdArt(dl, a, b, std::string_view(picture->sprite).substr(6), picture->color);
+        } else if (picture && picture->sprite.starts_with("art_")) {
+            DrawMenuArt(dl, I.title ? I.title : I.bold, a, b,
+                        std::string_view(picture->sprite).substr(4), picture->color);
         } else if (picture && picture->sprite.starts_with("speedometer")) {
             // "speedometer_<top km/h>"; a name without a number reads as 120.
             const std::string_view range = std::string_view(picture->sprite).substr(11);

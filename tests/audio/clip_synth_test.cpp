@@ -94,3 +94,29 @@ TEST(ClipSynth, EverySourceOfEverySceneNamesAClipThatIsMade) {
 }
 
 }  // namespace
+
+// The menu plays for as long as the player browses: its loop must last a
+// minute or more and not be one short phrase repeated, which a player hears
+// as the same few bars over and over.
+TEST(ClipSynth, MenuMusicLoopsOverAMinuteWithoutRepeatingAShortPhrase) {
+    const Clip music = window::audio::Synthesize("menu_music");
+    ASSERT_TRUE(music.loop);
+    EXPECT_GE(music.Seconds(), 60.0f);
+    // Any eight-second stretch of it differs clearly from the one a phrase
+    // (8 s) or half a section (16 s) later.
+    const size_t window = 8 * kSampleRate;
+    auto difference = [&](size_t from, size_t to) {
+        double diff = 0, level = 0;
+        for (size_t i = 0; i < window; ++i) {
+            diff += std::abs(music.samples[from + i] - music.samples[to + i]);
+            level += std::abs(music.samples[from + i]);
+        }
+        return diff / std::max(level, 1.0);
+    };
+    for (size_t from : {size_t{0}, size_t{12}, size_t{24}})
+        for (size_t gap : {size_t{8}, size_t{16}}) {
+            const size_t a = from * kSampleRate, b = a + gap * kSampleRate;
+            ASSERT_LE(b + window, music.samples.size());
+            EXPECT_GT(difference(a, b), 0.3) << from << " s and " << gap << " s later";
+        }
+}

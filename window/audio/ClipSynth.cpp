@@ -1,6 +1,7 @@
 #include "window/audio/ClipSynth.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -268,22 +269,82 @@ Clip DriveMusic() {
     return Finish(Seamless(take, 8.0, 0.3), 0.4, true);
 }
 
-// Eight seconds, gentler: an arpeggio over C, G, A minor and F with a pad.
+// Adds `src` into `dst` from `at` seconds on, scaled by `gain`.
+void MixIn(Buffer& dst, const Buffer& src, double at, float gain) {
+    const size_t from = Frames(at);
+    for (size_t i = 0; i < src.size() && from + i < dst.size(); ++i) dst[from + i] += src[i] * gain;
+}
+
+// A minute and a quarter that does not wear thin on a long stay in the
+// garage: 36 two-second bars in four sections (a quiet opening, a tune over
+// the first run of chords, a second tune over the relative minor, a return
+// that thins out into the loop). Each chord's arpeggio, pad and bass are
+// played once into a stem and the bars mix the stems, so the clip costs a
+// few seconds of synthesis rather than a full render of every bar.
 Clip MenuMusic() {
-    constexpr double step = 0.25;
-    Buffer take(Frames(9.5));
-    const int roots[] = {60, 55, 57, 53};
-    const int thirds[] = {4, 4, 3, 4};
-    for (int bar = 0; bar < 4; ++bar) {
-        const int r = roots[bar];
-        const int arp[] = {r, r + thirds[bar], r + 7, r + 12, r + 7, r + thirds[bar], r, r + 7};
-        for (int i = 0; i < 8; ++i)
-            Pluck(take, bar * 2.0 + i * step, 0.6, Midi(arp[i] + 12), 0.22, Wave::Soft, 5);
-        for (int n : {r - 12, r + thirds[bar] - 12, r - 5})
-            Note(take, bar * 2.0, 2.2, Midi(n), 0.1, Wave::Soft, 0.3, 0.6);
-        Pluck(take, bar * 2.0, 1.9, Midi(r - 24), 0.35, Wave::Sine, 1.5);
+    constexpr double kBar = 2.0, kEighth = 0.25, kStemTail = 1.6;
+    constexpr int kBars = 36;
+    struct Chord {
+        int root, third;
+    };
+    // C, G, A minor, F, D minor, E minor: the six the sections use.
+    constexpr Chord kChords[] = {{60, 4}, {55, 4}, {57, 3}, {53, 4}, {62, 3}, {64, 3}};
+    enum Stem { ArpUp, ArpBroken, Pad, Bass, kStems };
+    std::vector<std::array<Buffer, kStems>> stems(std::size(kChords));
+    for (size_t c = 0; c < std::size(kChords); ++c) {
+        const int r = kChords[c].root, t = r + kChords[c].third;
+        const int up[] = {r, t, r + 7, r + 12, r + 7, t, r, r + 7};
+        const int broken[] = {r + 12, r + 7, t + 12, r + 7, r + 12, t, r + 7, t};
+        for (Buffer& b : stems[c]) b.assign(Frames(kBar + kStemTail), 0.0f);
+        for (int i = 0; i < 8; ++i) {
+            Pluck(stems[c][ArpUp], i * kEighth, 0.6, Midi(up[i] + 12), 0.22, Wave::Soft, 5);
+            Pluck(stems[c][ArpBroken], i * kEighth, 0.5, Midi(broken[i] + 12), 0.2, Wave::Soft, 6);
+        }
+        for (int n : {r - 12, t - 12, r - 5})
+            Note(stems[c][Pad], 0, kBar + 0.2, Midi(n), 0.1, Wave::Soft, 0.3, 0.6);
+        Pluck(stems[c][Bass], 0, 1.9, Midi(r - 24), 0.35, Wave::Sine, 1.5);
+        Pluck(stems[c][Bass], 1.0, 0.9, Midi(r - 24), 0.2, Wave::Sine, 2.5);
     }
-    return Finish(Seamless(take, 8.0, 0.6), 0.4, true);
+    // A soft kick and a brushed off-beat, one bar of each.
+    Noise noise(23);
+    Buffer drums(Frames(kBar + 0.3));
+    for (int beat = 0; beat < 4; ++beat) {
+        if (beat % 2 == 0) Pluck(drums, beat * 0.5, 0.2, 52, 0.55, Wave::Sine, 22);
+        NoiseBurst(drums, noise, beat * 0.5 + 0.25, 0.06, 0.08, 7000, 70, true);
+    }
+
+    // The chords bar by bar (indices into kChords) and the two tunes, one
+    // MIDI note per beat (0 rests), four beats a bar over eight bars.
+    constexpr int kFirstRun[] = {0, 1, 2, 3, 0, 1, 3, 1};
+    constexpr int kSecondRun[] = {2, 3, 0, 1, 2, 4, 5, 1};
+    constexpr int kTuneA[32] = {76, 0, 74, 72, 74, 0, 71, 0, 72, 0,  76, 0, 77, 76, 74, 0,
+                                76, 0, 79, 77, 76, 0, 74, 0, 72, 74, 76, 0, 74, 0,  0,  0};
+    constexpr int kTuneB[32] = {72, 0, 76, 0, 77, 0,  76, 74, 72, 0, 71, 0, 72, 0, 0, 0,
+                                69, 0, 72, 0, 74, 76, 77, 0,  76, 0, 74, 0, 71, 0, 0, 0};
+    Buffer take(Frames(kBars * kBar + kStemTail));
+    for (int bar = 0; bar < kBars; ++bar) {
+        // 0 the opening, 1 tune A, 2 tune B, 3 the return (twelve bars).
+        const int section = std::min(bar / 8, 3);
+        const int inRun = bar % 8;
+        const int chord = section == 2 ? kSecondRun[inRun] : kFirstRun[inRun];
+        const double at = bar * kBar;
+        const auto& s = stems[static_cast<size_t>(chord)];
+        MixIn(take, s[Pad], at, 1.0f);
+        MixIn(take, s[Bass], at, section == 0 && inRun < 2 ? 0.6f : 1.0f);
+        // The return alternates the two arpeggios, keeps the drums for its
+        // first eight bars and then thins out towards the quiet opening.
+        const Stem arp = section == 2 || (section == 3 && bar % 2 == 1) ? ArpBroken : ArpUp;
+        MixIn(take, s[arp], at, section == 0 ? 0.7f : 1.0f);
+        if (section == 3 && bar < 32) MixIn(take, drums, at, 0.8f);
+        if (section == 1 || section == 2) {
+            MixIn(take, drums, at, 1.0f);
+            const int* tune = section == 1 ? kTuneA : kTuneB;
+            for (int beat = 0; beat < 4; ++beat)
+                if (const int n = tune[inRun * 4 + beat]; n > 0)
+                    Pluck(take, at + beat * 0.5, 0.7, Midi(n), 0.16, Wave::Square, 3.5);
+        }
+    }
+    return Finish(Seamless(take, kBars * kBar, 0.6), 0.4, true);
 }
 
 const std::map<std::string, std::function<Clip()>, std::less<>>& Makers() {

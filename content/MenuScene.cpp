@@ -89,12 +89,19 @@ private:
         world_ = e_.CreateObject("MenuWorld");
         menuCamera_ = e_.CreateObject("MenuCamera", world_);
         menuCamera_->Add<engine::Camera>();
-        menuCamera_->SetPosition({0, 6, -18});
-        menuCamera_->LookAt({0, 1.5f, 0});
+        // In front of the turntable and a little to the left, low enough that
+        // the truck stands in the gap between the logo and the Play button.
+        menuCamera_->SetPosition({-4.2f, 3.6f, -11.8f});
+        menuCamera_->LookAt({0, 1.1f, 0});
+        // The landscape framing's width: a 60-degree view at 16:9.
+        menuCamera_->Get<engine::Camera>()->minHorizontalFieldOfView = 91.5f;
         garageCamera_ = e_.CreateObject("GarageCamera", world_);
         garageCamera_->Add<engine::Camera>();
         garageCamera_->SetPosition({7, 3.5f, -10});
-        garageCamera_->LookAt({0, 1.5f, 0});
+        // Aimed a little left of the turntable, so the truck stands right of
+        // the centre, clear of the specification card.
+        garageCamera_->LookAt({-0.8f, 1.5f, -0.6f});
+        garageCamera_->Get<engine::Camera>()->minHorizontalFieldOfView = 91.5f;
         garageCamera_->Hide();
     }
 
@@ -127,8 +134,13 @@ private:
     }
 
     void BuildMainMenuPanel(MenuBuild& b) {
-        SceneObject* p = b.NewPanel(panel::kMainMenu, "MainMenuPanel", "TRUCK GAME");
-        MenuButton(p, "PlayButton", "PLAY", {960, 560, 560, 170}, stack_, "GarageClicked");
+        SceneObject* p = b.NewPanel(panel::kMainMenu, "MainMenuPanel", "");
+        // The showroom and the player's truck stand behind the main menu: its
+        // backdrop only tints them, and the logo takes the title's place.
+        if (SceneObject* backdrop = p->FindChild("Backdrop"))
+            if (auto* picture = backdrop->Get<engine::Picture>()) picture->color.a = 0.12f;
+        MenuPicture(p, "Logo", {960, 215, 900, 190}, {1.0f, 0.78f, 0.15f, 1})->sprite = "art_logo";
+        MenuButton(p, "PlayButton", "PLAY", {960, 762, 520, 126}, stack_, "GarageClicked");
         const float left = 250, right = 1670;
         MenuButton(p, "ProfileButton", "PROFILE", {left, 380, 340, 110}, stack_, "Profilebtn");
         MenuButton(p, "DailyRewardButton", "DAILY REWARD", {left, 530, 340, 110}, stack_, "Active");

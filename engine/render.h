@@ -35,7 +35,11 @@ public:
 class Camera : public Component {
     ENGINE_COMPONENT(Camera)
 public:
-    float fieldOfView = 60.0f;
+    float fieldOfView = 60.0f;  // vertical, degrees
+    // When above 0, a tall window widens the vertical field so the view is
+    // at least this wide (degrees): a set framed for landscape keeps all of
+    // its width on a phone held upright.
+    float minHorizontalFieldOfView = 0.0f;
     int depth = 0;
     // A camera on a screen widget has no place in the world: when this is
     // set it sees from that object's place instead (a mirror from its

@@ -94,6 +94,12 @@ void Renderer::Draw(engine::Engine& engine, int width, int height) {
     I.Light(engine, eye);
 
     const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
+    if (cam && cam->minHorizontalFieldOfView > 0.0f) {
+        const float half =
+            std::tan(glm::radians(std::min(cam->minHorizontalFieldOfView, 170.0f)) * 0.5f);
+        fov =
+            std::clamp(std::max(fov, glm::degrees(2.0f * std::atan(half / aspect))), 5.0f, 150.0f);
+    }
     glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(fov), aspect, 0.3f, I.FarPlane(2000.0f));
     glm::mat4 view = glm::lookAtLH(eye, eye + forward, up);
     glm::mat4 vp = proj * view;

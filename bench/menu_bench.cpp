@@ -1,6 +1,8 @@
 // The menu's costs that a player feels: loading "MainMenu" (every return
 // from a drive builds it anew, data files included) and one press through
-// the hit-test (the window does one per click and per hover).
+// the hit-test (the window does one per click and per hover), and making the
+// menu music, the longest clip the clip worker renders (goal: well under a
+// second, so the music starts soon after the menu's first frame).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -9,6 +11,7 @@
 #include "engine/engine.h"
 #include "engine/layout.h"
 #include "engine/store.h"
+#include "window/audio/ClipSynth.h"
 
 namespace {
 
@@ -46,3 +49,11 @@ void BM_MenuHitTest(benchmark::State& state) {
 BENCHMARK(BM_MenuHitTest)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+static void BM_MenuMusicClip(benchmark::State& state) {
+    for (auto _ : state) {
+        window::audio::Clip clip = window::audio::Synthesize("menu_music");
+        benchmark::DoNotOptimize(clip.samples.data());
+    }
+}
+BENCHMARK(BM_MenuMusicClip)->Unit(benchmark::kMillisecond);

@@ -140,7 +140,7 @@ void BuildLevelPanel(MenuBuild& b) {
                                       : std::string();
         MenuLabel(o, "Title", title, {in.x, 275, 230, 90, kCardW, kCardH}, 30);
         engine::Picture* done =
-            MenuPicture(o, "Done", {205, 45, 62, 62, kCardW, kCardH}, engine::Color{});
+            MenuPicture(o, "Done", {218, 34, 50, 50, kCardW, kCardH}, engine::Color{});
         done->sprite = "art_done";
         done->Object().Hide();
         marks->done.push_back(&done->Object());

@@ -49,6 +49,9 @@ void DrawTruck(ImDrawList* dl, const Square& s, ImU32 body, ImU32 cab, ImU32 out
                       glass);
     for (float x : {0.16f, 0.4f, 0.82f}) {
         dl->AddCircleFilled(s.P(x, 0.78f), s.L(0.095f), tyre, 20);
+        // A light sidewall, so the tyres read on a dark screen too.
+        dl->AddCircle(s.P(x, 0.78f), s.L(0.085f), Col(0.45f, 0.46f, 0.5f), 20,
+                      std::max(1.0f, s.L(0.018f)));
         dl->AddCircleFilled(s.P(x, 0.78f), s.L(0.04f), Col(0.7f, 0.7f, 0.72f), 12);
     }
 }

@@ -128,23 +128,39 @@ bool Tap(Console& c, const CommandLine& a) {
         return true;
     }
     // A press at the button's centre, through the same hit-test as a window's.
-    const engine::Vec2 at = engine::Layout::RectOf(*o).Center();
-    engine::SceneObject* hit = engine::Layout::HitTest(c.GetEngine(), at);
+    const engine::Vec2 canvas = engine::Layout::ScreenCanvas(c.GetEngine());
+    const engine::Vec2 at = engine::Layout::RectOf(*o, canvas).Center();
+    engine::SceneObject* hit = engine::Layout::HitTest(c.GetEngine(), at, canvas);
     if (hit != o)
         return c.Fail("cannot tap " + a[1] + ": " + (hit ? hit->Path() : std::string("nothing")) +
                       " lies over it");
-    engine::Layout::PressAt(c.GetEngine(), at);
+    engine::Layout::PressAt(c.GetEngine(), at, canvas);
     return true;
 }
 
 bool TapAt(Console& c, const CommandLine& a) {
     double x = 0, y = 0;
     if (a.size() != 3 || !ParseDecimal(a[1], x) || !ParseDecimal(a[2], y))
-        return c.Fail("usage: tap-at <x> <y> (canvas pixels, 1920x1080, origin top-left)");
+        return c.Fail("usage: tap-at <x> <y> (canvas pixels, origin top-left)");
     engine::SceneObject* hit =
-        engine::Layout::PressAt(c.GetEngine(), {static_cast<float>(x), static_cast<float>(y)});
+        engine::Layout::PressAt(c.GetEngine(), {static_cast<float>(x), static_cast<float>(y)},
+                                engine::Layout::ScreenCanvas(c.GetEngine()));
     c.Out() << "tap-at " << Fmt(x, 0) << " " << Fmt(y, 0) << ": "
             << (hit ? hit->Path() : std::string("nothing")) << "\n";
+    return true;
+}
+
+bool ScreenSize(Console& c, const CommandLine& a) {
+    double w = 0, h = 0;
+    if (a.size() != 3 || !ParseDecimal(a[1], w) || !ParseDecimal(a[2], h) || w < 64 || h < 64 ||
+        w > 16384 || h > 16384)
+        return c.Fail("usage: screen-size <width> <height> (pixels, 64 to 16384 each)");
+    engine::Engine& e = c.GetEngine();
+    e.screenWidth = static_cast<int>(w);
+    e.screenHeight = static_cast<int>(h);
+    const engine::Vec2 canvas = engine::Layout::ScreenCanvas(e);
+    c.Out() << "screen-size " << e.screenWidth << " " << e.screenHeight << ": canvas "
+            << Fmt(canvas.x, 0) << "x" << Fmt(canvas.y, 0) << "\n";
     return true;
 }
 
@@ -486,8 +502,14 @@ void AddBuiltInCommands(std::vector<ConsoleCommand>& commands,
          "one cannot be tapped",
          widgets, Tap},
         {"tap-at", "X Y",
-         "presses at a point of the 1920x1080 canvas (origin top-left) and prints what it hit",
+         "presses at a point of the canvas (origin top-left) and prints what it hit; the canvas "
+         "is 1920x1080 in landscape and 1080x1920 in portrait, grown along the long side to the "
+         "screen's shape",
          widgets, TapAt},
+        {"screen-size", "W H",
+         "lays the screens out for a screen of W x H pixels (a window keeps its own size) and "
+         "prints the canvas that gives",
+         widgets, ScreenSize},
         {"slide", "PATH V", "moves the slider at PATH to V", widgets, Slide},
         {"type", "PATH TEXT", "types TEXT into the text field at PATH and ends the edit", widgets,
          TypeText},

@@ -24,6 +24,7 @@ RectLayout* RectFor(SceneObject& o) {
 void Place(SceneObject& o, const Spot& s) {
     RectLayout* r = RectFor(o);
     r->Place(s.anchor, s.size, s.at, s.pivot);
+    if (s.upright) r->PlacePortrait(s.uprightAnchor, s.uprightSize, s.uprightAt, s.uprightPivot);
     r->blocksTaps = s.taps;
 }
 

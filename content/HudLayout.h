@@ -1,7 +1,7 @@
-// content: where the driving scene's screens sit on the 1920x1080 canvas. The
-// scene's builder gives each widget its rect from here as it makes it, and
-// each canvas root its Screen, so that a window can draw them and a press (a
-// mouse click or the console's tap) lands on the widget a player sees there.
+// content: where the driving scene's screens sit, held sideways (on the
+// 1920x1080 canvas) and upright (on the 1080x1920 one). The scene's builder gives each widget its
+// rect from here as it makes it, and each canvas root its Screen, so that a window can draw them
+// and a press (a mouse click or the console's tap) lands on the widget a player sees there.
 #pragma once
 
 #include "engine/layout.h"
@@ -25,13 +25,30 @@ inline constexpr int kOverlaySortOrder = 20;
 
 // A fixed-size widget: anchored at `anchor` of its parent, its own `pivot`
 // on that point moved by `at`. Decoration (`taps` false) lets presses through.
+// A spot made with Upright sits elsewhere on a portrait canvas; the others
+// sit alike both ways.
 struct Spot {
     engine::Vec2 anchor;
     engine::Vec2 pivot;
     engine::Vec2 size;
     engine::Vec2 at;
     bool taps = true;
+    bool upright = false;
+    engine::Vec2 uprightAnchor{};
+    engine::Vec2 uprightPivot{};
+    engine::Vec2 uprightSize{};
+    engine::Vec2 uprightAt{};
 };
+
+// `sideways` on a landscape canvas, `portrait`'s rect on a portrait one.
+constexpr Spot Upright(Spot sideways, Spot portrait) {
+    sideways.upright = true;
+    sideways.uprightAnchor = portrait.anchor;
+    sideways.uprightPivot = portrait.pivot;
+    sideways.uprightSize = portrait.size;
+    sideways.uprightAt = portrait.at;
+    return sideways;
+}
 
 namespace hud_layout {
 
@@ -50,74 +67,116 @@ inline constexpr float kEdge = 40.0f;
 // corner, level and countdown top centre between the two mirrors, pause in
 // the top-right corner with the truck's switches in a column under it, the
 // speed read-out above the pedals, the ignition key at the left edge.
-inline constexpr Spot kMinimap{kTopLeft, kTopLeft, {320, 320}, {kEdge, kEdge}, false};
-inline constexpr Spot kFuelGauge{kTopLeft, kTopLeft, {320, 72}, {kEdge, 372}, false};
+inline constexpr Spot kMinimap = Upright({kTopLeft, kTopLeft, {320, 320}, {kEdge, kEdge}, false},
+                                         {kTopLeft, kTopLeft, {240, 240}, {kEdge, kEdge}});
+inline constexpr Spot kFuelGauge = Upright({kTopLeft, kTopLeft, {320, 72}, {kEdge, 372}, false},
+                                           {kTopLeft, kTopLeft, {320, 72}, {kEdge, 292}});
 inline constexpr Spot kLevelText{kTop, kTop, {360, 56}, {0, kEdge}};
 inline constexpr Spot kTimer{kTop, kTop, {260, 88}, {0, 100}, false};
-inline constexpr Spot kMirrorLeft{kTop, kTopRight, {340, 150}, {-200, kEdge}, false};
-inline constexpr Spot kMirrorRight{kTop, kTopLeft, {340, 150}, {200, kEdge}, false};
+inline constexpr Spot kMirrorLeft = Upright({kTop, kTopRight, {340, 150}, {-200, kEdge}, false},
+                                            {kTop, kTopRight, {200, 96}, {-10, 190}});
+inline constexpr Spot kMirrorRight = Upright({kTop, kTopLeft, {340, 150}, {200, kEdge}, false},
+                                             {kTop, kTopLeft, {200, 96}, {10, 190}});
 inline constexpr Spot kPauseButton{kTopRight, kTopRight, {120, 120}, {-kEdge, kEdge}};
-inline constexpr Spot kHornButton{kTopRight, kTopRight, {190, 84}, {-kEdge, 190}};
+inline constexpr Spot kHornButton = Upright({kTopRight, kTopRight, {190, 84}, {-kEdge, 190}},
+                                            {kBottomLeft, kBottomLeft, {190, 84}, {kEdge, -380}});
 // The on and off buttons take turns in one spot.
-inline constexpr Spot kHeadlightButton{kTopRight, kTopRight, {190, 84}, {-kEdge, 290}};
-inline constexpr Spot kMirrorButton{kTopRight, kTopRight, {190, 84}, {-kEdge, 390}};
-inline constexpr Spot kResetButton{kTopRight, kTopRight, {190, 84}, {-kEdge, 490}};
+inline constexpr Spot kHeadlightButton =
+    Upright({kTopRight, kTopRight, {190, 84}, {-kEdge, 290}},
+            {kBottomLeft, kBottomLeft, {190, 84}, {250, -380}});
+inline constexpr Spot kMirrorButton = Upright({kTopRight, kTopRight, {190, 84}, {-kEdge, 390}},
+                                              {kBottomLeft, kBottomLeft, {190, 84}, {460, -380}});
+inline constexpr Spot kResetButton = Upright({kTopRight, kTopRight, {190, 84}, {-kEdge, 490}},
+                                             {kBottomLeft, kBottomLeft, {190, 84}, {670, -380}});
 // The speedometer left of the gas pedal and over the brake, its digital
 // read-out in the gap at the foot of the dial, where the needle never goes.
-inline constexpr Spot kSpeedometer{kBottomRight, kBottomRight, {270, 270}, {-230, -256}, false};
-inline constexpr Spot kSpeedText{kBottomRight, kBottomRight, {150, 64}, {-290, -318}, false};
-inline constexpr Spot kSpeedUnit{kBottomRight, kBottomRight, {150, 30}, {-290, -290}, false};
+// Upright the dial stands over the gas pedal, above the row of switches.
+inline constexpr Spot kSpeedometer =
+    Upright({kBottomRight, kBottomRight, {270, 270}, {-230, -256}, false},
+            {kBottomRight, kBottomRight, {270, 270}, {-kEdge, -480}});
+inline constexpr Spot kSpeedText =
+    Upright({kBottomRight, kBottomRight, {150, 64}, {-290, -318}, false},
+            {kBottomRight, kBottomRight, {150, 64}, {-100, -542}});
+inline constexpr Spot kSpeedUnit =
+    Upright({kBottomRight, kBottomRight, {150, 30}, {-290, -290}, false},
+            {kBottomRight, kBottomRight, {150, 30}, {-100, -514}});
 inline constexpr Spot kKillPanel{kLeft, kLeft, {220, 220}, {kEdge, 80}, false};
 
 // The on-screen driving controls: the steering bar bottom left (a press left
 // of its middle steers left), brake and gas pedals bottom right, the dashboard
-// buttons bottom centre.
-inline constexpr Spot kSteering{kBottomLeft, kBottomLeft, {560, 200}, {kEdge, -kEdge}};
-inline constexpr Spot kBrake{kBottomRight, kBottomRight, {230, 200}, {-260, -kEdge}};
+// buttons bottom centre. Upright, the thumbs rest on the bottom corners: the
+// bar and pedals stay there, the dashboard buttons go in a row over the bar
+// and the truck's switches in one above it, the speed over the gas pedal.
+inline constexpr Spot kSteering = Upright({kBottomLeft, kBottomLeft, {560, 200}, {kEdge, -kEdge}},
+                                          {kBottomLeft, kBottomLeft, {520, 200}, {kEdge, -kEdge}});
+inline constexpr Spot kBrake = Upright({kBottomRight, kBottomRight, {230, 200}, {-260, -kEdge}},
+                                       {kBottomRight, kBottomRight, {200, 200}, {-260, -kEdge}});
 inline constexpr Spot kGas{kBottomRight, kBottomRight, {180, 320}, {-kEdge, -kEdge}};
-inline constexpr Spot kStartEngineButton{kBottom, kBottom, {190, 96}, {-220, -kEdge}};
-inline constexpr Spot kGearButton{kBottom, kBottom, {190, 96}, {0, -kEdge}};
-inline constexpr Spot kChangeCameraButton{kBottom, kBottom, {190, 96}, {220, -kEdge}};
+inline constexpr Spot kStartEngineButton =
+    Upright({kBottom, kBottom, {190, 96}, {-220, -kEdge}},
+            {kBottomLeft, kBottomLeft, {190, 96}, {kEdge, -264}});
+inline constexpr Spot kGearButton = Upright({kBottom, kBottom, {190, 96}, {0, -kEdge}},
+                                            {kBottomLeft, kBottomLeft, {190, 96}, {250, -264}});
+inline constexpr Spot kChangeCameraButton =
+    Upright({kBottom, kBottom, {190, 96}, {220, -kEdge}},
+            {kBottomLeft, kBottomLeft, {190, 96}, {460, -264}});
 
 // Banners over the HUD; none of them takes a press.
-inline constexpr Spot kWarningPanel{kTop, kTop, {1000, 96}, {0, 200}, false};
+inline constexpr Spot kWarningPanel =
+    Upright({kTop, kTop, {1000, 96}, {0, 200}, false}, {kTop, kTop, {1000, 96}, {0, 440}});
 inline constexpr Spot kRaceCounter{kCentre, kCentre, {420, 300}, {0, -60}, false};
-inline constexpr Spot kObjectiveCounter{kTopLeft, kTopLeft, {320, 48}, {kEdge, 456}, false};
+inline constexpr Spot kObjectiveCounter =
+    Upright({kTopLeft, kTopLeft, {320, 48}, {kEdge, 456}, false},
+            {kTopLeft, kTopLeft, {320, 48}, {kEdge, 376}});
 
 // The panels: each one's backdrop covers the canvas and swallows every press
-// meant for the HUD beneath; its widgets sit around the centre.
+// meant for the HUD beneath; its widgets sit around the centre. Upright, rows
+// too wide for the narrow canvas are stacked and the long texts take its
+// width less the margins.
 inline constexpr Vec2 kButton{300, 104};
 
 inline constexpr Spot kObjectivesTitle{kCentre, kCentre, {900, 80}, {0, -230}};
-inline constexpr Spot kObjectivesText{kCentre, kCentre, {1200, 240}, {0, -40}};
+inline constexpr Spot kObjectivesText =
+    Upright({kCentre, kCentre, {1200, 240}, {0, -40}}, {kCentre, kCentre, {1000, 320}, {0, -40}});
 inline constexpr Spot kObjectivesOK{kCentre, kCentre, kButton, {0, 190}};
 
 inline constexpr Spot kPauseTitle{kCentre, kCentre, {900, 90}, {0, -300}};
 inline constexpr Spot kPauseResume{kCentre, kCentre, kButton, {0, -160}};
 inline constexpr Spot kPauseHome{kCentre, kCentre, kButton, {-180, -20}};
 inline constexpr Spot kPauseRestart{kCentre, kCentre, kButton, {180, -20}};
-inline constexpr Spot kMusicLabel{kCentre, kCentre, {220, 56}, {-430, 130}, false};
-inline constexpr Spot kMusicSlider{kCentre, kCentre, {600, 56}, {0, 130}};
-inline constexpr Spot kSoundsLabel{kCentre, kCentre, {220, 56}, {-430, 230}, false};
-inline constexpr Spot kSoundsSlider{kCentre, kCentre, {600, 56}, {0, 230}};
-inline constexpr Spot kKeysText{kCentre, kCentre, {1100, 190}, {0, 400}, false};
+inline constexpr Spot kMusicLabel = Upright({kCentre, kCentre, {220, 56}, {-430, 130}, false},
+                                            {kCentre, kCentre, {300, 56}, {0, 90}});
+inline constexpr Spot kMusicSlider =
+    Upright({kCentre, kCentre, {600, 56}, {0, 130}}, {kCentre, kCentre, {600, 56}, {0, 150}});
+inline constexpr Spot kSoundsLabel = Upright({kCentre, kCentre, {220, 56}, {-430, 230}, false},
+                                             {kCentre, kCentre, {300, 56}, {0, 240}});
+inline constexpr Spot kSoundsSlider =
+    Upright({kCentre, kCentre, {600, 56}, {0, 230}}, {kCentre, kCentre, {600, 56}, {0, 300}});
+inline constexpr Spot kKeysText = Upright({kCentre, kCentre, {1100, 190}, {0, 400}, false},
+                                          {kCentre, kCentre, {1000, 190}, {0, 500}});
 
 inline constexpr Spot kCompleteTitle{kCentre, kCentre, {1000, 100}, {0, -280}};
 inline constexpr Spot kRewardLabel{kCentre, kCentre, {400, 70}, {-220, -150}};
 inline constexpr Spot kRewardText{kCentre, kCentre, {400, 70}, {220, -150}};
 inline constexpr Spot kCoinsLabel{kCentre, kCentre, {400, 70}, {-220, -60}};
 inline constexpr Spot kCoinsText{kCentre, kCentre, {400, 70}, {220, -60}};
-inline constexpr Spot kCompleteHome{kCentre, kCentre, kButton, {-340, 150}};
-inline constexpr Spot kCompleteRestart{kCentre, kCentre, kButton, {0, 150}};
-inline constexpr Spot kCompleteNext{kCentre, kCentre, kButton, {340, 150}};
-inline constexpr Spot kCompleteWatchReplay{kCentre, kCentre, kButton, {0, 290}};
+inline constexpr Spot kCompleteHome =
+    Upright({kCentre, kCentre, kButton, {-340, 150}}, {kCentre, kCentre, kButton, {0, 360}});
+inline constexpr Spot kCompleteRestart =
+    Upright({kCentre, kCentre, kButton, {0, 150}}, {kCentre, kCentre, kButton, {0, 230}});
+inline constexpr Spot kCompleteNext =
+    Upright({kCentre, kCentre, kButton, {340, 150}}, {kCentre, kCentre, kButton, {0, 100}});
+inline constexpr Spot kCompleteWatchReplay =
+    Upright({kCentre, kCentre, kButton, {0, 290}}, {kCentre, kCentre, kButton, {0, 490}});
 
 inline constexpr Spot kFailTitle{kCentre, kCentre, {1000, 100}, {0, -280}};
-inline constexpr Spot kFailReason{kCentre, kCentre, {1100, 80}, {0, -130}};
+inline constexpr Spot kFailReason =
+    Upright({kCentre, kCentre, {1100, 80}, {0, -130}}, {kCentre, kCentre, {1000, 160}, {0, -110}});
 inline constexpr Spot kFailHome{kCentre, kCentre, kButton, {-180, 150}};
 inline constexpr Spot kFailRestart{kCentre, kCentre, kButton, {180, 150}};
 
-inline constexpr Spot kExchangeText{kCentre, kCentre, {1300, 100}, {0, -60}};
+inline constexpr Spot kExchangeText =
+    Upright({kCentre, kCentre, {1300, 100}, {0, -60}}, {kCentre, kCentre, {1000, 160}, {0, -60}});
 inline constexpr Spot kExchangeOK{kCentre, kCentre, kButton, {0, 100}};
 
 // Widgets that fill their parent: texts on their frames, the ignition key on

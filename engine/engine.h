@@ -68,6 +68,11 @@ public:
     static Engine& Current();
     static Engine* CurrentOrNull();
 
+    // The size in pixels of the screen the widgets are laid out for: the
+    // window's, or one the console sets when the game runs without one.
+    int screenWidth = 1920;
+    int screenHeight = 1080;
+
     // ---- objects
     SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
     // Hides the object at once and frees it at the end of the frame.

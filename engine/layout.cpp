@@ -23,12 +23,46 @@ void RectLayout::Fill(float margin) {
     offset = {};
 }
 
+void RectLayout::PlacePortrait(Vec2 anchor, Vec2 widgetSize, Vec2 at, Vec2 widgetPivot) {
+    hasPortrait = true;
+    portrait = {anchor, anchor, widgetPivot, widgetSize, at};
+}
+
+Placement RectLayout::For(Orientation o) const {
+    if (o == Orientation::kPortrait && hasPortrait) return portrait;
+    return {anchorMin, anchorMax, pivot, size, offset};
+}
+
 float Layout::CanvasFor(int windowWidth, int windowHeight, Vec2& canvasSize) {
     const float w = static_cast<float>(std::max(windowWidth, 1));
     const float h = static_cast<float>(std::max(windowHeight, 1));
-    const float scale = std::min(w / kCanvasWidth, h / kCanvasHeight);
+    const bool portrait = h > w;
+    const float refW = portrait ? kCanvasHeight : kCanvasWidth;
+    const float refH = portrait ? kCanvasWidth : kCanvasHeight;
+    const float scale = std::min(w / refW, h / refH);
     canvasSize = {w / scale, h / scale};
     return scale;
+}
+
+Vec2 Layout::ScreenCanvas(const Engine& engine) {
+    Vec2 canvas;
+    CanvasFor(engine.screenWidth, engine.screenHeight, canvas);
+    return canvas;
+}
+
+Orientation Layout::OrientationOf(Vec2 canvasSize) {
+    return canvasSize.y > canvasSize.x ? Orientation::kPortrait : Orientation::kLandscape;
+}
+
+CanvasRect Layout::SafeArea(Vec2 canvasSize) {
+    const float longSide = std::max(canvasSize.x, canvasSize.y);
+    const float shortSide = std::max(std::min(canvasSize.x, canvasSize.y), 1.0f);
+    // A hair over 16:9, so a 1920x1080 or 1280x720 screen keeps its edges.
+    if (longSide / shortSide <= 1.8f) return {0.0f, 0.0f, canvasSize.x, canvasSize.y};
+    const float inset = 0.03f * longSide;
+    if (canvasSize.y > canvasSize.x)
+        return {0.0f, inset, canvasSize.x, canvasSize.y - 2.0f * inset};
+    return {inset, 0.0f, canvasSize.x - 2.0f * inset, canvasSize.y};
 }
 
 namespace {
@@ -50,19 +84,27 @@ const SceneObject* ScreenRoot(const SceneObject& o) {
 CanvasRect Layout::RectOf(const SceneObject& o, Vec2 canvasSize) {
     CanvasRect parent{0.0f, 0.0f, canvasSize.x, canvasSize.y};
     if (const SceneObject* p = RectParent(o)) parent = RectOf(*p, canvasSize);
-    const RectLayout* r = o.Get<RectLayout>();
-    if (!r) return parent;
-    const float ax = parent.x + r->anchorMin.x * parent.w;
-    const float ay = parent.y + r->anchorMin.y * parent.h;
-    const float aw = (r->anchorMax.x - r->anchorMin.x) * parent.w;
-    const float ah = (r->anchorMax.y - r->anchorMin.y) * parent.h;
+    const RectLayout* rect = o.Get<RectLayout>();
+    if (!rect) return parent;
+    const Placement r = rect->For(OrientationOf(canvasSize));
+    if (r.anchorMin == r.anchorMax) {
+        const CanvasRect safe = SafeArea(canvasSize);
+        const float x0 = std::max(parent.x, safe.x), y0 = std::max(parent.y, safe.y);
+        const float x1 = std::min(parent.x + parent.w, safe.x + safe.w);
+        const float y1 = std::min(parent.y + parent.h, safe.y + safe.h);
+        if (x1 > x0 && y1 > y0) parent = {x0, y0, x1 - x0, y1 - y0};
+    }
+    const float ax = parent.x + r.anchorMin.x * parent.w;
+    const float ay = parent.y + r.anchorMin.y * parent.h;
+    const float aw = (r.anchorMax.x - r.anchorMin.x) * parent.w;
+    const float ah = (r.anchorMax.y - r.anchorMin.y) * parent.h;
     CanvasRect out;
-    out.w = std::max(0.0f, aw + r->size.x);
-    out.h = std::max(0.0f, ah + r->size.y);
-    const float px = ax + r->pivot.x * aw + r->offset.x;
-    const float py = ay + r->pivot.y * ah + r->offset.y;
-    out.x = px - r->pivot.x * out.w;
-    out.y = py - r->pivot.y * out.h;
+    out.w = std::max(0.0f, aw + r.size.x);
+    out.h = std::max(0.0f, ah + r.size.y);
+    const float px = ax + r.pivot.x * aw + r.offset.x;
+    const float py = ay + r.pivot.y * ah + r.offset.y;
+    out.x = px - r.pivot.x * out.w;
+    out.y = py - r.pivot.y * out.h;
     return out;
 }
 

@@ -1,5 +1,6 @@
 // engine/layout: where every screen widget sits. Screens are laid on a
-// 1920x1080 reference canvas; a window scales the canvas to its size, draws
+// reference canvas of 1920x1080 when the window is wider than tall and of
+// 1080x1920 when it is taller; a window scales the canvas to its size, draws
 // the widgets in draw order and sends a press to the topmost widget under it.
 // The console's taps go through the same hit-test, so a panel laid over a
 // button blocks it, as on a touchscreen.
@@ -20,6 +21,9 @@ class SceneObject;
 
 inline constexpr float kCanvasWidth = 1920.0f;
 inline constexpr float kCanvasHeight = 1080.0f;
+
+// Which way the screen is held. A canvas taller than wide is portrait.
+enum class Orientation { kLandscape, kPortrait };
 
 struct Vec2 {
     float x = 0.0f;
@@ -51,10 +55,27 @@ public:
     bool takesAllInput = false;
 };
 
+// Where a widget sits in one orientation; see RectLayout.
+struct Placement {
+    Vec2 anchorMin{0.5f, 0.5f};
+    Vec2 anchorMax{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};
+    Vec2 size{100.0f, 100.0f};
+    Vec2 offset{0.0f, 0.0f};
+};
+
 // A widget's rect relative to its parent's rect (the nearest ancestor with a
 // RectLayout, else the whole canvas). With both anchors equal, `size` is the
 // widget's size; with stretched anchors it is added to the anchored span.
 // `offset` moves the pivot from its anchored point.
+//
+// A fixed-size widget (both anchors equal) is anchored within the part of its
+// parent that lies inside the canvas's safe area, so nothing a player must
+// read or press sits under a notch or a rounded corner; stretched widgets
+// (backdrops, fills) cover their whole parent.
+//
+// The fields hold the landscape placement; a widget given a portrait one
+// (PlacePortrait) takes that on a portrait canvas.
 class RectLayout : public Component {
     ENGINE_COMPONENT(RectLayout)
 public:
@@ -63,6 +84,8 @@ public:
     Vec2 pivot{0.5f, 0.5f};
     Vec2 size{100.0f, 100.0f};
     Vec2 offset{0.0f, 0.0f};
+    bool hasPortrait = false;
+    Placement portrait;
     // A widget that takes part in the hit-test: a button, slider, text field,
     // drop-down or scroll view takes the press; a picture (a panel's
     // background) swallows it. Off for pure decoration.
@@ -72,14 +95,28 @@ public:
     void Place(Vec2 anchor, Vec2 widgetSize, Vec2 at = {}, Vec2 widgetPivot = {0.5f, 0.5f});
     // Stretches over the whole parent, inset by `margin` on every side.
     void Fill(float margin = 0.0f);
+    // The portrait placement, as Place gives the landscape one.
+    void PlacePortrait(Vec2 anchor, Vec2 widgetSize, Vec2 at = {}, Vec2 widgetPivot = {0.5f, 0.5f});
+
+    // The placement in force for the orientation.
+    Placement For(Orientation o) const;
 };
 
 class Layout {
 public:
-    // The logical canvas of a window: the reference canvas scaled to fit, the
-    // spare room added to the longer side. Returns the scale (window pixels
-    // per canvas pixel) and writes the canvas size.
+    // The logical canvas of a window: the reference canvas of its orientation
+    // (1920x1080 or 1080x1920) scaled to fit, the spare room added to the
+    // longer side. Returns the scale (window pixels per canvas pixel) and
+    // writes the canvas size.
     static float CanvasFor(int windowWidth, int windowHeight, Vec2& canvasSize);
+    // The canvas of the engine's screen (Engine::screenWidth, screenHeight).
+    static Vec2 ScreenCanvas(const Engine& engine);
+    static Orientation OrientationOf(Vec2 canvasSize);
+
+    // The part of the canvas clear of notches and rounded corners: on a
+    // screen longer than 16:9 (a tall phone) 3% of the long side is kept free
+    // at both of its ends; other screens are safe to their edges.
+    static CanvasRect SafeArea(Vec2 canvasSize);
 
     // The rect of an object in canvas coordinates.
     static CanvasRect RectOf(const SceneObject& o, Vec2 canvasSize = {kCanvasWidth, kCanvasHeight});

@@ -582,6 +582,8 @@ void Screens::Draw(engine::Engine& engine, Renderer& renderer, const std::vector
     if (!I.ready || !window_) return;
     LetGoBelowTakenInput(engine);
     UpdateCanvas();
+    engine.screenWidth = window_->Width();
+    engine.screenHeight = window_->Height();
     const float k = scale_;
     const std::vector<engine::SceneObject*> widgets = engine::Layout::DrawOrder(engine);
 

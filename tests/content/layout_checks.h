@@ -1,6 +1,8 @@
 // Helpers the screen-layout tests share.
 #pragma once
 
+#include <set>
+#include <string>
 #include <vector>
 
 #include "engine/engine.h"
@@ -23,5 +25,30 @@ inline std::vector<engine::SceneObject*> TapTakers(const engine::Engine& engine)
         if (engine::Layout::TakesTaps(*o)) out.push_back(o);
     return out;
 }
+
+// A window shape a player may hold: its size in pixels and a name for traces.
+struct Shape {
+    int width;
+    int height;
+    const char* name;
+};
+inline constexpr Shape kShapes[] = {
+    {1280, 720, "1280x720"},
+    {1920, 1080, "1920x1080"},
+    {720, 1280, "720x1280"},
+    {1080, 2340, "1080x2340"},
+};
+
+// The smallest text a player can read, in window pixels on a screen whose
+// short side is 720 pixels.
+inline constexpr float kMinTextPixels = 14.0f;
+
+// What keeps the shown screens from being read or used on a window of the
+// given shape: pressable widgets sharing area, a pressable widget outside the
+// safe area or covered at its centre (by a widget or a banner), text too
+// small or running out of its rect. Only the widgets on `front` screens (by
+// name) are checked for reach; the others may lie under a panel on purpose.
+std::vector<std::string> ShapeProblems(const engine::Engine& engine, Shape shape,
+                                       const std::set<std::string>& front);
 
 }  // namespace contenttest

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Pictures of every screen, held sideways (1280x720) and upright (1080x2340),
+# into docs/images/screens/NAME-SHAPE.png, so a reviewer sees each layout
+# without playing to it. Needs a release build and xvfb-run.
+#   bash scripts/screens.sh [BUILD_DIR]
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+game="${1:-$root/build/release}/app/truckgame"
+out="$root/docs/images/screens"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$out"
+
+# The front end from a first run's splash: steps shared by several screens.
+menu="wait 7
+tap MenuPopups/DailyReward/Box/CloseButton
+frames 30"
+profile="tap MenuCanvas/MainMenuPanel/PlayButton
+tap MenuCanvas/ProfileRequiredPanel/CreateProfileButton"
+garage="$profile
+type MenuCanvas/ProfilePanel/EditProfilePanel/NameField Sam
+type MenuCanvas/ProfilePanel/EditProfilePanel/AgeField 31
+tap MenuCanvas/ProfilePanel/EditProfilePanel/SaveButton
+tap MenuPopups/ViewProfilePanel/Box/CloseButton
+tap MenuCanvas/MainMenuPanel/PlayButton
+wait 1.5"
+mode="$garage
+tap MenuCanvas/GaragePanel/PlayButton
+frames 30"
+levels="$mode
+tap MenuCanvas/ModeSelectionPanel/CareerButton
+frames 30"
+weather="$levels
+tap MenuCanvas/LevelSelectionPanel/PlayButton
+frames 30"
+drive="set CurrentMode int 0
+set CurrentLevel int 0
+load GamePlay
+frames 2
+seconds 3
+tap ObjectivesPanel/OKButton
+seconds 1"
+
+declare -A steps=(
+    [splash]="wait 1"
+    [daily-reward]="wait 7
+frames 30"
+    [main-menu]="$menu"
+    [settings]="$menu
+tap MenuCanvas/MainMenuPanel/SettingsButton
+frames 30"
+    [achievements]="$menu
+tap MenuCanvas/MainMenuPanel/AchievementsButton
+frames 30"
+    [exit-question]="$menu
+tap MenuCanvas/MainMenuPanel/ExitButton
+frames 30"
+    [profile]="$menu
+$profile
+frames 30"
+    [garage]="$menu
+$garage"
+    [mode]="$menu
+$mode"
+    [levels]="$menu
+$levels"
+    [places]="$menu
+$mode
+tap MenuCanvas/ModeSelectionPanel/LocationButton
+frames 30"
+    [weather]="$menu
+$weather"
+    [loading]="$menu
+$weather
+tap MenuCanvas/WeatherSelectionPanel/ClearDayButton
+frames 3"
+    [drive]="$drive"
+    [pause]="$drive
+tap HUD/PauseButton
+frames 30"
+    [complete]="$drive
+engine start
+place Levels/Level1/ParkingPoint
+seconds 4"
+    [fail]="$drive
+call GameEndController GameEndController.LevelFailed
+seconds 4"
+)
+
+for shape in 1280x720 1080x2340; do
+    for name in "${!steps[@]}"; do
+        printf '%s\n' "${steps[$name]}" > "$work/$name.txt"
+        xvfb-run -a -s "-screen 0 2400x2400x24" "$game" --memory-store --seed 1 \
+            --script "$work/$name.txt" --size "$shape" --screenshot "$out/$name-$shape.png" \
+            > "$work/$name.log" 2>&1 || { echo "$name $shape failed:"; tail -5 "$work/$name.log"; }
+        echo "$out/$name-$shape.png"
+    done
+done

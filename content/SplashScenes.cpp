@@ -17,15 +17,26 @@ engine::Slider* TimedScreen(engine::Engine& e, const char* name, const char* tit
     engine::SceneObject* root = e.CreateObject(name);
     root->Add<engine::Screen>();
     Backdrop(root, {0.05f, 0.07f, 0.1f, 1.0f}, false);
+    // Upright the three stack a little closer, within the narrow width.
+    constexpr engine::Vec2 kMiddle{0.5f, 0.5f};
+    engine::SceneObject* titleObject = nullptr;
     if (logo) {
-        MenuPicture(root, "Title", {960, 400, 1300, 260}, {1.0f, 0.78f, 0.15f, 1})->sprite =
-            "art_logo";
+        engine::Picture* art =
+            MenuPicture(root, "Title", {960, 400, 1300, 260}, {1.0f, 0.78f, 0.15f, 1});
+        art->sprite = "art_logo";
+        titleObject = &art->Object();
+        titleObject->Get<engine::RectLayout>()->PlacePortrait(kMiddle, {1000, 200}, {0, -180});
     } else {
-        MenuLabel(root, "Title", title, {960, 420, 1400, 160}, 96);
+        titleObject = &MenuLabel(root, "Title", title, {960, 420, 1400, 160}, 96)->Object();
+        titleObject->Get<engine::RectLayout>()->PlacePortrait(kMiddle, {1000, 160}, {0, -160});
     }
-    MenuLabel(root, "Line", line, {960, 560, 1400, 80}, 36);
+    MenuLabel(root, "Line", line, {960, 560, 1400, 80}, 36)
+        ->Object()
+        .Get<engine::RectLayout>()
+        ->PlacePortrait(kMiddle, {1000, 80}, {0, -20});
     engine::SceneObject* bar = e.CreateObject("LoadingBar", root);
     At(bar, {960, 820, 1200, 48})->blocksTaps = false;
+    bar->Get<engine::RectLayout>()->PlacePortrait(kMiddle, {900, 48}, {0, 240});
     bar->Add<engine::Picture>()->color = kDialogColor;
     auto* slider = bar->Add<engine::Slider>();
     slider->SetValueWithoutNotify(0);

@@ -87,7 +87,12 @@ CanvasRect Layout::RectOf(const SceneObject& o, Vec2 canvasSize) {
     const RectLayout* rect = o.Get<RectLayout>();
     if (!rect) return parent;
     const Placement r = rect->For(OrientationOf(canvasSize));
-    if (r.anchorMin == r.anchorMax) {
+    // A parent reaching past the canvas (a scroll view's content) keeps its
+    // whole span, or its children would bunch up in the part that shows.
+    const bool parentOnCanvas = parent.x >= -0.5f && parent.y >= -0.5f &&
+                                parent.x + parent.w <= canvasSize.x + 0.5f &&
+                                parent.y + parent.h <= canvasSize.y + 0.5f;
+    if (r.anchorMin == r.anchorMax && parentOnCanvas) {
         const CanvasRect safe = SafeArea(canvasSize);
         const float x0 = std::max(parent.x, safe.x), y0 = std::max(parent.y, safe.y);
         const float x1 = std::min(parent.x + parent.w, safe.x + safe.w);

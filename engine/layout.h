@@ -72,7 +72,8 @@ struct Placement {
 // A fixed-size widget (both anchors equal) is anchored within the part of its
 // parent that lies inside the canvas's safe area, so nothing a player must
 // read or press sits under a notch or a rounded corner; stretched widgets
-// (backdrops, fills) cover their whole parent.
+// (backdrops, fills) cover their whole parent, and so do the children of a
+// parent reaching past the canvas (a scroll view's content).
 //
 // The fields hold the landscape placement; a widget given a portrait one
 // (PlacePortrait) takes that on a portrait canvas.

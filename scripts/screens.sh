@@ -37,7 +37,7 @@ drive="set CurrentMode int 0
 set CurrentLevel int 0
 load GamePlay
 frames 2
-seconds 3
+seconds 6
 tap ObjectivesPanel/OKButton
 seconds 1"
 
@@ -77,22 +77,40 @@ frames 3"
     [drive]="$drive"
     [pause]="$drive
 tap HUD/PauseButton
+frames 30
+ad close
 frames 30"
     [complete]="$drive
 engine start
 place Levels/Level1/ParkingPoint
-seconds 4"
+seconds 4
+ad close
+frames 30"
     [fail]="$drive
 call GameEndController GameEndController.LevelFailed
-seconds 4"
+seconds 4
+ad close
+frames 30"
 )
 
-for shape in 1280x720 1080x2340; do
-    for name in "${!steps[@]}"; do
-        printf '%s\n' "${steps[$name]}" > "$work/$name.txt"
-        xvfb-run -a -s "-screen 0 2400x2400x24" "$game" --memory-store --seed 1 \
-            --script "$work/$name.txt" --size "$shape" --screenshot "$out/$name-$shape.png" \
-            > "$work/$name.log" 2>&1 || { echo "$name $shape failed:"; tail -5 "$work/$name.log"; }
-        echo "$out/$name-$shape.png"
+shoot() {
+    local name="$1" shape="$2"
+    xvfb-run -a -s "-screen 0 2400x2400x24" "$game" --memory-store --seed 1 --no-vsync \
+        --draw-every 120 --script "$work/$name.txt" --size "$shape" \
+        --screenshot "$out/$name-$shape.png" > "$work/$name-$shape.log" 2>&1 ||
+        { echo "$name $shape: the script failed"; tail -3 "$work/$name-$shape.log"; }
+    echo "$out/$name-$shape.png"
+}
+
+# Full-screen ads that the panels bring are closed at once (`ad close`), so
+# the picture shows the panel. A few at a time: each run has its own X server.
+jobs=0
+for name in "${!steps[@]}"; do
+    printf '%s\n' "${steps[$name]}" > "$work/$name.txt"
+    for shape in 1280x720 1080x2340; do
+        shoot "$name" "$shape" &
+        jobs=$((jobs + 1))
+        if ((jobs % 6 == 0)); then wait; fi
     done
 done
+wait

@@ -76,7 +76,7 @@ void BuildHud(BuildKit& b, HudParts& out) {
     Place(*dial, L::kSpeedometer);
     out.speedText = b.Text(hud, "SpeedText", "0", 40, {380, -220, 0});
     Place(out.speedText->Object(), L::kSpeedText);
-    Place(b.Text(hud, "SpeedUnit", "km/h", 18, {380, -250, 0})->Object(), L::kSpeedUnit);
+    Place(b.Text(hud, "SpeedUnit", "km/h", 22, {380, -250, 0})->Object(), L::kSpeedUnit);
     out.levelText = b.Text(hud, "LevelText", "LEVEL 1", 28, {0, 250, 0});
     Place(out.levelText->Object(), L::kLevelText);
     out.pauseButton = HudButton(b, hud, "PauseButton", "II", {420, 250, 0}, L::kPauseButton);

@@ -20,6 +20,7 @@ const SceneObject* ScreenOf(const SceneObject* o) {
 }
 
 bool Pressable(const SceneObject& o) {
+    if (!Layout::TakesTaps(o)) return false;
     if (auto* b = o.Get<engine::Button>()) return b->interactable;
     return o.Get<engine::Slider>() || o.Get<engine::TextField>() || o.Get<engine::Dropdown>();
 }

@@ -85,3 +85,34 @@ TEST_F(LayoutFixture, SliderJumpsToThePressedPoint) {
 }
 
 }  // namespace
+
+// Upright, a widget takes its portrait placement when it has one; on a tall
+// phone fixed-size widgets keep out of the notch ends while a backdrop and a
+// scroll view's wide content keep their full span.
+TEST_F(LayoutFixture, PortraitPlacementAndSafeArea) {
+    const Vec2 phone{1080, 2340};  // 0.03 * 2340 = 70.2 kept free at top and bottom
+    SceneObject* button = Widget("Button", screen, {0, 0}, {200, 100});
+    button->Get<RectLayout>()->pivot = {0, 0};
+    SceneObject* moved = Widget("Moved", screen, {0.5f, 0.5f}, {400, 100});
+    moved->Get<RectLayout>()->PlacePortrait({1, 1}, {300, 90}, {-10, -10}, {1, 1});
+    SceneObject* back = engine.CreateObject("Back", screen);
+    back->Add<RectLayout>()->Fill();
+    SceneObject* strip = Widget("Strip", screen, {0, 0.5f}, {4000, 200});
+    strip->Get<RectLayout>()->pivot = {0, 0.5f};
+    SceneObject* card = Widget("Card", strip, {1, 0.5f}, {100, 100}, {-50, 0});
+
+    CanvasRect b = Layout::RectOf(*button, phone);
+    EXPECT_FLOAT_EQ(b.x, 0);
+    EXPECT_NEAR(b.y, 70.2f, 1e-3f);
+    CanvasRect m = Layout::RectOf(*moved, phone);
+    EXPECT_FLOAT_EQ(m.w, 300);
+    EXPECT_FLOAT_EQ(m.x + m.w, 1070);
+    EXPECT_NEAR(m.y + m.h, 2340 - 70.2f - 10, 1e-3f);
+    // Sideways the landscape fields hold; a 16:9 canvas has no inset.
+    EXPECT_FLOAT_EQ(Layout::RectOf(*moved).w, 400);
+    EXPECT_FLOAT_EQ(Layout::RectOf(*button).y, 0);
+    CanvasRect f = Layout::RectOf(*back, phone);
+    EXPECT_FLOAT_EQ(f.y, 0);
+    EXPECT_FLOAT_EQ(f.h, 2340);
+    EXPECT_FLOAT_EQ(Layout::RectOf(*card, phone).x, 3900);
+}

@@ -156,6 +156,28 @@ private:
         MenuButton(p, "RateUsButton", "RATE US", {780, 890, 300, 90}, stack_, "RateUs");
         MenuButton(p, "MoreButton", "MORE GAMES", {1140, 890, 300, 90}, stack_, "More");
         MenuButton(p, "ExitButton", "EXIT", {right, 890, 340, 90}, stack_, "ExitClicked");
+        // Upright: PLAY over two columns of pages, the outside pages in a
+        // row under them and EXIT last, all around the middle of the canvas.
+        struct Upright {
+            const char* name;
+            engine::Vec2 size, at;
+        };
+        const Upright upright[] = {
+            {"PlayButton", {560, 170}, {0, -220}},
+            {"ProfileButton", {420, 110}, {-230, 0}},
+            {"SettingsButton", {420, 110}, {230, 0}},
+            {"DailyRewardButton", {420, 110}, {-230, 140}},
+            {"AchievementsButton", {420, 110}, {230, 140}},
+            {"FreeCoinsButton", {420, 110}, {-230, 280}},
+            {"InfoButton", {420, 110}, {230, 280}},
+            {"PrivacyButton", {300, 90}, {-330, 440}},
+            {"RateUsButton", {300, 90}, {0, 440}},
+            {"MoreButton", {300, 90}, {330, 440}},
+            {"ExitButton", {340, 90}, {0, 580}},
+        };
+        for (const Upright& u : upright)
+            if (SceneObject* o = p->FindChild(u.name))
+                o->Get<engine::RectLayout>()->PlacePortrait({0.5f, 0.5f}, u.size, u.at);
     }
 
     // Every page but the main menu has its Back in the top-left corner.

@@ -1,8 +1,8 @@
 // The front end's screens on the window shapes players hold: every shown
 // control sits apart from the others, inside the safe area and answers at its
-// centre, and every text is big enough to read and fits its rect. The splash
-// and loading screens hold upright too; the menu's panels are laid out
-// sideways.
+// centre, and every text is big enough to read and fits its rect. The splash,
+// loading and main menu hold upright too; the other panels are laid out
+// sideways only.
 #include <set>
 #include <string>
 #include <vector>
@@ -57,7 +57,8 @@ TEST_F(MenuShapesTest, EveryPanelAndPopupHoldsSideways) {
         SCOPED_TRACE("panel " + std::to_string(i));
         stack.AddPanelToStackAndLoad(i);
         engine.RunFrames(2);
-        Check({"MenuCanvas"}, false);
+        // The main panel is laid out upright as well.
+        Check({"MenuCanvas"}, i == content::panel::kMainMenu);
         stack.RemoveLastPanelFormStack();
         engine.RunFrames(1);
     }

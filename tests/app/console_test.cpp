@@ -206,6 +206,28 @@ TEST_F(ConsoleTest, TapOnALaidOutSceneGoesThroughTheHitTest) {
     EXPECT_EQ(counter()->taps, 1);
 }
 
+// Headless, the console lays the screens out for a screen it is told of: an
+// upright phone's canvas, where a button's portrait rect takes the taps.
+TEST_F(ConsoleTest, ScreenSizeLaysTheScreensOutForThatWindow) {
+    engine.RegisterScene("Laid", BuildLaidOutScene);
+    engine.LoadSceneNow("Laid");
+    engine.Find("HUD/Button")
+        ->Get<RectLayout>()
+        ->PlacePortrait({0.5f, 1}, {200, 100}, {}, {0.5f, 1});
+    EXPECT_TRUE(console.Execute("screen-size 1080 2340", 1));
+    EXPECT_NE(out.str().find("canvas 1080x2340"), std::string::npos) << out.str();
+    out.str("");
+    // The bottom 3% of a tall phone is kept clear: the button stands above it.
+    EXPECT_TRUE(console.Execute("tap-at 540 2200", 2));
+    EXPECT_NE(out.str().find(": HUD/Button"), std::string::npos) << out.str();
+    EXPECT_TRUE(console.Execute("tap HUD/Button", 3));
+    EXPECT_EQ(counter()->taps, 2);
+    for (const char* bad : {"screen-size", "screen-size 1080", "screen-size 0 100",
+                            "screen-size 100 x", "screen-size 20000 1080"})
+        EXPECT_FALSE(console.Execute(bad, 4)) << bad;
+    EXPECT_EQ(engine.screenWidth, 1080);
+}
+
 TEST_F(ConsoleTest, TimeScaleSceneLoadAndLog) {
     EXPECT_TRUE(Run(R"(seconds 1
 call HUD Counter.Freeze

@@ -99,7 +99,7 @@ private:
         garageCamera_->Add<engine::Camera>();
         garageCamera_->SetPosition({7, 3.5f, -10});
         // Aimed a little left of the turntable, so the truck stands right of
-        // the centre, clear of the specification card.
+        // the centre, clear of the truck's data card.
         garageCamera_->LookAt({-0.8f, 1.5f, -0.6f});
         garageCamera_->Get<engine::Camera>()->minHorizontalFieldOfView = 91.5f;
         garageCamera_->Hide();

@@ -185,7 +185,9 @@ Simulator& Simulator::Get() {
 }
 
 Simulator::Simulator() : rng_(1) {
+#if TRUCK_THREADS
     worker_ = std::thread([this] { WorkerLoop(); });
+#endif
 }
 
 Simulator::~Simulator() {
@@ -199,7 +201,9 @@ Simulator::~Simulator() {
 
 void Simulator::Reset(const SimulatorSettings& settings) {
     std::unique_lock<std::mutex> lock(mutex_);
+#if TRUCK_THREADS
     idle_.wait(lock, [this] { return !running_; });
+#endif
     jobs_.clear();
     requests_.clear();
     showing_.reset();
@@ -235,17 +239,22 @@ bool Simulator::HasDueJob() const {
     return std::any_of(jobs_.begin(), jobs_.end(), [this](const Job& j) { return j.due <= now_; });
 }
 
+std::function<void()> Simulator::TakeNextJob() {
+    // The earliest due answer first; equal times in the order they were asked.
+    auto next = std::min_element(jobs_.begin(), jobs_.end(), [](const Job& a, const Job& b) {
+        return a.due != b.due ? a.due < b.due : a.order < b.order;
+    });
+    std::function<void()> work = std::move(next->work);
+    jobs_.erase(next);
+    return work;
+}
+
 void Simulator::WorkerLoop() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] { return stopping_ || (window_ && HasDueJob()); });
         if (stopping_) return;
-        // The earliest due answer first; equal times in the order they were asked.
-        auto next = std::min_element(jobs_.begin(), jobs_.end(), [](const Job& a, const Job& b) {
-            return a.due != b.due ? a.due < b.due : a.order < b.order;
-        });
-        std::function<void()> work = std::move(next->work);
-        jobs_.erase(next);
+        std::function<void()> work = TakeNextJob();
         running_ = true;
         lock.unlock();
         work();
@@ -269,10 +278,24 @@ void Simulator::Advance(double seconds) {
     // every 20 seconds): the worker sleeps on, and the frame costs no thread
     // switch. Only when the clock has passed the next job's due time is it woken.
     if (!HasDueJob()) return;
+#if TRUCK_THREADS
     window_ = true;
     wake_.notify_one();
     idle_.wait(lock, [this] { return !running_ && !HasDueJob(); });
     window_ = false;
+#else
+    // No worker: the caller's thread delivers the due answers itself, in the
+    // worker's order, answers asked for meanwhile that are due at once included.
+    while (HasDueJob()) {
+        std::function<void()> work = TakeNextJob();
+        running_ = true;
+        lock.unlock();
+        work();
+        work = nullptr;
+        lock.lock();
+        running_ = false;
+    }
+#endif
 }
 
 double Simulator::Now() const {

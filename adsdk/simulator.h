@@ -2,7 +2,9 @@
 // No real ad network can be reached from this game's machines, so the
 // libraries talk to simulated networks that live in this process. Like real
 // client libraries they answer on a worker thread of their own; the game
-// hands every answer to its main thread.
+// hands every answer to its main thread. Built without threads
+// (TRUCK_THREADS=0, the browser), the answers are delivered by Advance on the
+// thread that calls it, in the same order, and reach the game the same way.
 //
 // This header is the simulated back end shared by the three libraries: its
 // settings (fill rate, load latency, failures, consent), the worker that
@@ -124,7 +126,8 @@ public:
     double Now() const;
 
     // ---- used by the libraries
-    // Runs `work` on the worker thread `delay` seconds from now.
+    // Runs `work` on the worker thread (without threads: inside Advance)
+    // `delay` seconds from now.
     void Schedule(double delay, std::function<void()> work);
     void Record(Network n, std::string what, std::string id, std::string detail = {});
     // A draw against the network's fill rate.
@@ -164,6 +167,8 @@ private:
         std::function<void()> work;
     };
     void WorkerLoop();
+    // Removes and returns the job to deliver next; some job must be due.
+    std::function<void()> TakeNextJob();
     bool HasDueJob() const;
     void CloseLocked(std::unique_lock<std::mutex>& lock);
 

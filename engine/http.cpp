@@ -1,6 +1,8 @@
 #include "engine/http.h"
 
+#ifndef __EMSCRIPTEN__
 #include <curl/curl.h>
+#endif
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +18,7 @@ namespace engine {
 
 namespace {
 
+#ifndef __EMSCRIPTEN__
 struct Sink {
     std::string body;
     size_t cap = 0;
@@ -32,6 +35,8 @@ size_t Write(char* data, size_t size, size_t count, void* user) {
     sink->body.append(data, n);
     return n;
 }
+
+#endif
 
 bool AllowedScheme(const std::string& url) {
     auto starts = [&](const char* p) { return url.rfind(p, 0) == 0; };
@@ -128,10 +133,12 @@ void ReadLocalFile(const std::string& url, const HttpOptions& options, HttpResul
     r.body = std::move(body);
 }
 
+#ifndef __EMSCRIPTEN__
 void GlobalInit() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
+#endif
 
 }  // namespace
 
@@ -152,6 +159,15 @@ HttpResult HttpGet(const std::string& url, const HttpOptions& options) {
         ReadLocalFile(url, options, r);
         return finish(r);
     }
+#ifdef __EMSCRIPTEN__
+    // A page cannot wait for the network without giving the browser back its
+    // thread, and this fetch blocks its caller: in the browser only the
+    // bundled documents (file://) are read, and the caller falls back on its
+    // defaults.
+    r.error = "refused: the browser build reads only file:// addresses";
+    Log("http: " + url + " " + r.error);
+    return finish(r);
+#else
     GlobalInit();
     CURL* curl = curl_easy_init();
     if (!curl) {
@@ -194,6 +210,7 @@ HttpResult HttpGet(const std::string& url, const HttpOptions& options) {
         r.body = std::move(sink.body);
     }
     return finish(r);
+#endif
 }
 
 }  // namespace engine

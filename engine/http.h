@@ -4,7 +4,9 @@
 // the body, so a hung or hostile server can delay the caller by at most the
 // time-out and cannot fill its memory. https checks the server's
 // certificate and name. file:// reads a local document (the game's bundled
-// defaults) under the same body cap.
+// defaults) under the same body cap. The browser build has no libcurl and
+// cannot block on the network: there only file:// is read (the bundled data)
+// and an http(s) address is refused with one log line.
 #pragma once
 
 #include <cstddef>

@@ -326,9 +326,10 @@ Screens::Screens() : impl_(std::make_unique<Impl>()) {}
 Screens::~Screens() { Shutdown(); }
 
 void Screens::PrepareFonts() {
-    if (impl_->ready || impl_->atlasMade.valid()) return;
+    // Once made (or on its way) the atlas serves until Shutdown.
+    if (impl_->ready || impl_->atlasMade.valid() || impl_->atlas) return;
     impl_->atlas = std::make_unique<ImFontAtlas>();
-    impl_->atlasMade = std::async(std::launch::async, [&I = *impl_] {
+    auto make = [&I = *impl_] {
         ImFontConfig cfg;
         cfg.OversampleH = 2;
         cfg.OversampleV = 1;
@@ -347,7 +348,13 @@ void Screens::PrepareFonts() {
         unsigned char* pixels = nullptr;
         int width = 0, height = 0;
         fonts.GetTexDataAsRGBA32(&pixels, &width, &height);
-    });
+    };
+#if TRUCK_THREADS
+    impl_->atlasMade = std::async(std::launch::async, make);
+#else
+    // Without threads the atlas is made here, before the window's first frame.
+    make();
+#endif
 }
 
 bool Screens::Init(GameWindow& window) {

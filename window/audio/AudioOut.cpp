@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -28,7 +29,7 @@ AudioOut::AudioOut(Options options) : options_(std::move(options)) {}
 AudioOut::~AudioOut() { Close(); }
 
 void AudioOut::MakeClips() {
-    if (maker_.joinable()) return;
+    if (maker_.joinable() || !toMake_.empty()) return;
     // What a player hears first comes first: the taps' clicks, then the other
     // short sounds, the music (the longest to make) last.
     std::vector<std::string> order;
@@ -41,23 +42,44 @@ void AudioOut::MakeClips() {
     std::stable_partition(order.begin(), order.end(),
                           [](const std::string& n) { return !audio::IsMusic(n); });
     coming_ = std::set<std::string, std::less<>>(order.begin(), order.end());
+#if TRUCK_THREADS
     maker_ = std::jthread([this, order = std::move(order)](std::stop_token stop) {
         for (const std::string& name : order) {
             if (stop.stop_requested()) return;
-            auto loaded = std::make_unique<Loaded>();
-            loaded->clip = options_.makeClip(name);
-            loaded->stereo.reserve(loaded->clip.samples.size() * 2);
-            for (int16_t s : loaded->clip.samples) {
-                loaded->stereo.push_back(s);
-                loaded->stereo.push_back(s);
-            }
-            std::lock_guard lock(madeMutex_);
-            made_.emplace_back(name, std::move(loaded));
+            MakeOne(name);
         }
     });
+#else
+    toMake_.assign(order.rbegin(), order.rend());
+#endif
+}
+
+void AudioOut::MakeOne(const std::string& name) {
+    auto loaded = std::make_unique<Loaded>();
+    loaded->clip = options_.makeClip(name);
+    loaded->stereo.reserve(loaded->clip.samples.size() * 2);
+    for (int16_t s : loaded->clip.samples) {
+        loaded->stereo.push_back(s);
+        loaded->stereo.push_back(s);
+    }
+    std::lock_guard lock(madeMutex_);
+    made_.emplace_back(name, std::move(loaded));
+}
+
+void AudioOut::MakeSomeClips(bool all) {
+    // Without threads the frame makes clips until a few milliseconds have
+    // gone, at least one, so the first screens come up while the rest follow.
+    const auto start = std::chrono::steady_clock::now();
+    while (!toMake_.empty()) {
+        std::string name = std::move(toMake_.back());
+        toMake_.pop_back();
+        MakeOne(name);
+        if (!all && std::chrono::steady_clock::now() - start > std::chrono::milliseconds(4)) break;
+    }
 }
 
 void AudioOut::TakeMadeClips() {
+    if (!toMake_.empty()) MakeSomeClips(false);
     if (!coming_.empty()) {
         std::vector<std::pair<std::string, std::unique_ptr<Loaded>>> made;
         {
@@ -87,23 +109,32 @@ void AudioOut::TakeMadeClips() {
 
 void AudioOut::WaitForClips() {
     if (maker_.joinable()) maker_.join();
+    MakeSomeClips(true);
     TakeMadeClips();
 }
 
 void AudioOut::StopMaking() {
     maker_ = {};  // asks the worker to stop and joins it
+    toMake_.clear();
     coming_.clear();
     made_.clear();
+}
+
+void AudioOut::GiveUpMaking() {
+    maker_.request_stop();
+    toMake_.clear();
+    giveUpMaking_ = true;
 }
 
 bool AudioOut::Open() {
     if (open_) return true;
     // An earlier Open found no device and let the worker stop: start afresh.
-    if (maker_.get_stop_token().stop_requested()) StopMaking();
+    if (giveUpMaking_) StopMaking();
+    giveUpMaking_ = false;
     if (!SDL_WasInit(SDL_INIT_AUDIO)) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             engine::Log(std::string("audio: no sound (") + SDL_GetError() + ")");
-            maker_.request_stop();  // nothing will play the clips
+            GiveUpMaking();  // nothing will play the clips
             return false;
         }
         startedAudio_ = true;
@@ -115,7 +146,7 @@ bool AudioOut::Open() {
         engine::Log(std::string("audio: no sound (") + Mix_GetError() + ")");
         if (startedAudio_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
         startedAudio_ = false;
-        maker_.request_stop();  // nothing will play the clips
+        GiveUpMaking();  // nothing will play the clips
         return false;
     }
     Mix_AllocateChannels(kChannels);

@@ -5,7 +5,9 @@
 //
 // The clips take a good part of a second to make, so a worker thread makes
 // them (MakeClips, or Open when nobody asked earlier), the short sounds first
-// and the music last, and Update takes each one as it lands. A source that
+// and the music last, and Update takes each one as it lands; built without
+// threads (TRUCK_THREADS=0), Update makes a few milliseconds' worth of them
+// each frame once the device is open, in the same order. A source that
 // plays before its clip is there starts when the clip lands, if it is still
 // playing by then: the music starts a little late, a click is ready at once.
 //
@@ -100,7 +102,14 @@ private:
     Loaded* ClipFor(const std::string& name);
     // Moves what the worker has made into clips_ (main thread).
     void TakeMadeClips();
+    // Makes one clip and hands it over as the worker does.
+    void MakeOne(const std::string& name);
+    // Without threads: makes the next clips on this thread, all of them or a
+    // frame's share.
+    void MakeSomeClips(bool all);
     void StopMaking();
+    // Open found no device: the clips still to come will not be played.
+    void GiveUpMaking();
     int FreeChannel() const;
     void Start(const engine::SoundSource& s, Voice& v, Loaded& clip);
     void Release(Voice& v);
@@ -117,6 +126,8 @@ private:
     std::vector<std::pair<std::string, std::unique_ptr<Loaded>>> made_;  // under madeMutex_
     bool needChunks_ = false;  // clips in clips_ the mixer has not taken yet
     std::jthread maker_;
+    std::vector<std::string> toMake_;  // without threads: still to make, the next last
+    bool giveUpMaking_ = false;
     // Keyed by the source component's id, so a source made after another was
     // destroyed at the same address is a new voice.
     std::map<uint64_t, Voice> voices_;

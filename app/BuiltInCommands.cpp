@@ -110,6 +110,22 @@ bool Help(Console& c, const CommandLine& a) {
 
 // ---- widgets and operations -----------------------------------------------
 
+// Why a player could not reach the widget now, or "" when one could. A scene
+// with screens is played through them: the widget must have a place on a
+// shown screen and nothing over its centre, so a panel or a full-screen ad
+// laid over it takes the press instead, for every kind of widget alike.
+// Scenes not laid out yet are reached directly.
+std::string Unreachable(Console& c, engine::SceneObject& o) {
+    engine::Engine& e = c.GetEngine();
+    if (!engine::Layout::IsLaidOut(o))
+        return engine::Layout::Screens(e).empty() ? "" : "it has no place on a shown screen";
+    const engine::Vec2 canvas = engine::Layout::ScreenCanvas(e);
+    const engine::Vec2 at = engine::Layout::RectOf(o, canvas).Center();
+    engine::SceneObject* hit = engine::Layout::HitTest(e, at, canvas);
+    if (hit == &o) return "";
+    return (hit ? hit->Path() : std::string("nothing")) + " lies over it";
+}
+
 bool Tap(Console& c, const CommandLine& a) {
     if (a.size() != 2) return c.Fail("usage: tap <path>");
     engine::SceneObject* o = c.Object(a[1]);
@@ -118,23 +134,15 @@ bool Tap(Console& c, const CommandLine& a) {
     if (!b) return c.Fail(a[1] + " is not a button");
     if (!o->ActiveInHierarchy()) return c.Fail("cannot tap " + a[1] + ": it is hidden");
     if (!b->interactable) return c.Fail("cannot tap " + a[1] + ": it is not interactable");
+    if (const std::string why = Unreachable(c, *o); !why.empty())
+        return c.Fail("cannot tap " + a[1] + ": " + why);
     if (!engine::Layout::IsLaidOut(*o)) {
-        // A scene with screens is played through them: a button off every
-        // screen is one a player could not press. Scenes not laid out yet
-        // are pressed directly.
-        if (!engine::Layout::Screens(c.GetEngine()).empty())
-            return c.Fail("cannot tap " + a[1] + ": it has no place on a shown screen");
         b->Click();
         return true;
     }
     // A press at the button's centre, through the same hit-test as a window's.
     const engine::Vec2 canvas = engine::Layout::ScreenCanvas(c.GetEngine());
-    const engine::Vec2 at = engine::Layout::RectOf(*o, canvas).Center();
-    engine::SceneObject* hit = engine::Layout::HitTest(c.GetEngine(), at, canvas);
-    if (hit != o)
-        return c.Fail("cannot tap " + a[1] + ": " + (hit ? hit->Path() : std::string("nothing")) +
-                      " lies over it");
-    engine::Layout::PressAt(c.GetEngine(), at, canvas);
+    engine::Layout::PressAt(c.GetEngine(), engine::Layout::RectOf(*o, canvas).Center(), canvas);
     return true;
 }
 
@@ -172,6 +180,8 @@ bool Slide(Console& c, const CommandLine& a) {
     auto* s = o ? o->Get<engine::Slider>() : nullptr;
     if (!s) return c.Fail("no slider at " + a[1]);
     if (!o->ActiveInHierarchy()) return c.Fail("cannot move " + a[1] + ": it is hidden");
+    if (const std::string why = Unreachable(c, *o); !why.empty())
+        return c.Fail("cannot move " + a[1] + ": " + why);
     s->SetValue(v);
     return true;
 }
@@ -181,6 +191,9 @@ bool TypeText(Console& c, const CommandLine& a) {
     engine::SceneObject* o = c.Object(a[1]);
     auto* f = o ? o->Get<engine::TextField>() : nullptr;
     if (!f) return c.Fail("no text field at " + a[1]);
+    if (o->ActiveInHierarchy())
+        if (const std::string why = Unreachable(c, *o); !why.empty())
+            return c.Fail("cannot type into " + a[1] + ": " + why);
     if (!f->Type(a.Rest(2)))
         return c.Fail("cannot type into " + a[1] + ": hidden or not interactable");
     return true;
@@ -192,6 +205,9 @@ bool Select(Console& c, const CommandLine& a) {
     engine::SceneObject* o = c.Object(a[1]);
     auto* d = o ? o->Get<engine::Dropdown>() : nullptr;
     if (!d) return c.Fail("no drop-down at " + a[1]);
+    if (!o->ActiveInHierarchy()) return c.Fail("cannot pick in " + a[1] + ": it is hidden");
+    if (const std::string why = Unreachable(c, *o); !why.empty())
+        return c.Fail("cannot pick in " + a[1] + ": " + why);
     d->SetValue(v);
     return true;
 }

@@ -78,16 +78,21 @@ inline constexpr Spot kMirrorLeft = Upright({kTop, kTopRight, {340, 150}, {-200,
 inline constexpr Spot kMirrorRight = Upright({kTop, kTopLeft, {340, 150}, {200, kEdge}, false},
                                              {kTop, kTopLeft, {200, 96}, {10, 190}});
 inline constexpr Spot kPauseButton{kTopRight, kTopRight, {120, 120}, {-kEdge, kEdge}};
-inline constexpr Spot kHornButton = Upright({kTopRight, kTopRight, {190, 84}, {-kEdge, 190}},
-                                            {kBottomLeft, kBottomLeft, {190, 84}, {kEdge, -380}});
+// Wide enough for the longest caption ("LIGHTS OFF") beside its icon at full
+// size; upright the four share a row over the dashboard buttons.
+inline constexpr Vec2 kSwitch{236, 84};
+inline constexpr Spot kHornButton = Upright({kTopRight, kTopRight, kSwitch, {-kEdge, 190}},
+                                            {kBottomLeft, kBottomLeft, kSwitch, {kEdge, -380}});
 // The on and off buttons take turns in one spot.
 inline constexpr Spot kHeadlightButton =
-    Upright({kTopRight, kTopRight, {190, 84}, {-kEdge, 290}},
-            {kBottomLeft, kBottomLeft, {190, 84}, {250, -380}});
-inline constexpr Spot kMirrorButton = Upright({kTopRight, kTopRight, {190, 84}, {-kEdge, 390}},
-                                              {kBottomLeft, kBottomLeft, {190, 84}, {460, -380}});
-inline constexpr Spot kResetButton = Upright({kTopRight, kTopRight, {190, 84}, {-kEdge, 490}},
-                                             {kBottomLeft, kBottomLeft, {190, 84}, {670, -380}});
+    Upright({kTopRight, kTopRight, kSwitch, {-kEdge, 290}},
+            {kBottomLeft, kBottomLeft, kSwitch, {kEdge + 248, -380}});
+inline constexpr Spot kMirrorButton =
+    Upright({kTopRight, kTopRight, kSwitch, {-kEdge, 390}},
+            {kBottomLeft, kBottomLeft, kSwitch, {kEdge + 2 * 248, -380}});
+inline constexpr Spot kResetButton =
+    Upright({kTopRight, kTopRight, kSwitch, {-kEdge, 490}},
+            {kBottomLeft, kBottomLeft, kSwitch, {kEdge + 3 * 248, -380}});
 // The speedometer left of the gas pedal and over the brake, its digital
 // read-out in the gap at the foot of the dial, where the needle never goes.
 // Upright the dial stands over the gas pedal, above the row of switches.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/scene_object.h"
 #include "kits/vehicle/MobileControls.h"
@@ -47,7 +46,7 @@ void HudReadouts::LateUpdate() {
     if (!truck) return;
     if (engineText) engineText->text = EngineCaption(*truck);
     if (gearText) gearText->text = GearCaption(*truck);
-    const kits::MobileControls* held = GetEngine().FindComponent<kits::MobileControls>();
+    const kits::MobileControls* held = mobile && mobile->IsActive() ? mobile : nullptr;
     Show(gas, asked_.throttle, held ? held->gas : 0.0f);
     Show(brake, asked_.brake, held ? held->brake : 0.0f);
     Show(steering, asked_.steer, held ? held->steer : 0.0f);

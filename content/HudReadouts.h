@@ -12,6 +12,10 @@
 #include "engine/ui.h"
 #include "kits/vehicle/TruckController.h"
 
+namespace kits {
+class MobileControls;
+}
+
 namespace content {
 
 class HudReadouts : public engine::Component {
@@ -26,6 +30,9 @@ public:
     // "speedometer_<top km/h>" tells the window the range).
     engine::Picture* speedometer = nullptr;
     float dialTopKmh = 120.0f;
+    // The on-screen controls, wired when the HUD is built; their presses
+    // count only while they are shown.
+    const kits::MobileControls* mobile = nullptr;
 
     // "STOP" while the engine runs, "START" while it is off.
     static std::string EngineCaption(const kits::TruckController& truck);

@@ -193,6 +193,7 @@ void BuildOnScreenControls(BuildKit& b, HudParts& out) {
     readouts->steering = steering;
     readouts->speedometer = out.speedometer;
     readouts->dialTopKmh = 120.0f;
+    readouts->mobile = out.mobile;
 }
 
 }  // namespace content::driving

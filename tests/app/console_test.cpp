@@ -185,6 +185,25 @@ void BuildLaidOutScene(Engine& e) {
     panel->Add<RectLayout>()->Fill();
     panel->Add<Picture>();
     panel->Hide();
+    // A full-screen ad's screen over every other, with a slider, a text field
+    // and a drop-down of the HUD's beneath it.
+    auto widget = [&](const char* name, float y) {
+        SceneObject* o = e.CreateObject(name, hud);
+        o->Add<RectLayout>()->Place({0.5f, 0.2f}, {400, 80}, {0, y});
+        return o;
+    };
+    widget("Music", 0)->Add<Slider>()->AddAction(counter, "Volume");
+    widget("NameField", 100)
+        ->Add<TextField>()
+        ->onEndEdit.push_back(Action{counter, "Name", {}, true, {}});
+    widget("Gender", 200)->Add<Dropdown>()->options = {"A", "B", "C"};
+    SceneObject* ad = e.CreateObject("Ad");
+    auto* adScreen = ad->Add<Screen>();
+    adScreen->sortOrder = 30;
+    adScreen->takesAllInput = true;
+    ad->Add<RectLayout>()->Fill();
+    ad->Add<Picture>();
+    ad->Hide();
 }
 
 TEST_F(ConsoleTest, TapOnALaidOutSceneGoesThroughTheHitTest) {
@@ -204,6 +223,35 @@ TEST_F(ConsoleTest, TapOnALaidOutSceneGoesThroughTheHitTest) {
     EXPECT_TRUE(console.Execute("tap-at 960 540", 4));
     EXPECT_NE(out.str().find("tap-at 960 540: Panel"), std::string::npos) << out.str();
     EXPECT_EQ(counter()->taps, 1);
+}
+
+// A full-screen ad takes every input: the console's sliders, typing and
+// picking are refused while it is up, as its taps are, and reach the widgets
+// once it closes.
+TEST_F(ConsoleTest, AFullScreenAdTakesEveryWidgetCommand) {
+    engine.RegisterScene("Laid", BuildLaidOutScene);
+    engine.LoadSceneNow("Laid");
+    const char* commands[] = {"tap HUD/Button", "slide HUD/Music 0.25", "type HUD/NameField Ana",
+                              "select HUD/Gender 2"};
+    engine.Find("Ad")->Show();
+    for (const char* line : commands) {
+        out.str("");
+        EXPECT_FALSE(console.Execute(line, 1)) << line;
+        EXPECT_NE(out.str().find("Ad lies over it"), std::string::npos) << line << out.str();
+    }
+    EXPECT_EQ(counter()->taps, 0);
+    EXPECT_FLOAT_EQ(counter()->volume, 0.0f);
+    EXPECT_EQ(counter()->name, "");
+    EXPECT_EQ(engine.Find("HUD/Gender")->Get<Dropdown>()->Value(), 0);
+    engine.Find("Ad")->Hide();
+    for (const char* line : commands) EXPECT_TRUE(console.Execute(line, 2)) << line << out.str();
+    EXPECT_EQ(counter()->taps, 1);
+    EXPECT_FLOAT_EQ(counter()->volume, 0.25f);
+    EXPECT_EQ(counter()->name, "Ana");
+    EXPECT_EQ(engine.Find("HUD/Gender")->Get<Dropdown>()->Value(), 2);
+    // A hidden drop-down is out of reach too.
+    engine.Find("HUD/Gender")->Hide();
+    EXPECT_FALSE(console.Execute("select HUD/Gender 1", 3));
 }
 
 // Headless, the console lays the screens out for a screen it is told of: an

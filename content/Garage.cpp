@@ -299,6 +299,9 @@ void BuildGarage(MenuBuild& b) {
         s.handling = t.handlingBar;
         s.TruckBtn = &pick->Object();
         garage->carSpecs.push_back(s);
+        // Upright, the list stands right of the data card along the foot.
+        Upright(
+            p, {{pick->Object().name.c_str(), {810, 1330 + step * static_cast<float>(i), 300, h}}});
     }
 
     auto* menuStand = stand->Add<MenuTruckStand>();
@@ -321,6 +324,17 @@ void BuildGarage(MenuBuild& b) {
     MenuButton(p, "PrevButton", "<", {620, 880, 160, 130}, garage, "Prev");
     MenuButton(p, "NextButton", ">", {1300, 880, 160, 130}, garage, "Next");
     MenuButton(p, "BackButton", "BACK", {150, 80, 220, 90}, garage, "BackClicked");
+    // Upright, the truck turns in the middle with its price, lock and the
+    // buttons under it, the data card and the truck list along the foot.
+    Upright(p, {{"BackButton", {150, 165, 240, 90}},
+                {"SpecsPanel", {290, 1560, 520, 560}},
+                {"SuccessText", {540, 880, 600, 70}},
+                {"LockIcon", {540, 960, 80, 80}},
+                {"PriceText", {540, 1040, 400, 70}},
+                {"BuyButton", {540, 1150, 380, 130}},
+                {"PlayButton", {540, 1150, 380, 130}},
+                {"PrevButton", {200, 1150, 160, 130}},
+                {"NextButton", {880, 1150, 160, 130}}});
 }
 
 }  // namespace content

@@ -9,6 +9,7 @@
 // canvas keeps its proportions on wider windows.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,24 @@ struct Box {
 };
 
 engine::RectLayout* At(engine::SceneObject* o, Box b);
+
+// The upright reference canvas: a panel held upright is drawn for it.
+inline constexpr float kTallWidth = 1080;
+inline constexpr float kTallHeight = 1920;
+
+// A widget's rect on an upright canvas, as Box gives it sideways.
+struct TallBox {
+    float x = 540, y = 960, w = 100, h = 100;
+    float parentW = kTallWidth;
+    float parentH = kTallHeight;
+};
+struct UprightSpot {
+    const char* path;  // under the parent, "Row/Button" for a grandchild
+    TallBox box;
+};
+// Gives the children of `parent` on these paths their upright rects; a path
+// with no object is skipped.
+void Upright(engine::SceneObject* parent, std::initializer_list<UprightSpot> spots);
 // A button with its caption; `target.operation(argument)` runs on a tap.
 engine::Button* MenuButton(engine::SceneObject* parent, const std::string& name,
                            const std::string& caption, Box b);

@@ -1,7 +1,10 @@
 #include "content/MenuParts.h"
 
 #include "content/MenuBuild.h"
+#include "engine/edge_smoothing.h"
+#include "engine/store.h"
 #include "game/frontend/MainMenuControllerStack.h"
+#include "game/frontend/MenuSoundController.h"
 
 namespace content {
 
@@ -34,6 +37,22 @@ void ProfilePopup::Edit() {
 void ProfilePopup::RegisterOperations(engine::OperationTable& t) {
     t.Add("Close", &ProfilePopup::Close);
     t.Add("Edit", &ProfilePopup::Edit);
+}
+
+void AntiAliasingToggle::SetAntiAliasing(bool on) {
+    engine::Store().SetInt(engine::kAntiAliasingKey, on ? 1 : 0);
+    ShowMark();
+    if (MenuSoundController* sound = MenuSoundController::Instance()) sound->PlayClick();
+}
+
+void AntiAliasingToggle::RegisterOperations(engine::OperationTable& t) {
+    t.Add("SetAntiAliasing", &AntiAliasingToggle::SetAntiAliasing);
+}
+
+void AntiAliasingToggle::ShowMark() {
+    const bool on = engine::AntiAliasingOn();
+    if (onMark) onMark->SetShown(on);
+    if (offMark) offMark->SetShown(!on);
 }
 
 }  // namespace content

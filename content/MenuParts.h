@@ -1,4 +1,5 @@
-// content: small behaviours that wire the menu's popups to the panel stack.
+// content: small behaviours that wire the menu's popups to the panel stack,
+// and the settings panel's own rows.
 #pragma once
 
 #include "engine/component.h"
@@ -16,6 +17,24 @@ public:
     void Close();
     void Edit();
     void RegisterOperations(engine::OperationTable& t) override;
+};
+
+// The settings panel's edge smoothing row. ON and OFF store the choice, which
+// the window reads every frame, so it shows at once; the bar under a button
+// marks the choice in force, before any choice the machine's own default.
+class AntiAliasingToggle : public engine::Component {
+    ENGINE_COMPONENT(AntiAliasingToggle)
+public:
+    engine::SceneObject* onMark = nullptr;
+    engine::SceneObject* offMark = nullptr;
+    void SetAntiAliasing(bool on);
+    void RegisterOperations(engine::OperationTable& t) override;
+
+protected:
+    void OnEnable() override { ShowMark(); }
+
+private:
+    void ShowMark();
 };
 
 }  // namespace content

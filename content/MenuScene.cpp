@@ -37,8 +37,10 @@ using engine::Engine;
 using engine::SceneObject;
 using engine::Vec3;
 
-// The Back of every page, in the top-left corner.
+// The Back of every page, in the top-left corner; upright, under the banner
+// along the top.
 constexpr Box kBackBox{150, 70, 240, 90};
+constexpr TallBox kTallBackBox{150, 165, 240, 90};
 
 class MenuSceneBuilder {
 public:
@@ -140,6 +142,8 @@ private:
         if (SceneObject* backdrop = p->FindChild("Backdrop"))
             if (auto* picture = backdrop->Get<engine::Picture>()) picture->color.a = 0.12f;
         MenuPicture(p, "Logo", {960, 215, 900, 190}, {1.0f, 0.78f, 0.15f, 1})->sprite = "art_logo";
+        // Upright, clear below the banner and the coins along the top.
+        Upright(p, {{"Logo", {540, 470, 900, 190}}});
         MenuButton(p, "PlayButton", "PLAY", {960, 762, 520, 126}, stack_, "GarageClicked");
         const float left = 250, right = 1670;
         MenuButton(p, "ProfileButton", "PROFILE", {left, 380, 340, 110}, stack_, "Profilebtn");
@@ -183,6 +187,7 @@ private:
     // Every page but the main menu has its Back in the top-left corner.
     void BackButton(SceneObject* p) {
         MenuButton(p, "BackButton", "BACK", kBackBox, stack_, "RemoveLastPanelFormStack");
+        Upright(p, {{"BackButton", kTallBackBox}});
     }
 
     void BuildSettingsPanel(MenuBuild& b) {
@@ -207,32 +212,40 @@ private:
         }
 
         // The state shows on the toggle itself: a bar under the ON or OFF
-        // button, as under the chosen control scheme.
-        auto toggle = [&](const char* what, float y, const char* op, SceneObject*& on,
+        // button, as under the chosen control scheme. Music and sounds share
+        // a row; the edge smoothing has the one under it.
+        auto toggle = [&](const std::string& w, const char* caption, float x, float y,
+                          engine::Component* target, const char* op, SceneObject*& on,
                           SceneObject*& off) {
-            const std::string w = what;
-            MenuLabel(p, w + "Label", w == "Music" ? "MUSIC" : "SOUNDS", {400, y, 360, 80}, 40);
-            MenuButton(p, w + "OnButton", "ON", {800, y, 200, 90}, settings, op, true);
-            MenuButton(p, w + "OffButton", "OFF", {1040, y, 200, 90}, settings, op, false);
-            on = &MenuPicture(p, w + "OnSelected", {800, y + 55, 200, 12}, kAccentColor)->Object();
-            off =
-                &MenuPicture(p, w + "OffSelected", {1040, y + 55, 200, 12}, kAccentColor)->Object();
+            MenuLabel(p, w + "Label", caption, {x, y, 300, 80}, 40);
+            MenuButton(p, w + "OnButton", "ON", {x + 270, y, 180, 90}, target, op, true);
+            MenuButton(p, w + "OffButton", "OFF", {x + 470, y, 180, 90}, target, op, false);
+            on = &MenuPicture(p, w + "OnSelected", {x + 270, y + 55, 180, 12}, kAccentColor)
+                      ->Object();
+            off = &MenuPicture(p, w + "OffSelected", {x + 470, y + 55, 180, 12}, kAccentColor)
+                       ->Object();
             off->Hide();
         };
         // Town traffic: four buttons, the stored choice marked like the control scheme.
         auto* density = system_->Add<kits::TrafficDensityChooser>();
-        MenuLabel(p, "TrafficLabel", "TRAFFIC", {400, 470, 360, 80}, 40);
+        // Right of the big banner, which reaches down past the controls.
+        MenuLabel(p, "TrafficLabel", "TRAFFIC", {730, 470, 220, 80}, 36);
         const char* levels[] = {"OFF", "LOW", "NORMAL", "HIGH"};
         for (int i = 0; i < 4; ++i) {
-            const float x = 800.0f + 250.0f * static_cast<float>(i);
+            const float x = 960.0f + 240.0f * static_cast<float>(i);
             const std::string name = std::string("Traffic") + levels[i];
-            MenuButton(p, name + "Button", levels[i], {x, 470, 230, 90}, density,
+            MenuButton(p, name + "Button", levels[i], {x, 470, 220, 90}, density,
                        "ChooseTrafficDensity", i);
             density->marks.push_back(
-                &MenuPicture(p, name + "Selected", {x, 525, 230, 12}, kAccentColor)->Object());
+                &MenuPicture(p, name + "Selected", {x, 525, 220, 12}, kAccentColor)->Object());
         }
-        toggle("Music", 580, "MusicEnable", settings->musicOn, settings->musicOff);
-        toggle("Sounds", 690, "SoundEnable", settings->soundOn, settings->soundOff);
+        toggle("Music", "MUSIC", 330, 580, settings, "MusicEnable", settings->musicOn,
+               settings->musicOff);
+        toggle("Sounds", "SOUNDS", 1130, 580, settings, "SoundEnable", settings->soundOn,
+               settings->soundOff);
+        auto* smoothing = p->Add<AntiAliasingToggle>();
+        toggle("AntiAliasing", "ANTI-ALIASING", 330, 690, smoothing, "SetAntiAliasing",
+               smoothing->onMark, smoothing->offMark);
 
         auto volume = [&](const char* name, const char* label, float y, const char* op) {
             MenuLabel(p, std::string(name) + "Label", label, {400, y, 360, 80}, 36);
@@ -259,6 +272,42 @@ private:
         steeringSetting->slider->minValue = kits::kMinSteeringSensitivity;
         steeringSetting->slider->maxValue = kits::kMaxSteeringSensitivity;
         steeringSetting->slider->AddAction(steeringSetting, "SetSensitivity");
+
+        // Upright: one column under the big banner, which takes the top-left
+        // corner, Back at the foot.
+        Upright(p, {{"Title", {840, 330, 440, 70}},
+                    {"ControlsLabel", {540, 600, 600, 60}},
+                    {"ButtonsControl", {185, 680, 330, 110}},
+                    {"SteeringControl", {540, 680, 330, 110}},
+                    {"TiltControl", {895, 680, 330, 110}},
+                    {"ButtonsControlSelected", {185, 750, 330, 14}},
+                    {"SteeringControlSelected", {540, 750, 330, 14}},
+                    {"TiltControlSelected", {895, 750, 330, 14}},
+                    {"TrafficLabel", {540, 820, 600, 60}},
+                    {"MusicVolumeSliderLabel", {540, 1350, 600, 60}},
+                    {"MusicVolumeSlider", {540, 1415, 900, 60}},
+                    {"SoundsVolumeSliderLabel", {540, 1500, 600, 60}},
+                    {"SoundsVolumeSlider", {540, 1565, 900, 60}},
+                    {"SteeringLabel", {540, 1650, 600, 60}},
+                    {"SteeringSensitivitySlider", {540, 1715, 900, 60}},
+                    {"BackButton", {170, 1840, 240, 90}}});
+        const char* traffic[] = {"TrafficOFF", "TrafficLOW", "TrafficNORMAL", "TrafficHIGH"};
+        for (int i = 0; i < 4; ++i) {
+            const float x = 142.0f + 265.0f * static_cast<float>(i);
+            const std::string name = traffic[i];
+            Upright(p, {{(name + "Button").c_str(), {x, 900, 245, 90}},
+                        {(name + "Selected").c_str(), {x, 955, 245, 12}}});
+        }
+        const char* rows[] = {"Music", "Sounds", "AntiAliasing"};
+        for (int i = 0; i < 3; ++i) {
+            const float y = 1030.0f + 105.0f * static_cast<float>(i);
+            const std::string w = rows[i];
+            Upright(p, {{(w + "Label").c_str(), {250, y, 420, 80}},
+                        {(w + "OnButton").c_str(), {620, y, 200, 90}},
+                        {(w + "OffButton").c_str(), {860, y, 200, 90}},
+                        {(w + "OnSelected").c_str(), {620, y + 52, 200, 10}},
+                        {(w + "OffSelected").c_str(), {860, y + 52, 200, 10}}});
+        }
     }
 
     void BuildNotEnoughCoinsPanel(MenuBuild& b) {
@@ -272,6 +321,10 @@ private:
         MenuButton(p, "FreeCoinsButton", "FREE COINS", {760, 680, 360, 130}, stack_,
                    "FreeCoinsClicked");
         MenuButton(p, "OKButton", "OK", {1160, 680, 360, 130}, stack_, "RemoveLastPanelFormStack");
+        Upright(p, {{"Message", {540, 640, 960, 160}},
+                    {"Hint", {540, 820, 960, 120}},
+                    {"FreeCoinsButton", {540, 1060, 520, 130}},
+                    {"OKButton", {540, 1230, 520, 130}}});
     }
 
     void BuildAchievementsPanel(MenuBuild& b) {
@@ -307,7 +360,16 @@ private:
             entry.Mark = &MenuLabel(row, "Claimed", "CLAIMED", in(1250, 200, 100), 36)->Object();
             entry.Mark->Hide();
             achievements->Array.push_back(entry);
+            // Upright, a taller row: the milestone over its buttons.
+            constexpr float kRowW = 1000, kRowH = 230;
+            Upright(p, {{row->name.c_str(),
+                         {540, 560.0f + 270.0f * static_cast<float>(i), kRowW, kRowH}}});
+            Upright(row, {{"Text", {500, 65, 940, 80, kRowW, kRowH}},
+                          {"Locked", {330, 165, 300, 100, kRowW, kRowH}},
+                          {"ClaimButton", {330, 165, 300, 100, kRowW, kRowH}},
+                          {"Claimed", {700, 165, 300, 100, kRowW, kRowH}}});
         }
+        Upright(p, {{"Hint", {540, 410, 960, 100}}});
     }
 
     void BuildProfilePanels(MenuBuild& b) {
@@ -336,6 +398,15 @@ private:
         MenuLabel(form, "Hint", "A name of 3 or more characters opens the garage.",
                   {960, 680, 1400, 60}, 32);
         MenuButton(form, "SaveButton", "SAVE", {960, 820, 420, 130}, stack_, "Enter_Data");
+        // Upright, each name over its field.
+        Upright(form, {{"NameFieldLabel", {540, 480, 900, 60}},
+                       {"NameField", {540, 570, 900, 100}},
+                       {"AgeFieldLabel", {540, 700, 900, 60}},
+                       {"AgeField", {540, 790, 900, 100}},
+                       {"GenderLabel", {540, 920, 900, 60}},
+                       {"GenderDropdown", {540, 1010, 900, 100}},
+                       {"Hint", {540, 1150, 960, 100}},
+                       {"SaveButton", {540, 1320, 520, 130}}});
 
         // 12: shown instead of the garage while the profile is incomplete.
         SceneObject* q =
@@ -346,6 +417,9 @@ private:
         MenuLabel(q, "Hint", "Your name needs 3 or more characters.", {960, 470, 1400, 70}, 32);
         MenuButton(q, "CreateProfileButton", "CREATE PROFILE", {960, 680, 520, 130}, stack_,
                    "Close_Profile");
+        Upright(q, {{"Message", {540, 640, 960, 160}},
+                    {"Hint", {540, 820, 960, 120}},
+                    {"CreateProfileButton", {540, 1060, 600, 130}}});
     }
 
     void BuildInfoPanel(MenuBuild& b) {
@@ -358,9 +432,13 @@ private:
             "Keep the load on the trailer and watch the fuel and the clock.",
             "Buy stronger trucks in the garage with the coins you earn.",
             "Choose buttons, a steering wheel or tilt in the settings."};
-        for (int i = 0; i < 6; ++i)
-            MenuLabel(p, "Line" + std::to_string(i + 1), lines[i],
-                      {960, 260.0f + 110.0f * static_cast<float>(i), 1600, 80}, 36);
+        for (int i = 0; i < 6; ++i) {
+            const std::string name = "Line" + std::to_string(i + 1);
+            MenuLabel(p, name, lines[i], {960, 260.0f + 110.0f * static_cast<float>(i), 1600, 80},
+                      36);
+            // Upright, each line wraps over the canvas's width.
+            Upright(p, {{name.c_str(), {540, 480.0f + 200.0f * static_cast<float>(i), 960, 170}}});
+        }
     }
 
     void BuildExitPanel(MenuBuild& b) {
@@ -372,12 +450,20 @@ private:
         MenuButton(p, "NoButton", "NO", {860, 790, 320, 130}, stack_, "RemoveLastPanelFormStack");
         auto* exit = p->Add<ExitController>();
         MenuButton(p, "YesButton", "YES", {1260, 790, 320, 130}, exit, "QuitGame");
+        // Upright, below the big banner in the top-left corner.
+        Upright(p, {{"Title", {840, 330, 440, 70}},
+                    {"Question", {540, 760, 960, 140}},
+                    {"NoButton", {330, 980, 340, 130}},
+                    {"YesButton", {750, 980, 340, 130}}});
     }
 
     void BuildCoinsBar() {
         SceneObject* bar = e_.CreateObject("CoinsBar", screenRoot_);
         auto* r = bar->Add<engine::RectLayout>();
         r->Place({1, 0}, {300, 90}, {-30, 20}, {1, 0});
+        // Upright the banner along the top takes most of its width: the
+        // coins go under it.
+        r->PlacePortrait({1, 0}, {300, 90}, {-30, 120}, {1, 0});
         r->blocksTaps = false;
         bar->Add<engine::Picture>()->color = kDialogColor;
         MenuLabel(bar, "CoinIcon", "COINS", {70, 45, 120, 70, 300, 90}, 28);
@@ -448,6 +534,19 @@ private:
         close->target = daily->Parent();
         MenuButton(daily, "CloseButton", "CLOSE", {950, 640, 360, 120, dw, dh}, close,
                    "HideTarget");
+        // Upright, a taller box: the days in two rows, four over three.
+        constexpr float tw = 1000, th = 1100;
+        Upright(daily->Parent(), {{"Box", {540, 960, tw, th}}});
+        Upright(daily, {{"Title", {tw / 2, 70, tw - 80, 90, tw, th}},
+                        {"Status", {tw / 2, 760, 900, 70, tw, th}},
+                        {"ClaimButton", {270, 950, 360, 120, tw, th}},
+                        {"CloseButton", {730, 950, 360, 120, tw, th}}});
+        for (int d = 0; d < kits::DailyRewards::kCycle; ++d) {
+            const int line = d / 4, col = d % 4;
+            const float x = (line == 0 ? 170.0f : 280.0f) + 220.0f * static_cast<float>(col);
+            const float y = 290.0f + 240.0f * static_cast<float>(line);
+            Upright(daily, {{("Day" + std::to_string(d + 1)).c_str(), {x, y, 160, 200, tw, th}}});
+        }
 
         // The stand-in rewarded video, open until it is watched or closed.
         SceneObject* video = Popup(popups, "RewardedVideo", "VIDEO", 1000, 560);

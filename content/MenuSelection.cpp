@@ -33,6 +33,8 @@ constexpr engine::Color kLockColor{0.05f, 0.05f, 0.07f, 0.75f};
 // The back arrow every selection panel has in its top-left corner.
 void BackButton(SceneObject* panel, engine::Component* target, const std::string& operation) {
     MenuButton(panel, "BackButton", "BACK", {150, 80, 220, 90}, target, operation);
+    // Upright, under the banner along the top.
+    Upright(panel, {{"BackButton", {150, 165, 240, 90}}});
 }
 
 // A frame drawn over a card while it is the chosen one; decoration only.
@@ -87,6 +89,8 @@ void BuildModePanel(MenuBuild& b) {
             Mark(&card->Object(), "Selected", {280, 400, 560, 20, 560, 420}));
     }
     BackButton(p, modes, "BackClicked");
+    // Upright, one card over the other.
+    Upright(p, {{"CareerButton", {540, 700, 560, 420}}, {"LocationButton", {540, 1200, 560, 420}}});
 }
 
 // Panel 3: a strip of one card per career level, wider than the screen,
@@ -166,6 +170,11 @@ void BuildLevelPanel(MenuBuild& b) {
 
     MenuButton(p, "PlayButton", "PLAY", {960, 890, 420, 130}, levels, "PlayClicked");
     BackButton(p, b.stack, "RemoveLastPanelFormStack");
+    // Upright, a narrower strip with the arrows under it, either side of Play.
+    Upright(p, {{"LevelStrip", {540, 860, 1000, kViewH}},
+                {"LeftArrow", {150, 1250, 180, 150}},
+                {"RightArrow", {930, 1250, 180, 150}},
+                {"PlayButton", {540, 1250, 400, 130}}});
 }
 
 // Panel 7: the places of the location mode, from the shared place list. The
@@ -183,6 +192,8 @@ void BuildLocationPanel(MenuBuild& b) {
     for (int i = 0; i < count; ++i) {
         const float x = i % 2 == 0 ? 420.0f : 980.0f;
         const float y = 240.0f + static_cast<float>(i / 2) * step;
+        // Upright, the two columns take the canvas's width under the title.
+        const float uprightY = 460.0f + static_cast<float>(i / 2) * step;
         engine::Button* button =
             MenuButton(p, "Place" + std::to_string(i + 1), places[static_cast<size_t>(i)].name,
                        {x, y, 520, height}, locations, "SelectLocation", i);
@@ -193,6 +204,8 @@ void BuildLocationPanel(MenuBuild& b) {
                         engine::Color{})
                 ->sprite = "art_place_" + icon;
         }
+        Upright(p, {{button->Object().name.c_str(),
+                     {i % 2 == 0 ? 280.0f : 800.0f, uprightY, 500, height}}});
         SceneObject* mark =
             Mark(&button->Object(), "Selected", {20, height * 0.5f, 24, height, 520, height});
         locations->locationsSelectedImage.push_back(mark);
@@ -212,6 +225,11 @@ void BuildLocationPanel(MenuBuild& b) {
     locations->playButton =
         &MenuButton(p, "PlayButton", "PLAY", {1530, 720, 400, 130}, locations, "Play")->Object();
     BackButton(p, b.stack, "RemoveLastPanelFormStack");
+    // Upright, the route under the places with Play and Reset beside it.
+    const float under = 460.0f + static_cast<float>(rows) * step + 280.0f;
+    Upright(p, {{"Route", {320, under, 560, 600}},
+                {"PlayButton", {830, under - 100, 380, 130}},
+                {"ResetButton", {830, under + 100, 300, 90}}});
 }
 
 // Panel 8: the four weathers, by the driving scene's weather index.
@@ -239,6 +257,12 @@ void BuildWeatherPanel(MenuBuild& b) {
             Mark(&card->Object(), "Selected", {190, 460, 380, 20, 380, 480}));
     }
     BackButton(p, b.stack, "RemoveLastPanelFormStack");
+    // Upright, two by two.
+    const char* cards[] = {"DayRainButton", "NightRainButton", "ClearDayButton",
+                           "ClearNightButton"};
+    for (int w = 0; w < 4; ++w)
+        Upright(p,
+                {{cards[w], {w % 2 == 0 ? 300.0f : 780.0f, w < 2 ? 760.0f : 1300.0f, 380, 480}}});
 }
 
 }  // namespace

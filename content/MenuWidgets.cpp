@@ -10,6 +10,15 @@ engine::RectLayout* At(engine::SceneObject* o, Box b) {
     return r;
 }
 
+void Upright(engine::SceneObject* parent, std::initializer_list<UprightSpot> spots) {
+    for (const UprightSpot& s : spots) {
+        engine::SceneObject* o = parent->FindChild(s.path);
+        auto* r = o ? o->Get<engine::RectLayout>() : nullptr;
+        if (!r) continue;
+        r->PlacePortrait({s.box.x / s.box.parentW, s.box.y / s.box.parentH}, {s.box.w, s.box.h});
+    }
+}
+
 engine::Button* MenuButton(engine::SceneObject* parent, const std::string& name,
                            const std::string& caption, Box b) {
     engine::SceneObject* o = parent->GetEngine().CreateObject(name, parent);
@@ -68,6 +77,8 @@ engine::SceneObject* MenuBuild::NewPanel(int index, const std::string& name,
     // Just below the top-centre banner, which stays up on nearly every page,
     // and right of the big banner.
     MenuLabel(p, "Title", title, {960, 150, 640, 70}, 48);
+    // Upright, under the banner and the coins, across the canvas.
+    Upright(p, {{"Title", {540, 300, 900, 70}}});
     if (index >= 0 && static_cast<size_t>(index) < panels.size())
         panels[static_cast<size_t>(index)] = p;
     p->Hide();

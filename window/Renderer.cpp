@@ -5,10 +5,10 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/edge_smoothing.h"
 #include "engine/engine.h"
 #include "engine/layout.h"
 #include "engine/log.h"
-#include "engine/store.h"
 #include "window/render/RendererImpl.h"
 #include "window/render/Shaders.h"
 
@@ -45,6 +45,9 @@ bool Renderer::Init() {
         glUniform1i(glGetUniformLocation(p, "uPicture"), 0);
     }
     glUseProgram(0);
+    // Edge smoothing costs a software rasteriser about a third of its frame,
+    // so there it waits to be asked for; a graphics card does it by default.
+    engine::SetAntiAliasingByDefault(!SoftwareRenderer());
 
     glGenVertexArrays(1, &I.flatVao);
     glGenBuffers(1, &I.flatVbo);
@@ -117,10 +120,7 @@ void Renderer::Draw(engine::Engine& engine, int width, int height) {
         I.ShadowPass(focus);
     }
 
-    // Edge smoothing costs a software rasteriser about a third of its frame,
-    // so there it waits to be asked for; a graphics card does it by default.
-    static const int kSmoothByDefault = SoftwareRenderer() ? 0 : 1;
-    const bool smooth = engine::Store().GetInt("AntiAliasing", kSmoothByDefault) != 0;
+    const bool smooth = engine::AntiAliasingOn();
     I.BeginMainView(width, height, smooth);
     glClearColor(I.lighting.sky.r, I.lighting.sky.g, I.lighting.sky.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -33,6 +33,20 @@ bool Inside(const CanvasRect& r, const CanvasRect& area) {
            r.x + r.w <= area.x + area.w + kSlack && r.y + r.h <= area.y + area.h + kSlack;
 }
 
+// The part of a widget's rect its caption has, as the window draws an icon
+// beside it: an icon with a word or two of its own takes the whole of a
+// button (nothing is left), stands over the caption on a square widget and
+// before it on a wide one. Without an icon the caption has the whole rect.
+CanvasRect CaptionRect(const SceneObject& o, const engine::Label& l, CanvasRect r) {
+    const auto* picture = o.Get<engine::Picture>();
+    if (!picture) return r;
+    const std::string& sprite = picture->sprite;
+    if (!sprite.starts_with("button_") && !sprite.starts_with("icon_")) return r;
+    if (o.Get<engine::Button>() && l.text.size() <= 2) return {r.x, r.y, 0.0f, 0.0f};
+    if (r.w < r.h * 1.5f) return {r.x, r.y + r.h * 0.62f, r.w, r.h * 0.38f};
+    return {r.x + r.h * 0.92f, r.y, std::max(0.0f, r.w - r.h * 0.92f), r.h};
+}
+
 }  // namespace
 
 std::vector<std::string> ShapeProblems(const engine::Engine& engine, Shape shape,
@@ -51,15 +65,30 @@ std::vector<std::string> ShapeProblems(const engine::Engine& engine, Shape shape
         if (!screen || !front.count(screen->name)) continue;
         const CanvasRect r = Layout::VisibleRectOf(*o, canvas);
         if (r.w <= 0.0f || r.h <= 0.0f) continue;  // scrolled out of its view
-        if (auto* l = o->Get<engine::Label>(); l && !l->text.empty()) {
-            const float px = static_cast<float>(l->fontSize);
+        const auto* l = o->Get<engine::Label>();
+        const CanvasRect room = l ? CaptionRect(*o, *l, Layout::RectOf(*o, canvas)) : CanvasRect{};
+        // A caption its icon stands for is not drawn.
+        if (l && !l->text.empty() && (room.w > 0.0f || room.h > 0.0f)) {
+            const bool bold = o->Get<engine::Button>() != nullptr;
+            // The window keeps one line on one line, shrunk to its room (to
+            // no less than 60%), and wraps only what is still too wide.
+            float px = static_cast<float>(l->fontSize);
+            if (l->text.find('\n') == std::string::npos) {
+                const float w = TextWidth(l->text, px, bold);
+                if (w > room.w + kSlack && w > 0.0f)
+                    px = std::max(px * (room.w + kSlack) / w, px * 0.6f);
+            }
             if (px * smallScale < kMinTextPixels - 0.01f)
                 out.push_back(o->Path() + ": text of " + std::to_string(px * smallScale) + " px");
-            const CanvasRect full = Layout::RectOf(*o, canvas);
-            const bool bold = o->Get<engine::Button>() != nullptr;
-            const float h = WrappedHeight(l->text, px, full.w + kSlack, bold);
-            if (h < 0.0f || h > full.h + px * 0.25f)
+            const float h = WrappedHeight(l->text, px, room.w + kSlack, bold);
+            if (h < 0.0f || h > room.h + px * 0.25f)
                 out.push_back(o->Path() + ": \"" + l->text + "\" runs out of its rect");
+            if (!Inside(r, safe)) out.push_back(o->Path() + ": text outside the safe area");
+            // A text under a screen drawn over it (a banner) cannot be read.
+            SceneObject* over = Layout::HitTest(engine, r.Center(), canvas);
+            if (const SceneObject* overScreen = over ? ScreenOf(over) : nullptr;
+                overScreen && overScreen != screen && !front.count(overScreen->name))
+                out.push_back(o->Path() + ": text under " + over->Path());
         }
         if (!Pressable(*o)) continue;
         if (!Inside(r, safe)) out.push_back(o->Path() + ": outside the safe area");

@@ -46,7 +46,8 @@ inline constexpr float kMinTextPixels = 14.0f;
 // What keeps the shown screens from being read or used on a window of the
 // given shape: pressable widgets sharing area, a pressable widget outside the
 // safe area or covered at its centre (by a widget or a banner), text too
-// small or running out of its rect. Only the widgets on `front` screens (by
+// small, running out of the part of its rect an icon leaves it, or lying
+// under a screen that is not among `front` (a banner). Only the widgets on `front` screens (by
 // name) are checked for reach; the others may lie under a panel on purpose.
 std::vector<std::string> ShapeProblems(const engine::Engine& engine, Shape shape,
                                        const std::set<std::string>& front);

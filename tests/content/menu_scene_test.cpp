@@ -7,6 +7,7 @@
 #include "content/MenuBuild.h"
 #include "content/MenuScene.h"
 #include "content_fixture.h"
+#include "engine/edge_smoothing.h"
 #include "engine/layout.h"
 #include "engine/sound.h"
 #include "game/frontend/MainMenuControllerStack.h"
@@ -293,6 +294,37 @@ TEST_F(MenuSceneTest, SettingsHoldAcrossRunsAndStrayStoredValuesAreHarmless) {
     EXPECT_EQ(Top(), 0);
     EXPECT_FLOAT_EQ(
         Find("MenuCanvas/SettingsPanel/MusicVolumeSlider")->Get<engine::Slider>()->Value(), 1.0f);
+}
+
+// The edge smoothing row marks the choice in force: the machine's default
+// until the player picks, then the stored key, which a tap writes at once.
+TEST_F(MenuSceneTest, TheSmoothingRowShowsAndStoresTheChoice) {
+    const std::string row = "MenuCanvas/SettingsPanel/AntiAliasing";
+    struct Case {
+        bool byDefault;
+        int stored;  // -1: no key
+        bool shownOn;
+    };
+    for (const Case c : {Case{true, -1, true}, Case{false, -1, false}, Case{false, 1, true},
+                         Case{true, 0, false}, Case{true, 7, true}}) {
+        SCOPED_TRACE(std::to_string(c.byDefault) + " " + std::to_string(c.stored));
+        engine::SetAntiAliasingByDefault(c.byDefault);
+        if (c.stored >= 0) store.SetInt(engine::kAntiAliasingKey, c.stored);
+        LoadMenu();
+        Stack().AddPanelToStackAndLoad(content::panel::kSettings);
+        engine.RunFrames(2);
+        EXPECT_EQ(Shown(row + "OnSelected"), c.shownOn);
+        EXPECT_EQ(Shown(row + "OffSelected"), !c.shownOn);
+    }
+    ASSERT_TRUE(Press(row + "OffButton"));
+    EXPECT_EQ(store.GetInt(engine::kAntiAliasingKey, 1), 0);
+    EXPECT_TRUE(Shown(row + "OffSelected"));
+    EXPECT_FALSE(engine::AntiAliasingOn());
+    ASSERT_TRUE(Press(row + "OnButton"));
+    EXPECT_EQ(store.GetInt(engine::kAntiAliasingKey, 0), 1);
+    EXPECT_TRUE(Shown(row + "OnSelected"));
+    EXPECT_FALSE(Shown(row + "OffSelected"));
+    engine::SetAntiAliasingByDefault(true);
 }
 
 TEST_F(MenuSceneTest, FreeCoinsComeWithAWatchedVideoAndAchievementsPayOnce) {

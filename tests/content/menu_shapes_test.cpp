@@ -1,8 +1,7 @@
 // The front end's screens on the window shapes players hold: every shown
 // control sits apart from the others, inside the safe area and answers at its
-// centre, and every text is big enough to read and fits its rect. The splash,
-// loading and main menu hold upright too; the other panels are laid out
-// sideways only.
+// centre, and every text is big enough to read and fits its rect, sideways
+// and upright, with the banners the panels bring.
 #include <set>
 #include <string>
 #include <vector>
@@ -17,13 +16,13 @@ using contenttest::kShapes;
 using contenttest::SceneTest;
 using contenttest::Shape;
 using contenttest::ShapeProblems;
+using engine::SceneObject;
 
 namespace {
 
 struct MenuShapesTest : SceneTest {
-    void Check(const std::set<std::string>& front, bool upright) {
+    void Check(const std::set<std::string>& front) {
         for (const Shape& shape : kShapes) {
-            if (!upright && shape.height > shape.width) continue;
             SCOPED_TRACE(shape.name);
             EXPECT_EQ(ShapeProblems(engine, shape, front), std::vector<std::string>{});
         }
@@ -35,30 +34,31 @@ TEST_F(MenuShapesTest, SplashAndLoadingHoldOnEveryShape) {
     engine.Frame();
     {
         SCOPED_TRACE("splash");
-        Check({"Splash"}, true);
+        Check({"Splash"});
     }
     engine.LoadSceneNow("Loading");
     engine.Frame();
     SCOPED_TRACE("loading");
-    Check({"Loading"}, true);
+    Check({"Loading"});
 }
 
-TEST_F(MenuShapesTest, EveryPanelAndPopupHoldsSideways) {
+TEST_F(MenuShapesTest, EveryPanelAndPopupHoldsOnEveryShape) {
+    StartAds();
     engine.LoadSceneNow("MainMenu");
-    engine.Frame();
-    {
-        SCOPED_TRACE("daily reward");
-        ASSERT_TRUE(Shown("MenuPopups/DailyReward"));
-        Check({"MenuPopups"}, false);
+    engine.RunFrames(2);
+    for (const char* popup : {"DailyReward", "ViewProfilePanel", "RewardedVideo"}) {
+        SCOPED_TRACE(popup);
+        for (SceneObject* p : Find("MenuPopups")->Children()) p->SetShown(p->name == popup);
+        engine.RunFrames(2);
+        Check({"MenuPopups"});
     }
-    Find("MenuPopups/DailyReward")->Hide();
+    for (SceneObject* p : Find("MenuPopups")->Children()) p->Hide();
     auto& stack = *MainMenuControllerStack::Instance();
     for (int i = 0; i < content::panel::kCount; ++i) {
         SCOPED_TRACE("panel " + std::to_string(i));
         stack.AddPanelToStackAndLoad(i);
         engine.RunFrames(2);
-        // The main panel is laid out upright as well.
-        Check({"MenuCanvas"}, i == content::panel::kMainMenu);
+        Check({"MenuCanvas"});
         stack.RemoveLastPanelFormStack();
         engine.RunFrames(1);
     }

@@ -301,7 +301,7 @@ void BuildGarage(MenuBuild& b) {
         garage->carSpecs.push_back(s);
         // Upright, the list stands right of the data card along the foot.
         Upright(
-            p, {{pick->Object().name.c_str(), {810, 1330 + step * static_cast<float>(i), 300, h}}});
+            p, {{pick->Object().name.c_str(), {810, 1400 + step * static_cast<float>(i), 300, h}}});
     }
 
     auto* menuStand = stand->Add<MenuTruckStand>();
@@ -327,14 +327,14 @@ void BuildGarage(MenuBuild& b) {
     // Upright, the truck turns in the middle with its price, lock and the
     // buttons under it, the data card and the truck list along the foot.
     Upright(p, {{"BackButton", {150, 165, 240, 90}},
-                {"SpecsPanel", {290, 1560, 520, 560}},
-                {"SuccessText", {540, 880, 600, 70}},
-                {"LockIcon", {540, 960, 80, 80}},
-                {"PriceText", {540, 1040, 400, 70}},
-                {"BuyButton", {540, 1150, 380, 130}},
-                {"PlayButton", {540, 1150, 380, 130}},
-                {"PrevButton", {200, 1150, 160, 130}},
-                {"NextButton", {880, 1150, 160, 130}}});
+                {"SpecsPanel", {290, 1620, 520, 560}},
+                {"SuccessText", {540, 1000, 600, 70}},
+                {"LockIcon", {540, 1070, 80, 80}},
+                {"PriceText", {540, 1150, 400, 70}},
+                {"BuyButton", {540, 1250, 380, 130}},
+                {"PlayButton", {540, 1250, 380, 130}},
+                {"PrevButton", {200, 1250, 160, 130}},
+                {"NextButton", {880, 1250, 160, 130}}});
 }
 
 }  // namespace content

@@ -117,14 +117,18 @@ inline constexpr Spot kSteering = Upright({kBottomLeft, kBottomLeft, {560, 200},
 inline constexpr Spot kBrake = Upright({kBottomRight, kBottomRight, {230, 200}, {-260, -kEdge}},
                                        {kBottomRight, kBottomRight, {200, 200}, {-260, -kEdge}});
 inline constexpr Spot kGas{kBottomRight, kBottomRight, {180, 320}, {-kEdge, -kEdge}};
+// Wide enough for "CAMERA" beside its icon; sideways the row stays clear of
+// the steering bar and the brake.
+inline constexpr Vec2 kDashboard{220, 96};
 inline constexpr Spot kStartEngineButton =
-    Upright({kBottom, kBottom, {190, 96}, {-220, -kEdge}},
-            {kBottomLeft, kBottomLeft, {190, 96}, {kEdge, -264}});
-inline constexpr Spot kGearButton = Upright({kBottom, kBottom, {190, 96}, {0, -kEdge}},
-                                            {kBottomLeft, kBottomLeft, {190, 96}, {250, -264}});
+    Upright({kBottom, kBottom, kDashboard, {-232, -kEdge}},
+            {kBottomLeft, kBottomLeft, {236, 96}, {kEdge, -264}});
+inline constexpr Spot kGearButton =
+    Upright({kBottom, kBottom, kDashboard, {0, -kEdge}},
+            {kBottomLeft, kBottomLeft, {236, 96}, {kEdge + 248, -264}});
 inline constexpr Spot kChangeCameraButton =
-    Upright({kBottom, kBottom, {190, 96}, {220, -kEdge}},
-            {kBottomLeft, kBottomLeft, {190, 96}, {460, -264}});
+    Upright({kBottom, kBottom, kDashboard, {232, -kEdge}},
+            {kBottomLeft, kBottomLeft, {236, 96}, {kEdge + 2 * 248, -264}});
 
 // Banners over the HUD; none of them takes a press.
 inline constexpr Spot kWarningPanel =

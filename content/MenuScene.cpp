@@ -95,15 +95,20 @@ private:
         // the truck stands in the gap between the logo and the Play button.
         menuCamera_->SetPosition({-4.2f, 3.6f, -11.8f});
         menuCamera_->LookAt({0, 1.1f, 0});
-        // The landscape framing's width: a 60-degree view at 16:9.
-        menuCamera_->Get<engine::Camera>()->minHorizontalFieldOfView = 91.5f;
+        // Upright the view keeps less than the landscape framing's width (a
+        // 60-degree view at 16:9 is 91.5 across), so the truck fills the gap
+        // between the logo and the buttons.
+        menuCamera_->Get<engine::Camera>()->minHorizontalFieldOfView = 62.0f;
         garageCamera_ = e_.CreateObject("GarageCamera", world_);
         garageCamera_->Add<engine::Camera>();
         garageCamera_->SetPosition({7, 3.5f, -10});
         // Aimed a little left of the turntable, so the truck stands right of
         // the centre, clear of the truck's data card.
         garageCamera_->LookAt({-0.8f, 1.5f, -0.6f});
-        garageCamera_->Get<engine::Camera>()->minHorizontalFieldOfView = 91.5f;
+        // Upright the garage frames the truck closer than the landscape width
+        // would: the turntable fills the room between the title and the
+        // buttons. Sideways the 60-degree view gives more than this anyway.
+        garageCamera_->Get<engine::Camera>()->minHorizontalFieldOfView = 62.0f;
         garageCamera_->Hide();
     }
 
@@ -160,24 +165,25 @@ private:
         MenuButton(p, "RateUsButton", "RATE US", {780, 890, 300, 90}, stack_, "RateUs");
         MenuButton(p, "MoreButton", "MORE GAMES", {1140, 890, 300, 90}, stack_, "More");
         MenuButton(p, "ExitButton", "EXIT", {right, 890, 340, 90}, stack_, "ExitClicked");
-        // Upright: PLAY over two columns of pages, the outside pages in a
-        // row under them and EXIT last, all around the middle of the canvas.
+        // Upright: the truck in the middle under the logo, and below it, in
+        // thumb reach, PLAY over two columns of pages, the outside pages in a
+        // row under them and EXIT last.
         struct Upright {
             const char* name;
             engine::Vec2 size, at;
         };
         const Upright upright[] = {
-            {"PlayButton", {560, 170}, {0, -220}},
-            {"ProfileButton", {420, 110}, {-230, 0}},
-            {"SettingsButton", {420, 110}, {230, 0}},
-            {"DailyRewardButton", {420, 110}, {-230, 140}},
-            {"AchievementsButton", {420, 110}, {230, 140}},
-            {"FreeCoinsButton", {420, 110}, {-230, 280}},
-            {"InfoButton", {420, 110}, {230, 280}},
-            {"PrivacyButton", {300, 90}, {-330, 440}},
-            {"RateUsButton", {300, 90}, {0, 440}},
-            {"MoreButton", {300, 90}, {330, 440}},
-            {"ExitButton", {340, 90}, {0, 580}},
+            {"PlayButton", {560, 150}, {0, 300}},
+            {"ProfileButton", {420, 100}, {-230, 430}},
+            {"SettingsButton", {420, 100}, {230, 430}},
+            {"DailyRewardButton", {420, 100}, {-230, 545}},
+            {"AchievementsButton", {420, 100}, {230, 545}},
+            {"FreeCoinsButton", {420, 100}, {-230, 660}},
+            {"InfoButton", {420, 100}, {230, 660}},
+            {"PrivacyButton", {300, 90}, {-330, 790}},
+            {"RateUsButton", {300, 90}, {0, 790}},
+            {"MoreButton", {300, 90}, {330, 790}},
+            {"ExitButton", {340, 90}, {0, 900}},
         };
         for (const Upright& u : upright)
             if (SceneObject* o = p->FindChild(u.name))

@@ -2,7 +2,7 @@
 # Pictures of every screen, held sideways (1280x720) and upright (1080x2340),
 # into docs/images/screens/NAME-SHAPE.png, so a reviewer sees each layout
 # without playing to it. Needs a release build and xvfb-run.
-#   bash scripts/screens.sh [BUILD_DIR]
+#   bash scripts/screens.sh [BUILD_DIR [NAME...]]   (NAME: only those, e.g. garage)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 game="${1:-$root/build/release}/app/truckgame"
@@ -43,8 +43,11 @@ seconds 1"
 
 declare -A steps=(
     [splash]="wait 1"
+    # A panel fades in over its first drawn frames, and a script line draws
+    # only every 120th of its frames: the popup that opens with the menu
+    # needs a few drawn frames of its own.
     [daily-reward]="wait 7
-frames 30"
+frames 250"
     [main-menu]="$menu"
     [settings]="$menu
 tap MenuCanvas/MainMenuPanel/SettingsButton
@@ -52,8 +55,19 @@ frames 30"
     [achievements]="$menu
 tap MenuCanvas/MainMenuPanel/AchievementsButton
 frames 30"
+    [info]="$menu
+tap MenuCanvas/MainMenuPanel/InfoButton
+frames 30"
+    [not-enough-coins]="$menu
+$garage
+tap MenuCanvas/GaragePanel/TruckButton2
+frames 30
+tap MenuCanvas/GaragePanel/BuyButton
+frames 30"
     [exit-question]="$menu
 tap MenuCanvas/MainMenuPanel/ExitButton
+frames 30
+ad close
 frames 30"
     [profile]="$menu
 $profile
@@ -105,7 +119,10 @@ shoot() {
 # Full-screen ads that the panels bring are closed at once (`ad close`), so
 # the picture shows the panel. A few at a time: each run has its own X server.
 jobs=0
-for name in "${!steps[@]}"; do
+names=("${@:2}")
+((${#names[@]})) || names=("${!steps[@]}")
+for name in "${names[@]}"; do
+    [[ -v "steps[$name]" ]] || { echo "no screen named $name"; exit 2; }
     printf '%s\n' "${steps[$name]}" > "$work/$name.txt"
     for shape in 1280x720 1080x2340; do
         shoot "$name" "$shape" &

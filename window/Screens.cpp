@@ -795,8 +795,14 @@ void Screens::Draw(engine::Engine& engine, Renderer& renderer, const std::vector
             std::string shownText = v >= 0 && static_cast<size_t>(v) < d->options.size()
                                         ? d->options[static_cast<size_t>(v)]
                                         : std::string();
-            text(I.font, (b.y - a.y) * 0.5f, shownText + "  \xE2\x96\xBE", a, b,
-                 Col(theme::kPaper));
+            const float h = b.y - a.y;
+            text(I.font, h * 0.5f, shownText, a, ImVec2(b.x - h * 0.5f, b.y), Col(theme::kPaper));
+            // The arrow that says it opens, drawn: the fonts' loaded ranges
+            // have no such glyph.
+            const ImVec2 c(b.x - h * 0.5f, (a.y + b.y) * 0.5f);
+            const float r = h * 0.16f;
+            dl->AddTriangleFilled(ImVec2(c.x - r, c.y - r * 0.6f), ImVec2(c.x + r, c.y - r * 0.6f),
+                                  ImVec2(c.x, c.y + r * 0.6f), Col(theme::kPaper));
         }
         if (auto* tf = o->Get<engine::TextField>()) {
             dl->AddRectFilled(a, b, Col({0.96f, 0.96f, 0.96f, 0.95f}), round);

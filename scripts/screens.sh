@@ -42,10 +42,11 @@ tap ObjectivesPanel/OKButton
 seconds 1"
 
 declare -A steps=(
-    [splash]="wait 1"
+    [splash]="wait 2.5"
     # A panel fades in over its first drawn frames, and a script line draws
-    # only every 120th of its frames: the popup that opens with the menu
-    # needs a few drawn frames of its own.
+    # only every 120th of its frames: a screen that opens by itself (the
+    # splash, the loading bar, the popup with the menu) needs a drawn frame
+    # or two of its own before the picture.
     [daily-reward]="wait 7
 frames 250"
     [main-menu]="$menu"
@@ -87,7 +88,9 @@ $weather"
     [loading]="$menu
 $weather
 tap MenuCanvas/WeatherSelectionPanel/ClearDayButton
-frames 3"
+frames 3
+ad close
+wait 2.2"
     [drive]="$drive"
     [pause]="$drive
 tap HUD/PauseButton

@@ -290,12 +290,12 @@ private:
                     {"SteeringControlSelected", {540, 750, 330, 14}},
                     {"TiltControlSelected", {895, 750, 330, 14}},
                     {"TrafficLabel", {540, 820, 600, 60}},
-                    {"MusicVolumeSliderLabel", {540, 1350, 600, 60}},
-                    {"MusicVolumeSlider", {540, 1415, 900, 60}},
-                    {"SoundsVolumeSliderLabel", {540, 1500, 600, 60}},
-                    {"SoundsVolumeSlider", {540, 1565, 900, 60}},
-                    {"SteeringLabel", {540, 1650, 600, 60}},
-                    {"SteeringSensitivitySlider", {540, 1715, 900, 60}},
+                    {"MusicVolumeSliderLabel", {540, 1380, 600, 60}},
+                    {"MusicVolumeSlider", {540, 1440, 900, 60}},
+                    {"SoundsVolumeSliderLabel", {540, 1520, 600, 60}},
+                    {"SoundsVolumeSlider", {540, 1580, 900, 60}},
+                    {"SteeringLabel", {540, 1660, 600, 60}},
+                    {"SteeringSensitivitySlider", {540, 1720, 900, 60}},
                     {"BackButton", {170, 1840, 240, 90}}});
         const char* traffic[] = {"TrafficOFF", "TrafficLOW", "TrafficNORMAL", "TrafficHIGH"};
         for (int i = 0; i < 4; ++i) {
@@ -306,7 +306,7 @@ private:
         }
         const char* rows[] = {"Music", "Sounds", "AntiAliasing"};
         for (int i = 0; i < 3; ++i) {
-            const float y = 1030.0f + 105.0f * static_cast<float>(i);
+            const float y = 1030.0f + 118.0f * static_cast<float>(i);
             const std::string w = rows[i];
             Upright(p, {{(w + "Label").c_str(), {250, y, 420, 80}},
                         {(w + "OnButton").c_str(), {620, y, 200, 90}},

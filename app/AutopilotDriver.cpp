@@ -254,7 +254,7 @@ namespace {
 // The town's traffic seen from the rig's front bumper: it keeps its gap like
 // the cars do and waits where they would.
 float WayAhead(engine::Engine& engine, engine::Ref<kits::TrafficSystem>& cache,
-               kits::TruckController& truck, float braking) {
+               kits::TruckController& truck, float braking, const std::vector<Vec3>& path) {
     kits::TrafficSystem* traffic = cache.Get();
     if (!traffic) {
         traffic = engine.FindComponent<kits::TrafficSystem>();
@@ -267,8 +267,11 @@ float WayAhead(engine::Engine& engine, engine::Ref<kits::TrafficSystem>& cache,
     float halfLength = box ? box->size.z * 0.5f + box->center.z : 4.0f;
     float halfWidth = box ? box->size.x * 0.5f : 1.3f;
     float speed = std::fabs(truck.ForwardSpeed()) / 3.6f;
-    kits::TrafficSystem::Outlook ahead = traffic->LookAhead(
-        o.Position(), o.Forward(), halfLength, halfWidth, 60.0f + 2.0f * speed, speed, braking);
+    // The path starts at the rear axle, this far behind the front bumper.
+    float rearAxle = truck.spec.axleShift - truck.spec.wheelBase * 0.5f;
+    kits::TrafficSystem::Outlook ahead =
+        traffic->LookAhead(o.Position(), o.Forward(), halfLength, halfWidth, 60.0f + 2.0f * speed,
+                           speed, braking, path, halfLength - rearAxle);
     return traffic->SafeSpeed(ahead, braking);
 }
 }  // namespace
@@ -291,8 +294,9 @@ kits::Autopilot* SetAutopilot(engine::Engine& engine, bool on) {
         auto director = std::make_shared<Director>();
         ap->planner = [director](kits::Autopilot& a) { director->Plan(a); };
         ap->wayAhead = [&engine, cache = engine::Ref<kits::TrafficSystem>()](
-                           kits::TruckController& truck, float braking) mutable {
-            return WayAhead(engine, cache, truck, braking);
+                           kits::TruckController& truck, float braking,
+                           const std::vector<Vec3>& path) mutable {
+            return WayAhead(engine, cache, truck, braking, path);
         };
     }
     o->Show();

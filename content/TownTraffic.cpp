@@ -43,10 +43,17 @@ void BuildTownTraffic(engine::Engine& e, const WorldData& world, SceneObject* ho
     // From the game's seed, so a seeded run meets the same traffic.
     traffic->seed = static_cast<uint32_t>(e.Rng().Range(1, 1 << 30));
     traffic->closedRoads = world.trafficClosed;
-    // Trucks and cars moved along their own paths (loops, a race, a level's
-    // scripted truck) do not follow the pool's rules: keep clear of them.
+    // With the pool on, it drives the outer roads too: the cars looping them
+    // on fixed paths stand down, as two kinds of traffic that do not give
+    // way to each other (nor see the rig turning across them) would meet
+    // head on at the junctions.
+    if (traffic->poolSize > 0)
+        for (kits::PathFollower* f : e.FindComponents<kits::PathFollower>(true))
+            if (f->Object().Parent() == host) f->Object().Hide();
+    // Trucks moved along their own paths (a race, a level's scripted truck)
+    // do not follow the pool's rules: keep clear of them.
     for (kits::PathFollower* f : e.FindComponents<kits::PathFollower>(true))
-        traffic->obstacles.push_back(&f->Object());
+        if (f->Object().Shown()) traffic->obstacles.push_back(&f->Object());
 
     SceneObject* lightsRoot = e.CreateObject("TrafficLights");
     float stagger = 0;
@@ -55,6 +62,8 @@ void BuildTownTraffic(engine::Engine& e, const WorldData& world, SceneObject* ho
         o->SetPosition(world.roads.Node(node).position);
         auto* lights = o->Add<kits::TrafficLights>();
         lights->Setup(world.roads, node);
+        // A yard's gate or a quiet side road gets green when someone is there.
+        lights->actuated = true;
         lights->clock = stagger;
         stagger += 7.0f;  // neighbouring junctions do not all change at once
         int i = 0;

@@ -15,6 +15,11 @@ using engine::Vec3;
 
 // How far past the nearest point the search for the rig's place may run.
 constexpr float kSearchWindow = 40.0f;
+// How much of the path ahead the way-ahead hook is shown (metres).
+constexpr float kWayAheadMetres = 40.0f;  // plus...
+constexpr float kWayAheadSeconds = 3.0f;  // ...this many seconds of travel
+constexpr float kWayAheadSpacing = 4.0f;
+constexpr float kHeldByWaySeconds = 30.0f;
 
 }  // namespace
 
@@ -148,27 +153,6 @@ bool Autopilot::Follow(TruckController& truck, float dt, bool reverse, float cap
         out_.brake = 1;
         return true;
     }
-    if (!reverse && wayAhead) {
-        // Eased down at twice the planned braking: a car turning in ahead
-        // must not make the rig stand on its brakes and throw its load.
-        float braking = looseCargo ? tuning.brakingLoose : tuning.braking;
-        float want = wayAhead(truck, braking);
-        float speedNow = std::fabs(truck.ForwardSpeed()) / 3.6f;
-        // Held still for long by the way ahead (a knot of traffic that waits
-        // for the rig as the rig waits for it): creep on for a while. The
-        // cars stop for the rig, and what it still meets, Unstick backs off.
-        heldByWay_ = want < 0.3f && speedNow < 0.3f ? heldByWay_ + dt : 0.0f;
-        if (heldByWay_ > 12.0f) {
-            pushOn_ = 6.0f;
-            heldByWay_ = 0;
-        }
-        if (pushOn_ > 0) {
-            pushOn_ -= dt;
-            want = 1e9f;
-        }
-        wayCap_ = std::max(want, std::min(wayCap_, speedNow) - 2.0f * braking * dt);
-        cap = std::min(cap, wayCap_);
-    }
     const TruckSpec& spec = truck.spec;
     engine::SceneObject& o = truck.Object();
     Vec3 fwd = Flat(o.Forward());
@@ -197,6 +181,40 @@ bool Autopilot::Follow(TruckController& truck, float dt, bool reverse, float cap
     }
     near_ = bestI;
     along_ = bestAlong;
+
+    if (!reverse && wayAhead) {
+        // Eased down at twice the planned braking: a car turning in ahead
+        // must not make the rig stand on its brakes and throw its load.
+        float braking = looseCargo ? tuning.brakingLoose : tuning.braking;
+        float speedNow = std::fabs(truck.ForwardSpeed()) / 3.6f;
+        // The way the rig is about to sweep: its path from the rear axle on.
+        // Every few metres is fine enough for a car's length.
+        ahead_.clear();
+        ahead_.push_back(rear);
+        float last = along_, reach = kWayAheadMetres + kWayAheadSeconds * std::fabs(speedNow);
+        for (size_t i = near_; i < path_.size(); ++i) {
+            if (path_[i].distance < last + kWayAheadSpacing && i + 1 < path_.size()) continue;
+            ahead_.push_back(path_[i].position);
+            last = path_[i].distance;
+            if (last > along_ + reach) break;
+        }
+        float want = wayAhead(truck, braking, ahead_);
+        // Held still for long by the way ahead (a knot of traffic that waits
+        // for the rig as the rig waits for it): creep on for a while. The
+        // cars stop for the rig, and what it still meets, Unstick backs off.
+        // Longer than any red light, so it never runs one.
+        heldByWay_ = want < 0.3f && speedNow < 0.3f ? heldByWay_ + dt : 0.0f;
+        if (heldByWay_ > kHeldByWaySeconds) {
+            pushOn_ = 6.0f;
+            heldByWay_ = 0;
+        }
+        if (pushOn_ > 0) {
+            pushOn_ -= dt;
+            want = 1e9f;
+        }
+        wayCap_ = std::max(want, std::min(wayCap_, speedNow) - 2.0f * braking * dt);
+        cap = std::min(cap, wayCap_);
+    }
 
     const float forwardSpeed = truck.ForwardSpeed() / 3.6f;
     const float speed = reverse ? -forwardSpeed : forwardSpeed;

@@ -80,8 +80,11 @@ public:
     // The fastest the way ahead allows going forward (m/s): the gap to the
     // traffic in front, a red light, a junction another vehicle holds. None
     // by default; it only ever slows the rig, it never steers it. Given the
-    // deceleration the autopilot plans with (m/s^2).
-    std::function<float(TruckController&, float braking)> wayAhead;
+    // deceleration the autopilot plans with (m/s^2) and the path the rig is
+    // about to drive (from its rear axle, some tens of metres), so what
+    // stands in the sweep of a turn counts as well as what is straight ahead.
+    std::function<float(TruckController&, float braking, const std::vector<engine::Vec3>& path)>
+        wayAhead;
 
     // Follows `points` (at least two) from wherever the rig is near them.
     // With `stop`, comes to rest on the last point; else drives on past it.
@@ -160,9 +163,10 @@ private:
     float stuck_ = 0;    // seconds without headway while asking to move
     float backOff_ = 0;  // seconds left of backing off
     float sentThrottle_ = 0;
-    float wayCap_ = 1e9f;  // the way ahead's speed cap, eased down
-    float heldByWay_ = 0;  // seconds stood still for it
-    float pushOn_ = 0;     // seconds left of driving on regardless
+    float wayCap_ = 1e9f;              // the way ahead's speed cap, eased down
+    float heldByWay_ = 0;              // seconds stood still for it
+    float pushOn_ = 0;                 // seconds left of driving on regardless
+    std::vector<engine::Vec3> ahead_;  // the path shown to wayAhead, kept to reuse its room
 };
 
 }  // namespace kits

@@ -7,9 +7,9 @@
 
 namespace kits {
 
-// Stored int key "TrafficDensity": 0 off (the default), 1 low, 2 normal, 3 high.
+// Stored int key "TrafficDensity": 0 off, 1 low, 2 normal (the default), 3 high.
 inline constexpr const char* kTrafficDensityKey = "TrafficDensity";
-inline constexpr int kDefaultTrafficDensity = 0;
+inline constexpr int kDefaultTrafficDensity = 2;
 // The stored density, a stored value out of range read as the default.
 int StoredTrafficDensity();
 // Cars kept around the player at a density.

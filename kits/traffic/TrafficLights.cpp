@@ -53,8 +53,35 @@ TrafficLights::Light TrafficLights::StateFor(int edge) const {
     return Light::Green;
 }
 
+int TrafficLights::PhaseOf(int edge) const {
+    for (const Approach& a : approaches)
+        if (a.edge == edge) return a.phase;
+    return -1;
+}
+
 void TrafficLights::Advance(float seconds) {
     float cycle = CycleSeconds();
+    if (actuated && cycle > 0) {
+        float half = cycle * 0.5f;
+        float t = std::fmod(clock, cycle);
+        if (t < 0) t += cycle;
+        int green = t < half ? 0 : 1;
+        float intoGreen = t - static_cast<float>(green) * half;
+        if (intoGreen < greenSeconds) {
+            bool mine = demand[green], theirs = demand[1 - green];
+            if (!mine && theirs && intoGreen >= minGreenSeconds) {
+                // Nobody left on this road and someone waiting on the other: change now.
+                clock = static_cast<float>(green) * half + greenSeconds;
+                return;
+            }
+            if (!theirs && intoGreen + seconds >= greenSeconds) {
+                // Nobody waiting on the other road: the green rests here.
+                clock =
+                    static_cast<float>(green) * half + std::max(intoGreen, greenSeconds - 0.01f);
+                return;
+            }
+        }
+    }
     clock += seconds;
     if (cycle > 0 && clock >= cycle) clock = std::fmod(clock, cycle);
 }

@@ -32,6 +32,13 @@ public:
     float amberSeconds = 3.0f;
     float allRedSeconds = 2.0f;
     float clock = 0;  // seconds into the cycle; a builder staggers junctions with it
+    // Worked by demand: a green rests on its road while nobody waits at the
+    // other, and ends early (after minGreenSeconds) when its own road is
+    // empty and someone waits at the other. Off, the lights run on time.
+    bool actuated = false;
+    float minGreenSeconds = 5.0f;
+    // Who waits or comes, per phase; the traffic sets it before each Advance.
+    bool demand[2] = {false, false};
 
     // Finds the roads entering `node` and sorts them into the two phases.
     void Setup(const RoadNetwork& roads, int junction);
@@ -40,6 +47,8 @@ public:
     // The light for traffic coming in along `edge`; green for a road the
     // lights do not know (a car may always leave by it).
     Light StateFor(int edge) const;
+    // The phase of the road coming in along `edge`, or -1.
+    int PhaseOf(int edge) const;
     void Advance(float seconds);
     // Colours the heads for the current state (lit lamp, dark otherwise).
     void Paint();

@@ -17,6 +17,12 @@ using engine::Vec3;
 
 namespace {
 constexpr float kNone = 1e9f;
+// Room either side of a rig's path that a car standing there takes from it.
+constexpr float kSweepMargin = 0.8f;
+// Metres before a stop line from which a car asks lights worked by demand for green.
+constexpr float kLightsAskMetres = 40.0f;
+// Metres in front of a rig's bumper where anything counts, whatever its path.
+constexpr float kBumperReach = 2.5f;
 
 Vec3 Flat(Vec3 v) {
     v.y = 0;
@@ -79,6 +85,22 @@ bool InWay(Vec3 p, Vec3 f, float halfLength, float halfWidth, const TrafficObsta
     gap = g;
     return true;
 }
+// Whether a car's box at `p` facing `f`, grown by `margin` all round,
+// overlaps an obstacle's box (separating axes on the ground plane).
+bool Overlaps(Vec3 p, Vec3 f, float halfLength, float halfWidth, const TrafficObstacle& o,
+              float margin) {
+    Vec3 d = o.centre - p;
+    d.y = 0;
+    Vec3 r = RightOf(f), of = o.forward, orr = RightOf(o.forward);
+    for (Vec3 axis : {f, r, of, orr}) {
+        float mine = (halfLength + margin) * std::fabs(engine::Dot(f, axis)) +
+                     (halfWidth + margin) * std::fabs(engine::Dot(r, axis));
+        float theirs = o.halfLength * std::fabs(engine::Dot(of, axis)) +
+                       o.halfWidth * std::fabs(engine::Dot(orr, axis));
+        if (std::fabs(engine::Dot(d, axis)) > mine + theirs) return false;
+    }
+    return true;
+}
 }  // namespace
 
 void TrafficSystem::OnCreate() { rng_ = seed ? seed : 1; }
@@ -124,8 +146,8 @@ void TrafficSystem::BuildPaths() {
             Measure(p);
             int startNode = net.FindNode(fwd ? d.from : d.to);
             p.endNode = net.FindNode(fwd ? d.to : d.from);
-            // Lanes end at the junction's paved disc, where the stop line is.
-            float a = net.JunctionRadius(startNode), b = net.JunctionRadius(p.endNode);
+            // Lanes end at the stop line, a little outside the junction's paved disc.
+            float a = StopLineRadius(startNode), b = StopLineRadius(p.endNode);
             if (a + b > p.length - 2.0f) a = b = std::max(0.0f, (p.length - 2.0f) * 0.5f);
             p.points = Cut(p.points, a, p.length - b);
             Measure(p);
@@ -140,28 +162,26 @@ void TrafficSystem::BuildPaths() {
     claims_.assign(static_cast<size_t>(net.NodeCount()), {});
 }
 
+float TrafficSystem::StopLineRadius(int node) const {
+    if (!roads || node < 0 || node >= roads->NodeCount()) return 0;
+    // Set back from the disc where roads meet, so that a rig turning in
+    // clears the cars waiting there with its cab and its trailer.
+    float r = roads->JunctionRadius(node);
+    return roads->EdgesAt(node).size() >= 3 ? r + stopLineSetback : r;
+}
+
 int TrafficSystem::Crossing(int fromLane, int toLane) {
     int64_t key = static_cast<int64_t>(fromLane) * 1000003 + toLane;
     if (auto it = crossings_.find(key); it != crossings_.end()) return it->second;
-    const Path& a = paths_[static_cast<size_t>(fromLane)];
-    const Path& b = paths_[static_cast<size_t>(toLane)];
-    Vec3 p0 = a.points.back(), p3 = b.points.front();
-    Vec3 d0 = Flat(a.points.back() - a.points[a.points.size() - 2]);
-    Vec3 d3 = Flat(b.points[1] - b.points.front());
-    float k = std::max(1.0f, 0.45f * engine::Distance(p0, p3));
-    Vec3 p1 = p0 + d0 * k, p2 = p3 - d3 * k;
+    Vec3 curve[kCurvePoints];
+    CrossingCurve(fromLane, toLane, curve);
     Path c;
-    constexpr int kSteps = 8;
-    for (int i = 0; i <= kSteps; ++i) {
-        float t = static_cast<float>(i) / kSteps, u = 1 - t;
-        c.points.push_back(p0 * (u * u * u) + p1 * (3 * u * u * t) + p2 * (3 * u * t * t) +
-                           p3 * (t * t * t));
-    }
+    c.points.assign(std::begin(curve), std::end(curve));
     Measure(c);
-    c.endNode = a.endNode;
+    c.endNode = paths_[static_cast<size_t>(fromLane)].endNode;
     c.fromLane = fromLane;
     c.toLane = toLane;
-    c.limit = std::min(a.limit, 9.0f);  // a turn is taken slowly
+    c.limit = std::min(paths_[static_cast<size_t>(fromLane)].limit, 9.0f);  // turns are slow
     int id = static_cast<int>(paths_.size());
     paths_.push_back(std::move(c));
     crossings_[key] = id;
@@ -206,7 +226,7 @@ Vec3 TrafficSystem::PointOf(int path, float s, Vec3* forward) const {
     return p.points[i - 1] + (p.points[i] - p.points[i - 1]) * t;
 }
 
-int TrafficSystem::Spawn(int lane, float s, float speed) {
+int TrafficSystem::Spawn(int lane, float s, float speed, int nextLane) {
     if (!built_) BuildPaths();
     if (lane < 0 || static_cast<size_t>(lane) >= paths_.size()) return -1;
     if (paths_[static_cast<size_t>(lane)].fromLane >= 0) return -1;  // lanes only
@@ -219,19 +239,28 @@ int TrafficSystem::Spawn(int lane, float s, float speed) {
         c.path = lane;
         c.s = std::clamp(s, 0.0f, paths_[static_cast<size_t>(lane)].length);
         c.speed = std::max(0.0f, speed);
-        c.nextLane = PickNext(lane);
+        c.nextLane = nextLane >= 0 && static_cast<size_t>(nextLane) < paths_.size() &&
+                             paths_[static_cast<size_t>(nextLane)].fromLane < 0
+                         ? nextLane
+                         : PickNext(lane);
         c.claimNode = -1;
         c.heldByRig = 0;
+        c.blockedByRig = false;
         c.stillFor = 0;
         c.look = looks.empty() ? 0 : static_cast<int>(i % looks.size());
         TrafficLook look = looks.empty() ? TrafficLook{} : looks[static_cast<size_t>(c.look)];
         c.halfLength = look.size.z * 0.5f;
         c.halfWidth = look.size.x * 0.5f;
-        // Some a little under the limit, so queues form and break up.
-        c.desiredSpeed = 0.8f + 0.2f * Random01();
+        // About the limit, some a little under and some over, so queues form
+        // and break up; few so slow that a rig keeping the limit sits behind them.
+        c.desiredSpeed = 0.95f + 0.15f * Random01();
         if (!c.Object() && carRoot) {
             engine::SceneObject* o =
                 GetEngine().CreateObject("TrafficCar" + std::to_string(i + 1), carRoot);
+            // Hidden while it is put together: a body made in the middle of a
+            // frame enters the world at once, and it must enter as one moved
+            // by code, not as a loose box that falls and is pushed about.
+            o->Hide();
             auto* box = o->Add<engine::BoxCollider>();
             box->size = look.size;
             box->center = {0, look.size.y * 0.5f, 0};
@@ -408,6 +437,20 @@ float TrafficSystem::LeaderGap(int car, float& leaderSpeed, bool& obstacle) cons
     return best;
 }
 
+bool TrafficSystem::BlockedByObstacle(const Car& c, float move) const {
+    Vec3 next = c.position + c.forward * move;
+    for (const TrafficObstacle& o : obstacleBoxes_) {
+        if (!Overlaps(next, c.forward, c.halfLength, c.halfWidth, o, obstacleMargin)) continue;
+        // Already touching (the rig drove into the car): it may still draw
+        // away from the rig, never further into it.
+        bool touching =
+            Overlaps(c.position, c.forward, c.halfLength, c.halfWidth, o, obstacleMargin);
+        Vec3 to = o.centre - c.position;
+        if (!touching || engine::Dot(to, c.forward) > 0) return true;
+    }
+    return false;
+}
+
 void TrafficSystem::Claim(int node, int car, int entryLane, bool ring, bool inside) {
     auto& list = claims_[static_cast<size_t>(node)];
     for (JunctionClaim& c : list)
@@ -423,6 +466,40 @@ void TrafficSystem::Release(int node, int car) {
     std::erase_if(list, [car](const JunctionClaim& c) { return c.car == car; });
 }
 
+int TrafficSystem::ExitOf(int car) const {
+    const Car& c = cars_[static_cast<size_t>(car)];
+    const Path& p = paths_[static_cast<size_t>(c.path)];
+    return p.fromLane >= 0 ? p.toLane : c.nextLane;
+}
+
+void TrafficSystem::CrossingCurve(int fromLane, int toLane, Vec3 (&out)[kCurvePoints]) const {
+    const Path& a = paths_[static_cast<size_t>(fromLane)];
+    const Path& b = paths_[static_cast<size_t>(toLane)];
+    Vec3 p0 = a.points.back(), p3 = b.points.front();
+    Vec3 d0 = Flat(a.points.back() - a.points[a.points.size() - 2]);
+    Vec3 d3 = Flat(b.points[1] - b.points.front());
+    float k = std::max(1.0f, 0.45f * engine::Distance(p0, p3));
+    Vec3 p1 = p0 + d0 * k, p2 = p3 - d3 * k;
+    for (int i = 0; i < kCurvePoints; ++i) {
+        float t = static_cast<float>(i) / (kCurvePoints - 1), u = 1 - t;
+        out[i] = p0 * (u * u * u) + p1 * (3 * u * u * t) + p2 * (3 * u * t * t) + p3 * (t * t * t);
+    }
+}
+
+bool TrafficSystem::Conflict(int fromA, int toA, int fromB, int toB) const {
+    auto known = [&](int l) { return l >= 0 && static_cast<size_t>(l) < paths_.size(); };
+    if (!known(fromA) || !known(toA) || !known(fromB) || !known(toB) || toA == toB) return true;
+    Vec3 a[kCurvePoints], b[kCurvePoints];
+    CrossingCurve(fromA, toA, a);
+    CrossingCurve(fromB, toB, b);
+    // Two cars side by side want about a lane's width between their centres.
+    constexpr float kApart = 3.5f;
+    for (const Vec3& p : a)
+        for (const Vec3& q : b)
+            if (FlatDistance(p, q) < kApart) return true;
+    return false;
+}
+
 bool TrafficSystem::MayEnter(int node, int car, int entryLane, bool ring) const {
     const auto& list = claims_[static_cast<size_t>(node)];
     uint64_t mine = ~0ull;
@@ -430,9 +507,13 @@ bool TrafficSystem::MayEnter(int node, int car, int entryLane, bool ring) const 
         if (c.car == car) mine = c.order;
     Vec3 at = roads->Node(node).position;
     float mineAway = FlatDistance(cars_[static_cast<size_t>(car)].position, at);
+    const int myExit = cars_[static_cast<size_t>(car)].nextLane;
     for (const JunctionClaim& c : list) {
         if (c.car == car || (c.entryLane == entryLane && c.car >= 0)) continue;
         if (c.age > 25.0f && !c.inside) continue;  // a claim that never moves breaks no tie
+        // Ways across that never come near each other (straight on from
+        // opposite sides, or a turn beside them) are taken at once.
+        if (c.car >= 0 && !Conflict(entryLane, myExit, c.entryLane, ExitOf(c.car))) continue;
         if (c.inside) return false;
         // The rig and a car settle it by who is nearer: the rig may be
         // queueing behind this very car.
@@ -480,6 +561,32 @@ float TrafficSystem::StopFor(int car) {
     return MayEnter(p.endNode, car, c.path, p.ring) ? kNone : remaining;
 }
 
+// Lights worked by demand learn who waits or comes on each road: the cars
+// nearing their stop lines, and the rig.
+void TrafficSystem::AskLights() {
+    if (lights.empty() || !roads) return;
+    for (TrafficLights* l : lights)
+        if (l) l->demand[0] = l->demand[1] = false;
+    auto ask = [&](int node, int edge) {
+        if (TrafficLights* l = LightsAt(node))
+            if (int phase = l->PhaseOf(edge); phase >= 0) l->demand[phase] = true;
+    };
+    for (const Car& c : cars_) {
+        if (!c.active) continue;
+        const Path& p = paths_[static_cast<size_t>(c.path)];
+        if (p.fromLane < 0 && p.endNode >= 0 && p.length - c.s < kLightsAskMetres)
+            ask(p.endNode, p.edge);
+    }
+    TruckController* t = TruckController::ActivePlayerVehicle();
+    if (!t || !t->Object().ActiveInHierarchy()) return;
+    RoadPosition rp = roads->Nearest(t->Object().Position());
+    if (rp.edge < 0 || !rp.onRoad) return;
+    const RoadEdgeDesc& d = roads->Edge(rp.edge);
+    bool fwd = engine::Dot(DirectionOf(rp.heading), Flat(t->Object().Forward())) >= 0;
+    float toNode = fwd ? roads->EdgeLength(rp.edge) - rp.s : rp.s;
+    if (toNode < kLightsAskMetres + 20.0f) ask(roads->FindNode(fwd ? d.to : d.from), rp.edge);
+}
+
 void TrafficSystem::Step(float dt) {
     if (!built_) BuildPaths();
     if (dt <= 0 || paths_.empty()) return;
@@ -512,6 +619,7 @@ void TrafficSystem::Step(float dt) {
     if (playerNode >= 0) Claim(playerNode, -1, -2, false, playerInside);
 
     Populate();
+    AskLights();
 
     onPath_.resize(paths_.size());
     for (auto& v : onPath_) v.clear();
@@ -531,7 +639,8 @@ void TrafficSystem::Step(float dt) {
         c.gap = LeaderGap(static_cast<int>(i), leaderSpeed, rig);
         // A car and the rig each waiting for the other would wait for ever:
         // after a while the car gives up and goes back to the pool.
-        c.heldByRig = rig && c.speed < 0.1f && leaderSpeed < 0.3f ? c.heldByRig + dt : 0.0f;
+        bool held = (rig && c.speed < 0.1f && leaderSpeed < 0.3f) || c.blockedByRig;
+        c.heldByRig = held ? c.heldByRig + dt : 0.0f;
         c.stillFor = c.speed < 0.1f ? c.stillFor + dt : 0.0f;
         float a = IdmAcceleration(p, c.speed, c.gap, leaderSpeed);
         float stop = StopFor(static_cast<int>(i));
@@ -549,6 +658,12 @@ void TrafficSystem::Step(float dt) {
         c.speed = std::max(0.0f, c.speed + accel[i] * dt);
         // Never into the vehicle ahead, whatever the model says.
         float move = std::min(c.speed * dt, std::max(0.0f, c.gap));
+        // Nor into the rig from any side: a car is moved by code and would
+        // shove it like a wall. The leader test only sees what lies ahead
+        // along the lane; a rig turning across a junction or swinging its
+        // trailer over the lane may come in from the side.
+        c.blockedByRig = move > 0 && BlockedByObstacle(c, move);
+        if (c.blockedByRig) move = 0;
         if (move < c.speed * dt) c.speed = 0;
         c.s += move;
         int guard = 0;
@@ -581,7 +696,8 @@ void TrafficSystem::Step(float dt) {
 
 TrafficSystem::Outlook TrafficSystem::LookAhead(Vec3 position, Vec3 forward, float halfLength,
                                                 float halfWidth, float range, float speed,
-                                                float braking) const {
+                                                float braking, const std::vector<Vec3>& sweep,
+                                                float sweepBehind) const {
     Outlook out;
     Vec3 f = Flat(forward);
     for (const Car& c : cars_) {
@@ -594,11 +710,42 @@ TrafficSystem::Outlook TrafficSystem::LookAhead(Vec3 position, Vec3 forward, flo
         o.forward = c.forward;
         o.halfLength = c.halfLength;
         o.halfWidth = c.halfWidth;
+        float leaderSpeed = std::max(0.0f, engine::Dot(c.forward, f) * c.speed);
+        // Given the way it will sweep, that decides; straight ahead only the
+        // bumper's own few metres count then, as a turning rig's axis points
+        // at the cars waiting beside its way.
+        float reach = along ? range : 8.0f;
+        if (sweep.size() >= 2) reach = kBumperReach;
         float gap;
-        if (InWay(position, f, halfLength, halfWidth, o, along ? range : 8.0f, gap) &&
-            gap < out.gap) {
+        if (InWay(position, f, halfLength, halfWidth, o, reach, gap) && gap < out.gap) {
             out.gap = gap;
-            out.leaderSpeed = std::max(0.0f, engine::Dot(c.forward, f) * c.speed);
+            out.leaderSpeed = leaderSpeed;
+        }
+        // The sweep of a turn: a car waiting at its line on the road turned
+        // into lies off the rig's axis but in the way of its cab.
+        if (sweep.size() < 2 || FlatDistance(c.position, position) > range) continue;
+        float at = 0;
+        for (size_t k = 1; k < sweep.size() && at - sweepBehind < out.gap; ++k) {
+            Vec3 a = sweep[k - 1], b = sweep[k];
+            float len = FlatDistance(a, b);
+            if (len > 1e-3f && at + len > sweepBehind) {
+                Vec3 mid = (a + b) * 0.5f, dir = Flat(b - a);
+                if (Overlaps(mid, dir, len * 0.5f, halfWidth, o, kSweepMargin)) {
+                    // To the car's near face along this piece of the way.
+                    Vec3 d = c.position - a;
+                    d.y = 0;
+                    float depth = std::fabs(engine::Dot(c.forward, dir)) * c.halfLength +
+                                  std::fabs(engine::Dot(RightOf(c.forward), dir)) * c.halfWidth;
+                    float into = std::clamp(engine::Dot(d, dir) - depth, 0.0f, len);
+                    float g = std::max(0.0f, at + into - sweepBehind);
+                    if (g < out.gap) {
+                        out.gap = g;
+                        out.leaderSpeed = std::max(0.0f, engine::Dot(c.forward, dir) * c.speed);
+                    }
+                    break;
+                }
+            }
+            at += len;
         }
     }
     if (!roads || roads->EdgeCount() == 0 || !built_) return out;
@@ -609,7 +756,7 @@ TrafficSystem::Outlook TrafficSystem::LookAhead(Vec3 position, Vec3 forward, flo
     int node = roads->FindNode(fwd ? d.to : d.from);
     if (node < 0) return out;
     float toNode = fwd ? roads->EdgeLength(rp.edge) - rp.s : rp.s;
-    float dist = toNode - roads->JunctionRadius(node) - halfLength;
+    float dist = toNode - StopLineRadius(node) - halfLength;
     if (dist < 0 || dist > range) return out;
     // A light or a junction that turns against a rig too close to stop
     // gently is driven through: braking hard would throw its load.

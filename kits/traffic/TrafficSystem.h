@@ -58,9 +58,11 @@ public:
     float spawnClearance = 25.0f;  // metres of free lane around a new car
     int spawnTriesPerStep = 3;
     float claimDistance = 18.0f;      // a car asks for a junction this far before it
-    float rigStandoffSeconds = 6.0f;  // a car held this long by a standing rig leaves
+    float rigStandoffSeconds = 4.0f;  // a car held this long by a standing rig leaves
+    float obstacleMargin = 0.4f;      // metres a car keeps off the rig's boxes, side on
+    float stopLineSetback = 4.0f;     // stop lines this far outside a junction's disc
     // A car stuck this long (a knot no rule untangles) goes back to the pool.
-    float jamSeconds = 20.0f;
+    float jamSeconds = 15.0f;
     IdmParams idm;
     uint32_t seed = 1;
     std::vector<TrafficLook> looks{TrafficLook{}};
@@ -77,9 +79,10 @@ public:
         float desiredSpeed = 0;
         int nextLane = -1;  // the lane after the coming junction
         int look = 0;
-        int claimNode = -1;   // the junction it has asked for
-        float heldByRig = 0;  // seconds stood still behind a standing obstacle
-        float stillFor = 0;   // seconds stood still, lights aside
+        int claimNode = -1;         // the junction it has asked for
+        float heldByRig = 0;        // seconds stood still behind a standing obstacle
+        bool blockedByRig = false;  // last step it stopped short of an obstacle's side
+        float stillFor = 0;         // seconds stood still, lights aside
         float halfLength = 2.25f, halfWidth = 1.0f;
         float gap = 1e9f;  // to its leader, last step (metres, bumper to bumper)
         engine::Vec3 position{};
@@ -107,8 +110,9 @@ public:
     int ActiveCount() const;
     // The lane of `edge` in a direction, or -1.
     int LaneOf(int edge, bool forward) const;
-    // Puts a car of the pool on a lane; -1 when the pool is full or the lane unknown.
-    int Spawn(int lane, float s, float speed);
+    // Puts a car of the pool on a lane; -1 when the pool is full or the lane
+    // unknown. `nextLane`: where it goes on at the coming junction (-1: any way).
+    int Spawn(int lane, float s, float speed, int nextLane = -1);
     void Remove(int car);
     void RemoveAll();
     // Lays out the lanes and junction crossings from `roads` (once; the
@@ -131,8 +135,12 @@ public:
         float leaderSpeed = 0;
         float stopDistance = 1e9f;
     };
+    // With `sweep` (the path the driver will take, from a point `sweepBehind`
+    // metres behind its front bumper), a car standing or moving in that
+    // corridor counts as being in the way, at the distance along it.
     Outlook LookAhead(engine::Vec3 position, engine::Vec3 forward, float halfLength,
-                      float halfWidth, float range, float speed, float braking) const;
+                      float halfWidth, float range, float speed, float braking,
+                      const std::vector<engine::Vec3>& sweep = {}, float sweepBehind = 0) const;
     // Speed a driver braking at `braking` may hold for that outlook (m/s).
     float SafeSpeed(const Outlook& o, float braking) const;
 
@@ -154,6 +162,9 @@ private:
     int Crossing(int fromLane, int toLane);
     int PickNext(int lane);
     TrafficLights* LightsAt(int node) const;
+    void AskLights();
+    // Distance from a junction's centre to the stop lines of the roads into it.
+    float StopLineRadius(int node) const;
     void GatherObstacles();
     void Populate();
     bool OutOfSight(engine::Vec3 p) const;
@@ -161,7 +172,16 @@ private:
     float LeaderGap(int car, float& leaderSpeed, bool& obstacle) const;
     // Metres to the stop line ahead if the car must stop there, else 1e9.
     float StopFor(int car);
+    // Moving `move` metres on would take the car into one of the obstacles.
+    bool BlockedByObstacle(const Car& c, float move) const;
     bool MayEnter(int node, int car, int entryLane, bool ring) const;
+    // The lane a car leaves its junction by (-1 when it has no way on).
+    int ExitOf(int car) const;
+    // The way across a junction from one lane into another, as a curve.
+    static constexpr int kCurvePoints = 9;
+    void CrossingCurve(int fromLane, int toLane, engine::Vec3 (&out)[kCurvePoints]) const;
+    // Two ways across a junction come too near each other to be taken at once.
+    bool Conflict(int fromA, int toA, int fromB, int toB) const;
     void Claim(int node, int car, int entryLane, bool ring, bool inside);
     void Release(int node, int car);
     void Place(Car& c);

@@ -12,7 +12,9 @@ TEST(CarelessDriving, FullThrottleIntoTheTightBendSpillsTheCratesAndFailsTheLeve
     // Level index 10 carries twelve loose crates. The rig is set on the
     // ridgeway heading south, the trailer coupled behind it, then driven flat
     // out through the east junction and into the port road's 25 m bend.
+    // The town's traffic is off: a car in the lane would stop the rig first.
     ScriptRun run = PlayScript(R"(set CurrentMode int 0
+set TrafficDensity int 0
 set CurrentLevel int 10
 load GamePlay
 frames 2

@@ -191,6 +191,7 @@ std::vector<std::string> EmptyFields() {
 }  // namespace
 
 TEST_F(SceneTest, BothNamesBuildTheSceneWithEveryControllerFieldFilled) {
+    store.SetInt("TrafficDensity", 0);  // the cars looping the outer roads drive
     for (const char* name : {"GamePlay", "Gameplay"}) {
         SCOPED_TRACE(name);
         LoadLevel(0, name);
@@ -502,8 +503,12 @@ TEST_F(SceneTest, CargoFallingOnTheHillsSlopeFailsTheLevel) {
 
 // A traffic car is moved by code and would push whatever it meets: it waits
 // while the truck stands in its way, short of it, and goes on once the way
-// is clear.
+// is clear. The looping cars drive with the town's traffic off; with it on
+// the pool drives their roads and they stand down.
 TEST_F(SceneTest, TrafficWaitsForATruckInItsWayAndGoesOnWhenItIsClear) {
+    LoadLevel(0);
+    EXPECT_FALSE(Find("Traffic/Car1")->Shown());
+    store.SetInt("TrafficDensity", 0);
     LoadLevel(0);
     engine.RunFrames(10);
     SceneObject* car = Find("Traffic/Car1");

@@ -1,5 +1,6 @@
 // Town traffic: the car-following model, lights, right of way at a junction
 // and the pool that keeps cars around the player out of sight.
+#include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -172,6 +173,38 @@ TEST_F(TrafficTest, LightsCycleGreenAmberRedAndNeverShowGreenBothWays) {
     }
 }
 
+// Lights worked by demand: green rests on the road that has traffic while
+// the other is empty, turns within its minimum green, amber and all-red
+// once a car waits on the other, and runs on time when both are busy.
+TEST_F(TrafficTest, LightsByDemandRestOnTheBusyRoadAndTurnForACarWaiting) {
+    TrafficLights lights;
+    lights.Setup(roads, roads.FindNode("C"));
+    lights.actuated = true;
+    int west = roads.FindEdge("West"), south = roads.FindEdge("South");
+    using L = TrafficLights::Light;
+    auto run = [&](float seconds, bool westWaits, bool southWaits) {
+        for (float t = 0; t < seconds; t += 0.02f) {
+            lights.demand[lights.PhaseOf(west)] = westWaits;
+            lights.demand[lights.PhaseOf(south)] = southWaits;
+            lights.Advance(0.02f);
+            ASSERT_FALSE(lights.StateFor(west) != L::Red && lights.StateFor(south) != L::Red);
+        }
+    };
+    run(120, true, false);
+    EXPECT_EQ(lights.StateFor(west), L::Green);
+    run(lights.minGreenSeconds + lights.amberSeconds + lights.allRedSeconds + 0.1f, false, true);
+    EXPECT_EQ(lights.StateFor(south), L::Green);
+    // Both busy: each road gets its green in turn within one cycle.
+    bool westGreen = false, southRed = false;
+    for (float t = 0; t < lights.CycleSeconds(); t += 1) {
+        run(1, true, true);
+        westGreen = westGreen || lights.StateFor(west) == L::Green;
+        southRed = southRed || lights.StateFor(south) == L::Red;
+    }
+    EXPECT_TRUE(westGreen);
+    EXPECT_TRUE(southRed);
+}
+
 // Without lights the first car in the junction has it: a car arriving from
 // the side waits at its line until the junction is empty, then goes.
 TEST_F(TrafficTest, ACarGivesWayAtAJunctionToACarAlreadyCrossing) {
@@ -255,6 +288,7 @@ TEST_F(TrafficTest, CarsNeverDriveIntoAnObstacleStandingInTheirLane) {
         rig->Show();
         traffic->obstacles = {rig};
         traffic->RemoveAll();
+        traffic->rigStandoffSeconds = 1000;  // the cars wait it out here
         int a = traffic->Spawn(lane, 10, 13);
         int b = traffic->Spawn(lane, 60, 13);
         for (int i = 0; i < 50 * 30; ++i) {
@@ -270,4 +304,133 @@ TEST_F(TrafficTest, CarsNeverDriveIntoAnObstacleStandingInTheirLane) {
         Run(10);
         EXPECT_GT(Car(a).s + (Car(a).path == lane ? 0.0f : 1000.0f), 160.0f);
     }
+}
+
+namespace {
+// Whether two boxes on the ground overlap: centres, forward axes and half
+// sizes (length along forward, width across it).
+bool BoxesOverlap(Vec3 a, Vec3 fa, float la, float wa, Vec3 b, Vec3 fb, float lb, float wb) {
+    auto right = [](Vec3 f) { return Vec3{f.z, 0, -f.x}; };
+    Vec3 d = b - a;
+    d.y = 0;
+    for (Vec3 axis : {fa, right(fa), fb, right(fb)}) {
+        float ra =
+            la * std::fabs(engine::Dot(fa, axis)) + wa * std::fabs(engine::Dot(right(fa), axis));
+        float rb =
+            lb * std::fabs(engine::Dot(fb, axis)) + wb * std::fabs(engine::Dot(right(fb), axis));
+        if (std::fabs(engine::Dot(d, axis)) > ra + rb) return false;
+    }
+    return true;
+}
+}  // namespace
+
+// A pooled car is moved by code: it enters the physics world as a body that
+// pushes others and is never pushed or dropped, even when it is made in the
+// middle of a frame (as the pool makes its cars).
+TEST_F(TrafficTest, APooledCarEntersThePhysicsWorldAsABodyMovedByCode) {
+    int car = traffic->Spawn(Lane("West", true), 100, 0);
+    ASSERT_GE(car, 0);
+    SceneObject* o = Car(car).Object();
+    ASSERT_NE(o, nullptr);
+    auto* body = o->Get<engine::RigidBody>();
+    ASSERT_NE(body, nullptr);
+    const btCollisionObjectArray& all = engine.GetPhysics().World().getCollisionObjectArray();
+    int found = 0;
+    for (int i = 0; i < all.size(); ++i)
+        if (all[i]->getUserPointer() == body) {
+            ++found;
+            EXPECT_TRUE(all[i]->isKinematicObject());
+        }
+    EXPECT_EQ(found, 1);
+}
+
+// A car never drives into the rig, whichever way the rig stands: a trailer
+// swung across the lane with its middle beside the car (not ahead of it)
+// stops the car short all the same, and it goes on once the rig has gone.
+TEST_F(TrafficTest, ACarNeverDrivesIntoARigThatComesInFromTheSide) {
+    int lane = Lane("East", true);
+    Vec3 fwd;
+    Vec3 at = traffic->PointOf(lane, 100, &fwd);
+    Vec3 right{fwd.z, 0, -fwd.x};
+    SceneObject* rig = engine.CreateObject("Rig");
+    const Vec3 size{2.5f, 3, 16};
+    rig->Add<engine::BoxCollider>()->size = size;
+    // A trailer swung 25 degrees in from the left: its middle 4.5 m to the
+    // left of the lane and 1 m behind the car's, its front end across the
+    // lane a few metres ahead of the car's bumper.
+    Vec3 rigAt = at - fwd * 1.0f - right * 4.5f;
+    Vec3 rigFwd = (fwd * 0.906f + right * 0.423f).Normalized();
+    rig->SetPositionAndRotation(rigAt, engine::Quat::LookRotation(rigFwd));
+    traffic->obstacles = {rig};
+    traffic->rigStandoffSeconds = 1000;  // it waits it out here
+    int car = traffic->Spawn(lane, 100, 6);
+    ASSERT_GE(car, 0);
+    ASSERT_FALSE(BoxesOverlap(Car(car).position, Car(car).forward, Car(car).halfLength,
+                              Car(car).halfWidth, rigAt, rigFwd, size.z * 0.5f, size.x * 0.5f));
+    for (int i = 0; i < 50 * 8; ++i) {
+        traffic->Step(0.02f);
+        const auto& c = Car(car);
+        ASSERT_FALSE(BoxesOverlap(c.position, c.forward, c.halfLength, c.halfWidth, rigAt, rigFwd,
+                                  size.z * 0.5f, size.x * 0.5f))
+            << "step " << i;
+    }
+    EXPECT_LT(Car(car).speed, 0.05f);
+    rig->Hide();
+    Run(5);
+    EXPECT_GT(Car(car).s, 110.0f);
+}
+
+// Ways across a junction that do not meet are taken at once: two cars going
+// straight on from opposite sides share the junction, while one turning
+// across their way waits.
+TEST_F(TrafficTest, OppositeCarsGoingStraightOnCrossTogetherAndATurnAcrossWaits) {
+    const auto& west = traffic->Paths()[static_cast<size_t>(Lane("West", true))];
+    const auto& east = traffic->Paths()[static_cast<size_t>(Lane("East", false))];
+    int a = traffic->Spawn(Lane("West", true), west.length - 10, 6, Lane("East", true));
+    int b = traffic->Spawn(Lane("East", false), east.length - 10, 6, Lane("West", false));
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    bool together = false;
+    for (int i = 0; i < 50 * 10; ++i) {
+        traffic->Step(0.02f);
+        together = together || (Crossing(a) && Crossing(b));
+    }
+    EXPECT_TRUE(together);
+    // Now one straight on from the west and one from the south turning
+    // into the west's way out: they never share the junction.
+    traffic->RemoveAll();
+    const auto& south = traffic->Paths()[static_cast<size_t>(Lane("South", true))];
+    a = traffic->Spawn(Lane("West", true), west.length - 10, 6, Lane("East", true));
+    b = traffic->Spawn(Lane("South", true), south.length - 12, 6, Lane("East", true));
+    bool bCrossed = false;
+    for (int i = 0; i < 50 * 20; ++i) {
+        traffic->Step(0.02f);
+        ASSERT_FALSE(Crossing(a) && Crossing(b)) << "both in the junction at step " << i;
+        bCrossed = bCrossed || Crossing(b);
+    }
+    EXPECT_TRUE(bCrossed);
+}
+
+// The rig's outlook follows the way it will sweep: a car standing in that
+// corridor holds it back, while one waiting beside it does not, even when
+// the rig's own axis points at it (as in a turn).
+TEST_F(TrafficTest, TheRigIsHeldByWhatStandsInTheWayItWillSweepOnly) {
+    // A car standing on the north arm, heading south toward the junction.
+    int car = traffic->Spawn(Lane("North", false), 150, 0);
+    ASSERT_GE(car, 0);
+    traffic->Step(0.001f);
+    Vec3 carAt = Car(car).position;
+    // The rig faces north at it, 12 m from its middle (bumper 4 m ahead of the rig's).
+    Vec3 u{0, 0, 1}, r{1, 0, 0};
+    Vec3 rigAt = carAt - u * 12.0f;
+    const float half = 4.0f, width = 1.3f, braking = 2.6f;
+    std::vector<Vec3> straight{rigAt + u * half, rigAt + u * 30.0f};
+    // Veering right, to pass 5 m beside the car.
+    std::vector<Vec3> veer{rigAt + u * half, rigAt + u * 8.0f + r * 3.5f,
+                           rigAt + u * 12.0f + r * 5.0f, rigAt + u * 30.0f + r * 5.0f};
+    auto held = traffic->LookAhead(rigAt, u, half, width, 60, 5, braking, straight, 0);
+    EXPECT_NEAR(held.gap, 12.0f - half - Car(car).halfLength, 1.0f);
+    EXPECT_LT(traffic->SafeSpeed(held, braking), 6.0f);
+    auto clear = traffic->LookAhead(rigAt, u, half, width, 60, 5, braking, veer, 0);
+    EXPECT_GE(clear.gap, 1e8f);
 }

@@ -384,10 +384,12 @@ TEST_F(TrafficTest, ACarNeverDrivesIntoARigThatComesInFromTheSide) {
 // straight on from opposite sides share the junction, while one turning
 // across their way waits.
 TEST_F(TrafficTest, OppositeCarsGoingStraightOnCrossTogetherAndATurnAcrossWaits) {
-    const auto& west = traffic->Paths()[static_cast<size_t>(Lane("West", true))];
-    const auto& east = traffic->Paths()[static_cast<size_t>(Lane("East", false))];
-    int a = traffic->Spawn(Lane("West", true), west.length - 10, 6, Lane("East", true));
-    int b = traffic->Spawn(Lane("East", false), east.length - 10, 6, Lane("West", false));
+    // Lengths copied: laying out a crossing adds paths, and the list may move.
+    const float west = traffic->Paths()[static_cast<size_t>(Lane("West", true))].length;
+    const float east = traffic->Paths()[static_cast<size_t>(Lane("East", false))].length;
+    const float south = traffic->Paths()[static_cast<size_t>(Lane("South", true))].length;
+    int a = traffic->Spawn(Lane("West", true), west - 10, 6, Lane("East", true));
+    int b = traffic->Spawn(Lane("East", false), east - 10, 6, Lane("West", false));
     ASSERT_GE(a, 0);
     ASSERT_GE(b, 0);
     bool together = false;
@@ -399,9 +401,8 @@ TEST_F(TrafficTest, OppositeCarsGoingStraightOnCrossTogetherAndATurnAcrossWaits)
     // Now one straight on from the west and one from the south turning
     // into the west's way out: they never share the junction.
     traffic->RemoveAll();
-    const auto& south = traffic->Paths()[static_cast<size_t>(Lane("South", true))];
-    a = traffic->Spawn(Lane("West", true), west.length - 10, 6, Lane("East", true));
-    b = traffic->Spawn(Lane("South", true), south.length - 12, 6, Lane("East", true));
+    a = traffic->Spawn(Lane("West", true), west - 10, 6, Lane("East", true));
+    b = traffic->Spawn(Lane("South", true), south - 12, 6, Lane("East", true));
     bool bCrossed = false;
     for (int i = 0; i < 50 * 20; ++i) {
         traffic->Step(0.02f);

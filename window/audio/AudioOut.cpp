@@ -43,9 +43,10 @@ void AudioOut::MakeClips() {
                           [](const std::string& n) { return !audio::IsMusic(n); });
     coming_ = std::set<std::string, std::less<>>(order.begin(), order.end());
 #if TRUCK_THREADS
-    maker_ = std::jthread([this, order = std::move(order)](std::stop_token stop) {
+    stopMaking_ = false;
+    maker_ = std::thread([this, order = std::move(order)] {
         for (const std::string& name : order) {
-            if (stop.stop_requested()) return;
+            if (stopMaking_) return;
             MakeOne(name);
         }
     });
@@ -93,7 +94,7 @@ void AudioOut::TakeMadeClips() {
             needChunks_ = true;
         }
         if (coming_.empty()) {
-            maker_ = {};
+            JoinMaker();
             engine::Log("audio: " + std::to_string(clips_.size()) + " clips made");
         }
     }
@@ -114,14 +115,19 @@ void AudioOut::WaitForClips() {
 }
 
 void AudioOut::StopMaking() {
-    maker_ = {};  // asks the worker to stop and joins it
+    JoinMaker();
     toMake_.clear();
     coming_.clear();
     made_.clear();
 }
 
+void AudioOut::JoinMaker() {
+    stopMaking_ = true;
+    if (maker_.joinable()) maker_.join();
+}
+
 void AudioOut::GiveUpMaking() {
-    maker_.request_stop();
+    stopMaking_ = true;
     toMake_.clear();
     giveUpMaking_ = true;
 }

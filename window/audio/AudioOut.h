@@ -108,6 +108,8 @@ private:
     // frame's share.
     void MakeSomeClips(bool all);
     void StopMaking();
+    // Asks the worker to stop and waits for it.
+    void JoinMaker();
     // Open found no device: the clips still to come will not be played.
     void GiveUpMaking();
     int FreeChannel() const;
@@ -125,7 +127,10 @@ private:
     std::mutex madeMutex_;
     std::vector<std::pair<std::string, std::unique_ptr<Loaded>>> made_;  // under madeMutex_
     bool needChunks_ = false;  // clips in clips_ the mixer has not taken yet
-    std::jthread maker_;
+    // A plain thread and flag rather than std::jthread, which the browser
+    // build's library lacks.
+    std::thread maker_;
+    std::atomic<bool> stopMaking_{false};
     std::vector<std::string> toMake_;  // without threads: still to make, the next last
     bool giveUpMaking_ = false;
     // Keyed by the source component's id, so a source made after another was

@@ -2,10 +2,16 @@
 
 #include <cstdlib>
 
+#include "engine/persistence.h"
+
 namespace engine {
 
 std::filesystem::path DefaultDataFolder() {
     namespace fs = std::filesystem;
+#ifdef __EMSCRIPTEN__
+    // The page's own folder over IndexedDB (engine/persistence.h).
+    return kBrowserDataFolder;
+#else
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0') {
         const fs::path base(xdg);
         // A relative XDG_DATA_HOME is invalid by its own rules and is ignored.
@@ -14,6 +20,7 @@ std::filesystem::path DefaultDataFolder() {
     if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
         return fs::path(home) / ".local" / "share" / "truckgame";
     return fs::path(".") / "truckgame-data";
+#endif
 }
 
 }  // namespace engine

@@ -6,7 +6,8 @@
 namespace engine {
 
 // The player's data folder: $XDG_DATA_HOME/truckgame when that is an absolute
-// path, else $HOME/.local/share/truckgame, else ./truckgame-data.
+// path, else $HOME/.local/share/truckgame, else ./truckgame-data. In the
+// browser: /persist, kept in IndexedDB (engine/persistence.h).
 std::filesystem::path DefaultDataFolder();
 
 }  // namespace engine

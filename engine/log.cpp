@@ -1,6 +1,11 @@
 #include "engine/log.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/console.h>
+#endif
+
 #include <iostream>
+#include <string>
 
 namespace engine {
 namespace {
@@ -25,7 +30,13 @@ void Log(std::string_view line) {
     if (lines.size() >= kMaxLines) lines.erase(lines.begin(), lines.begin() + kMaxLines / 2);
     lines.emplace_back(line);
     for (LogCapture* c : Captures()) c->lines_.emplace_back(line);
+#ifdef __EMSCRIPTEN__
+    // A page has no terminal to ask for: every line goes to the browser's
+    // console, as a plain message (the browser test fails on its errors).
+    emscripten_console_log(std::string(line).c_str());
+#else
     if (Echo()) std::cerr << line << '\n';
+#endif
 }
 
 const std::vector<std::string>& LogLines() { return Lines(); }

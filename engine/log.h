@@ -17,6 +17,7 @@ void ClearLog();
 bool LogContains(std::string_view fragment);
 
 // Lines are echoed to stderr when this is on (the app turns it on with --verbose).
+// In the browser every line goes to its console, whatever this says.
 void SetLogEcho(bool echo);
 
 // Captures log lines for the lifetime of the object, for tests.

@@ -3,8 +3,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <string>
@@ -13,6 +13,7 @@
 #include <variant>
 
 #include "engine/log.h"
+#include "engine/persistence.h"
 #include "engine/sqlite_util.h"
 #include "engine/store_recovery.h"
 
@@ -46,9 +47,20 @@ int32_t NearestInt32(sqlite3_int64 v) {
                                                           std::numeric_limits<int32_t>::max()));
 }
 
+// std::bit_cast, which the browser build's library lacks.
+template <class To, class From>
+To BitCast(const From& from) {
+    static_assert(sizeof(To) == sizeof(From));
+    To to;
+    std::memcpy(&to, &from, sizeof to);
+    return to;
+}
+
 }  // namespace
 
 struct SqliteStore::Impl {
+    explicit Impl(Journal j) : journal(j) {}
+    Journal journal;
     sqlite3* db = nullptr;
     Statement upsert;
     // Every row as the getters read it, loaded at open and kept in step with
@@ -100,9 +112,11 @@ struct SqliteStore::Impl {
         // WAL with synchronous=FULL: each write is one append and one fsync of
         // the -wal, and a killed process loses nothing that was acknowledged.
         // If the file system refuses WAL, SQLite stays in its rollback journal,
-        // which synchronous=FULL makes just as durable, only slower.
-        for (const char* sql :
-             {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", recovery::kCreateTable}) {
+        // which synchronous=FULL makes just as durable, only slower. Asked for
+        // the rollback journal (DELETE), a file left in WAL is folded back first.
+        const char* journalMode = journal == Journal::kRollback ? "PRAGMA journal_mode=DELETE"
+                                                                : "PRAGMA journal_mode=WAL";
+        for (const char* sql : {journalMode, "PRAGMA synchronous=FULL", recovery::kCreateTable}) {
             const int rc = RunFixed(db, sql);
             if (rc != SQLITE_OK) {
                 why = ErrorText(db, rc);
@@ -141,7 +155,7 @@ struct SqliteStore::Impl {
             // A NaN, kept as its bit pattern (see Bind).
             const sqlite3_int64 bits = sqlite3_column_int64(s, 2);
             if (bits >= 0 && bits <= std::numeric_limits<uint32_t>::max())
-                return std::bit_cast<float>(static_cast<uint32_t>(bits));
+                return BitCast<float>(static_cast<uint32_t>(bits));
             return std::monostate{};
         }
         if (kind == kKindString && (type == SQLITE_BLOB || type == SQLITE_TEXT))
@@ -207,7 +221,10 @@ struct SqliteStore::Impl {
             }
             if (!SetUp(why) || !Load(why)) return false;
             walKeptAside = held.Settle(file, noDataYet);
-            if (newEntry || walKeptAside || movedAside) recovery::SyncFolder(folder);
+            if (newEntry || walKeptAside || movedAside) {
+                recovery::SyncFolder(folder);
+                PersistAfterWrite();
+            }
             return true;
         }
         return false;
@@ -232,7 +249,7 @@ struct SqliteStore::Impl {
         if (const auto* v = std::get_if<int32_t>(&value)) return sqlite3_bind_int(s, i, *v);
         if (const auto* v = std::get_if<float>(&value)) {
             // SQLite turns a NaN REAL into NULL, so a NaN is kept as its bits.
-            if (std::isnan(*v)) return sqlite3_bind_int64(s, i, std::bit_cast<uint32_t>(*v));
+            if (std::isnan(*v)) return sqlite3_bind_int64(s, i, BitCast<uint32_t>(*v));
             return sqlite3_bind_double(s, i, *v);
         }
         if (const auto* v = std::get_if<std::string>(&value)) return BindBytes(s, i, *v);
@@ -272,6 +289,7 @@ struct SqliteStore::Impl {
             return;
         }
         Remember(key, std::move(value));
+        PersistAfterWrite();
     }
 
     bool Commit() {
@@ -295,12 +313,13 @@ struct SqliteStore::Impl {
             return false;
         }
         for (auto& [key, value] : writes) Remember(key, std::move(value));
+        PersistAfterWrite();
         return true;
     }
 };
 
-SqliteStore::SqliteStore(std::filesystem::path file)
-    : file_(std::move(file)), impl_(std::make_unique<Impl>()) {
+SqliteStore::SqliteStore(std::filesystem::path file, Journal journal)
+    : file_(std::move(file)), impl_(std::make_unique<Impl>(journal)) {
     std::string why;
     if (!impl_->Open(file_, movedAside_, walKeptAside_, why)) {
         impl_->Close();

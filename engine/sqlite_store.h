@@ -19,10 +19,22 @@ namespace engine {
 // another process makes to it while open are not seen.
 class SqliteStore final : public KeyValueStore {
 public:
+    // How a commit reaches the file. The desktop writes ahead to a -wal. The
+    // browser's file system (memory, copied to IndexedDB after each write)
+    // has no shared memory for the -wal's index, so there SQLite keeps its
+    // rollback journal: a -journal that lives only inside a commit.
+    enum class Journal { kWriteAhead, kRollback };
+#ifdef __EMSCRIPTEN__
+    static constexpr Journal kDefaultJournal = Journal::kRollback;
+#else
+    static constexpr Journal kDefaultJournal = Journal::kWriteAhead;
+#endif
+
     // Opens (or creates) the file; never throws and never blocks on it. If
     // the file cannot be used at all the store keeps working in memory and
-    // says so in the log.
-    explicit SqliteStore(std::filesystem::path file);
+    // says so in the log. Every write, and a file made or moved aside here,
+    // is followed by engine::PersistAfterWrite once it is durable.
+    explicit SqliteStore(std::filesystem::path file, Journal journal = kDefaultJournal);
     ~SqliteStore() override;
 
     int32_t GetInt(std::string_view key, int32_t defaultValue = 0) override;

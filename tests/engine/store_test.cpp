@@ -82,9 +82,21 @@ void RawSql(const fs::path& file, const char* sql) {
 // Behaviour both stores share: run against each, and for the file store also
 // across closing and reopening.
 
-enum class Backend { kMemory, kSqlite };
+// kSqliteRollback: the file store on the rollback journal, as in the browser.
+enum class Backend { kMemory, kSqlite, kSqliteRollback };
+const char* NameOf(Backend b) {
+    switch (b) {
+        case Backend::kMemory:
+            return "Memory";
+        case Backend::kSqlite:
+            return "Sqlite";
+        case Backend::kSqliteRollback:
+            return "SqliteRollback";
+    }
+    return "?";
+}
 // Read by CTest's test names, which otherwise carry the value's raw bytes.
-void PrintTo(Backend b, std::ostream* os) { *os << (b == Backend::kMemory ? "Memory" : "Sqlite"); }
+void PrintTo(Backend b, std::ostream* os) { *os << NameOf(b); }
 
 class StoreContract : public ::testing::TestWithParam<Backend> {
 protected:
@@ -97,7 +109,10 @@ protected:
             return;
         }
         sqlite_.reset();
-        sqlite_ = std::make_unique<SqliteStore>(folder_.path() / "progress.db");
+        sqlite_ = std::make_unique<SqliteStore>(folder_.path() / "progress.db",
+                                                GetParam() == Backend::kSqliteRollback
+                                                    ? SqliteStore::Journal::kRollback
+                                                    : SqliteStore::Journal::kWriteAhead);
         ASSERT_FALSE(sqlite_->MovedAside());
     }
 
@@ -229,11 +244,13 @@ TEST_P(StoreContract, SqlInKeysAndValuesIsJustData) {
 }
 
 std::string BackendName(const ::testing::TestParamInfo<Backend>& param) {
-    return param.param == Backend::kMemory ? "Memory" : "Sqlite";
+    return NameOf(param.param);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StoreContract,
-                         ::testing::Values(Backend::kMemory, Backend::kSqlite), BackendName);
+                         ::testing::Values(Backend::kMemory, Backend::kSqlite,
+                                           Backend::kSqliteRollback),
+                         BackendName);
 
 // Several writes that must land together.
 TEST_P(StoreContract, TransactionLandsAllItsWritesOrNone) {

@@ -20,9 +20,12 @@ inline constexpr const char* kBrowserDataFolder = "/persist";
 
 // Browser: mounts /persist over IndexedDB, reads in what was saved and then
 // calls `ready` (once, from the browser's event loop): open the store there,
-// not before. When the saved data cannot be read the game still starts, with
-// what could be read, and nothing of this run is copied out, so nothing saved
-// is overwritten (one log line says so). Desktop: calls `ready` at once.
+// not before. Saved data that is not the game's, or that the read would trip
+// over, is first copied to an IndexedDB database of its own
+// ("/persist.damaged-<time>") and emptied, with a log line, as the desktop
+// moves a damaged file aside. When IndexedDB cannot be read at all the game
+// still starts, and nothing of this run is copied out, so nothing saved is
+// overwritten (one log line says so). Desktop: calls `ready` at once.
 void StartPersistence(std::function<void()> ready);
 
 // The store calls this once a write is durable on its own terms; in the

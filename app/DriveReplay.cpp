@@ -11,6 +11,7 @@
 #include "content/Scenes.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/persistence.h"
 #include "engine/scene_object.h"
 #include "engine/store.h"
 #include "game/driving/GameEndController.h"
@@ -195,8 +196,11 @@ void DriveRecording::KeepIfBest(const kits::DriveTape& tape) {
         if (best->result == kits::DriveResult::Completed &&
             best->finishSeconds <= tape.finishSeconds)
             return;
-    if (WriteTape(file, tape))
+    if (WriteTape(file, tape)) {
         engine::Log("best run of level " + std::to_string(level + 1) + " kept in " + file.string());
+        // It lives beside the progress file: in the browser it goes out with it.
+        engine::PersistAfterWrite();
+    }
 }
 
 }  // namespace app

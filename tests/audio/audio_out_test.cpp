@@ -304,6 +304,10 @@ struct LateClipsTest : ::testing::Test {
 };
 
 TEST_F(LateClipsTest, APlayAskedBeforeItsClipLandsStartsThenUnlessItHasEnded) {
+#if !TRUCK_THREADS
+    // Held clips would hold the only thread; tests/main_loop covers this build.
+    GTEST_SKIP() << "the clips are made on the frame's own thread in this build";
+#endif
     SoundSource* click = Source("ui_click", false, 0.2f);
     SoundSource* music = Source("menu_music", true, 8);
     SoundSource* fanfare = Source("fanfare", false, 0.05f);

@@ -149,6 +149,7 @@ TEST(StoreCopies, AWriteAheadFileOpensOnTheRollbackJournalWithItsWal) {
         EXPECT_EQ(browser.GetString("Name"), "Driver");
         browser.SetInt("TotalCoins", 5);
         EXPECT_FALSE(fs::exists(copy / "progress.db-wal"));
+        browser.Checkpoint();  // the page going to the background: nothing to fold, no error
     }
     SqliteStore again(copy / "progress.db", Journal::kRollback);
     EXPECT_EQ(again.GetInt("TotalCoins"), 5);

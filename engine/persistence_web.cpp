@@ -167,6 +167,8 @@ EM_JS(void, truck_mount_persistent_folder, (const char* folder, char* error, int
                 return;
             }
             var read = db.transaction(names, 'readonly');
+            // Emptied in place only when IDBFS can use what is left.
+            ours = ours && read.objectStore(STORE).indexNames.contains('timestamp');
             names.forEach(function(n) {
                 var store = read.objectStore(n);
                 data[n] = {keys: [], values: []};

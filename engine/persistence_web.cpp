@@ -36,8 +36,9 @@ Browser& TheBrowser() {
 
 }  // namespace
 
-// The JavaScript is kept from clang-format, and its comparisons are loose:
-// inside EM_JS the preprocessor would split `===` and `!==`. Each call back
+// The JavaScript is kept from clang-format, which would take it for C++ and
+// split its `===` and `!==` (its comparisons are loose for the same reason,
+// should the markers ever go). Each call back
 // into the game goes through a guard: a `ready` that starts the main loop
 // (emscripten_set_main_loop unwinds the stack by throwing) or quits must not
 // surface as an error of the page.

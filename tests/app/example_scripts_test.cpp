@@ -13,10 +13,31 @@
 
 namespace {
 
+// As `truckgame --headless` plays a script: from the splash with the ads on,
+// a full-screen ad closing by itself after six seconds.
 ScriptRun PlayExample(const std::string& script) {
-    std::ifstream in(std::string(TRUCK_SOURCE_DIR) + "/docs/examples/" + script);
-    EXPECT_TRUE(in.good()) << script;
-    return PlayScript(in);
+    adsdk::SimulatorSettings networks;
+    networks.autoClose = 6.0;
+    adsdk::ResetAll(networks);
+    engine::MemoryStore store;
+    engine::InstallStore(&store);
+    ScriptRun run;
+    {
+        engine::Engine engine;
+        content::RegisterScenes(engine);
+        content::CreateAdManagers(engine);
+        engine.LoadSceneNow("Splash");
+        content::AddAdsStart(engine, content::DefaultAdsConfigUrl());
+        std::ifstream in(std::string(TRUCK_SOURCE_DIR) + "/docs/examples/" + script);
+        EXPECT_TRUE(in.good()) << script;
+        std::ostringstream out;
+        app::Console console(engine, out);
+        run.ok = console.Run(in);
+        run.output = out.str();
+    }
+    engine::InstallStore(nullptr);
+    adsdk::ResetAll();
+    return run;
 }
 
 }  // namespace
@@ -24,27 +45,8 @@ ScriptRun PlayExample(const std::string& script) {
 // The menu's example starts on the splash with the ads on, as `truckgame`
 // runs it: its free coins come from the mediation's rewarded video.
 TEST(ExampleScripts, TheMenuFromTheSplashWithTheAdsOn) {
-    adsdk::SimulatorSettings networks;
-    networks.autoClose = 6.0;  // headless, a full-screen ad closes by itself
-    adsdk::ResetAll(networks);
-    engine::MemoryStore store;
-    engine::InstallStore(&store);
-    std::ostringstream out;
-    bool ok = false;
-    {
-        engine::Engine engine;
-        content::RegisterScenes(engine);
-        content::CreateAdManagers(engine);
-        engine.LoadSceneNow("Splash");
-        content::AddAdsStart(engine, content::DefaultAdsConfigUrl());
-        std::ifstream in(std::string(TRUCK_SOURCE_DIR) + "/docs/examples/menu.txt");
-        ASSERT_TRUE(in.good());
-        app::Console console(engine, out);
-        ok = console.Run(in);
-    }
-    engine::InstallStore(nullptr);
-    adsdk::ResetAll();
-    EXPECT_TRUE(ok) << out.str();
+    ScriptRun run = PlayExample("menu.txt");
+    EXPECT_TRUE(run.ok) << run.output;
 }
 
 TEST(ExampleScripts, CareerLevelsOneAndTwoAndALocationDriveReachTheCompletePanel) {

@@ -254,7 +254,8 @@ int WindowedGame::Run(const WindowedOptions& options) {
              << window_.Width() << "x" << window_.Height() << ", median " << pct(0.5) << " ms, p99 "
              << pct(0.99) << " ms, draw calls " << calls[calls.size() / 2] << ", mesh views "
              << renderer_.Stats().meshViews << ", instances " << renderer_.Stats().instances
-             << ", main thread CPU median " << cpu[cpu.size() / 2] << " ms\n";
+             << ", triangles " << renderer_.Stats().triangles << ", main thread CPU median "
+             << cpu[cpu.size() / 2] << " ms\n";
     }
     if (!options.screenshot.empty() && !Screenshot(options.screenshot)) {
         out_ << "cannot write the screenshot " << options.screenshot << "\n";

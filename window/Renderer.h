@@ -26,6 +26,7 @@ struct FrameStats {
     int meshViews = 0;
     int instances = 0;    // copies drawn, over all draw calls of meshes
     int shadowDraws = 0;  // draw calls of the sun's shadow (none at night)
+    int triangles = 0;    // sent to be drawn, over every view of the frame
 };
 
 // Where a camera looks from, for the screens' 3D texts.

@@ -47,8 +47,10 @@ SceneObject* BuildTruck(engine::Engine& e, const TruckEntry& entry,
         auto* l = o->Add<engine::Light>();
         l->kind = kind;
         l->color = color;
-        l->intensity = kind == engine::Light::Kind::Spot ? 2.5f : 0.8f;
-        l->range = kind == engine::Light::Kind::Spot ? 45.0f : 6.0f;
+        // Headlights bright and long enough to light the road a few
+        // seconds ahead at night: the road takes their light at a glancing angle.
+        l->intensity = kind == engine::Light::Kind::Spot ? 4.5f : 0.8f;
+        l->range = kind == engine::Light::Kind::Spot ? 70.0f : 6.0f;
         return o;
     };
     const float side = s.chassisSize.x * 0.5f - 0.3f;

@@ -33,7 +33,10 @@ Color Tint(float k) { return {k, k, k, 1}; }
 
 // Metres along a side of the grid cells the colliders and the meshes are merged in.
 constexpr float kColliderCell = 256.0f;
-constexpr float kMeshCell = 160.0f;
+// Small enough that the renderer takes each cell's mesh as one piece to
+// cull (it cuts only what spans more than 120 m), so a view sends a cell in
+// one draw.
+constexpr float kMeshCell = 110.0f;
 
 uint32_t Base(const MeshData& m) { return static_cast<uint32_t>(m.positions.size()); }
 
@@ -73,6 +76,18 @@ void Cylinder(MeshData& m, Vec3 foot, float radius, float top, float height, int
         float a1 = 6.2831853f * static_cast<float>(k + 1) / static_cast<float>(sides);
         Vec3 d0{std::sin(a0), 0, std::cos(a0)}, d1{std::sin(a1), 0, std::cos(a1)};
         Vec3 n = (d0 + d1).Normalized() + Vec3{0, slope, 0};
+        if (top <= 1e-3f) {
+            // A cone's side meets in its tip: one triangle, not a quad with
+            // two corners in one place.
+            uint32_t i = Base(m);
+            for (Vec3 p : {foot + d0 * radius, foot + d1 * radius, foot + Vec3{0, height, 0}}) {
+                m.positions.push_back(p);
+                m.normals.push_back(n.Normalized());
+                m.colors.push_back(c);
+            }
+            m.indices.insert(m.indices.end(), {i, i + 1, i + 2});
+            continue;
+        }
         Face(m, foot + d0 * radius, foot + d1 * radius, foot + d1 * top + Vec3{0, height, 0},
              foot + d0 * top + Vec3{0, height, 0}, n.Normalized(), c);
         if (cap && top > 1e-3f) {
@@ -115,6 +130,10 @@ void LyingCylinder(MeshData& m, float radius, float length, int sides, Color c) 
 // by its own size over that.
 struct KindMesh {
     MeshData mesh;
+    MeshData lit;  // the parts lit after dark (a lamp's head), drawn as a mesh of their own
+    // A simpler look for the distance, when the kind has one (a tree's
+    // crown without its trunk, a block without its roof's rim).
+    MeshData distant;
     Vec3 nominal{1, 1, 1};
 };
 
@@ -148,7 +167,8 @@ KindMesh Make(PieceKind kind) {
             k.nominal = {0.35f, 7.5f, 0.35f};
             Cylinder(m, {0, 0, 0}, 0.14f, 0.09f, 7.3f, 6, kTint);
             Box(m, {-0.06f, 7.1f, 0}, {0.06f, 7.22f, 1.8f}, kTint);
-            Box(m, {-0.22f, 6.95f, 1.5f}, {0.22f, 7.15f, 2.2f}, Own(0.95f, 0.92f, 0.75f));
+            Box(m, {-0.22f, 7.08f, 1.5f}, {0.22f, 7.24f, 2.2f}, Tint(0.8f));  // the hood
+            Box(k.lit, {-0.2f, 6.98f, 1.52f}, {0.2f, 7.08f, 2.18f}, Own(0.98f, 0.90f, 0.66f), true);
             break;
         case PieceKind::TrafficLight:
             k.nominal = {0.4f, 4.0f, 0.4f};
@@ -223,8 +243,11 @@ KindMesh Make(PieceKind kind) {
             break;
         case PieceKind::Container:
             k.nominal = {2.44f, 2.6f, 12.2f};
+            // A port holds them by the thousand: one box, its sides darker
+            // towards the top rail, in the place of a second box for the rail.
             Box(m, {-1.22f, 0, -6.1f}, {1.22f, 2.6f, 6.1f}, kTint);
-            Box(m, {-1.23f, 2.35f, -6.11f}, {1.23f, 2.6f, 6.11f}, Tint(0.8f));  // the top rail
+            for (size_t i = 0; i < m.positions.size(); ++i)
+                if (m.positions[i].y > 2.0f && m.normals[i].y < 0.5f) m.colors[i] = Tint(0.78f);
             break;
         case PieceKind::ParkedTrailer:
             k.nominal = {2.6f, 3.9f, 13.6f};
@@ -319,6 +342,24 @@ KindMesh Make(PieceKind kind) {
             Cylinder(m, {0, 5.1f, 0}, 0.4f, 0.0f, 0.9f, 8, Own(0.55f, 0.60f, 0.50f));
             break;
         case PieceKind::Count:
+            break;
+    }
+    MeshData& d = k.distant;
+    switch (kind) {
+        case PieceKind::Building:
+            Box(d, {-0.5f, 0, -0.5f}, {0.5f, 1, 0.5f}, kTint);
+            break;
+        case PieceKind::CropRow:
+            Face(d, {-0.5f, 0.8f, -0.5f}, {-0.5f, 0.8f, 0.5f}, {0.5f, 0.8f, 0.5f},
+                 {0.5f, 0.8f, -0.5f}, {0, 1, 0}, kTint);
+            break;
+        case PieceKind::Tree:
+            Cylinder(d, {0, 0.2f, 0}, 0.5f, 0.0f, 0.8f, 5, kTint);
+            break;
+        case PieceKind::Hedge:
+            Box(d, {-0.5f, 0, -0.5f}, {0.5f, 0.9f, 0.5f}, kTint);
+            break;
+        default:
             break;
     }
     return k;
@@ -441,8 +482,44 @@ engine::Surface GravelSurface() { return {0.025f, 0.85f}; }
 void AppendPiece(MeshData& out, const SceneryPiece& p) {
     const KindMesh& km = MeshOf(p.kind);
     AppendUnit(out, km.mesh, km.nominal, p);
+    AppendUnit(out, km.lit, km.nominal, p);
     if (p.kind == PieceKind::DirectionSign || p.kind == PieceKind::SpeedSign)
         AppendUnit(out, Lettering(p), km.nominal, p);
+}
+
+bool LitAtNight(const SceneryPiece& window) {
+    // A hash of where the pane is, so the same rooms are lit in every run.
+    const uint32_t x = static_cast<uint32_t>(static_cast<int32_t>(std::floor(window.position.x)));
+    const uint32_t y = static_cast<uint32_t>(static_cast<int32_t>(std::floor(window.position.y)));
+    const uint32_t z = static_cast<uint32_t>(static_cast<int32_t>(std::floor(window.position.z)));
+    uint32_t h = x * 73856093u ^ y * 19349663u ^ z * 83492791u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return h % 100u < 62u;
+}
+
+LookPart PartOf(PieceKind kind) {
+    switch (kind) {
+        case PieceKind::Window:
+            return LookPart::Windows;
+        case PieceKind::ShopFront:
+        case PieceKind::Pavement:
+        case PieceKind::StreetLamp:
+        case PieceKind::TrafficLight:
+        case PieceKind::Fence:
+        case PieceKind::HayBale:
+        case PieceKind::Pump:
+        case PieceKind::PriceSign:
+        case PieceKind::Post:
+        case PieceKind::GuardRail:
+        case PieceKind::DirectionSign:
+        case PieceKind::SpeedSign:
+        case PieceKind::YardLine:
+            return LookPart::Detail;
+        default:
+            return LookPart::Bulk;
+    }
 }
 
 MeshData MergedMesh(const std::vector<SceneryPiece>& pieces, PieceKind kind) {
@@ -488,27 +565,55 @@ void BuildWorldScenery(engine::Engine& e, engine::SceneObject* world, const Game
             std::move(b.vertices), std::move(b.indices), group == 0 ? 0 : roadLayer, surface);
     }
 
-    // Meshes only for a window to draw: the pieces merged per grid cell,
-    // every kind together, so a view draws each cell it sees in one go.
+    // Meshes only for a window to draw: the pieces merged per grid cell, a
+    // mesh for each part of the look, so a view draws each cell it sees in
+    // a few goes: the bulk from as far as the fog allows, the small things
+    // only from near (most of the scenery's triangles are in them), the
+    // windows and the lamps' heads by names that light them after dark.
     if (e.Headless()) return;
     engine::SceneObject* looks = e.CreateObject("Looks", scenery);
-    std::map<std::pair<int, int>, std::vector<const SceneryPiece*>> cells;
+    struct PartLook {
+        const char* prefix;
+        const char* material;
+    };
+    static const PartLook kParts[] = {{"Scenery_", "Scenery"},
+                                      {"SceneryNear_", "SceneryNear"},
+                                      {"SceneryDistant_", "SceneryDistant"},
+                                      {"SceneryDetail_", "SceneryDetail"},
+                                      {"SceneryWindows_", "SceneryWideDetailWindows"},
+                                      {"SceneryPanes_", "SceneryWideDetailPanes"},
+                                      {"SceneryLamps_", "NightGlowSceneryLamps"}};
+    constexpr size_t kPartCount = sizeof kParts / sizeof kParts[0];
+    static_assert(kPartCount == static_cast<size_t>(LookPart::Lamps) + 1);
+    std::map<std::pair<int, int>, std::array<MeshData, kPartCount>> cells;
     for (const SceneryPiece& p : pieces) {
         auto cell = [](float v) { return static_cast<int>(std::floor(v / kMeshCell)); };
-        cells[{cell(p.position.x), cell(p.position.z)}].push_back(&p);
+        std::array<MeshData, kPartCount>& parts = cells[{cell(p.position.x), cell(p.position.z)}];
+        const KindMesh& km = MeshOf(p.kind);
+        LookPart part = PartOf(p.kind);
+        // Not every room is lit at night.
+        if (part == LookPart::Windows && !LitAtNight(p)) part = LookPart::DarkWindows;
+        if (!km.distant.indices.empty()) {
+            part = LookPart::Near;
+            AppendUnit(parts[static_cast<size_t>(LookPart::Distant)], km.distant, km.nominal, p);
+        }
+        MeshData& own = parts[static_cast<size_t>(part)];
+        AppendUnit(own, km.mesh, km.nominal, p);
+        if (p.kind == PieceKind::DirectionSign || p.kind == PieceKind::SpeedSign)
+            AppendUnit(own, Lettering(p), km.nominal, p);
+        AppendUnit(parts[static_cast<size_t>(LookPart::Lamps)], km.lit, km.nominal, p);
     }
-    for (const auto& [key, list] : cells) {
-        MeshData mesh;
-        for (const SceneryPiece* p : list) AppendPiece(mesh, *p);
-        if (mesh.indices.empty()) continue;
-        std::string name =
-            "Scenery_" + std::to_string(key.first) + "_" + std::to_string(key.second);
-        engine::SceneObject* o = e.CreateObject(name, looks);
-        auto* v = o->Add<engine::MeshView>();
-        v->mesh = name;
-        v->material = {"Scenery", {1, 1, 1, 1}};
-        e.Meshes().Put(name, std::move(mesh));
-    }
+    for (auto& [key, parts] : cells)
+        for (size_t part = 0; part < parts.size(); ++part) {
+            if (parts[part].indices.empty()) continue;
+            std::string name =
+                kParts[part].prefix + std::to_string(key.first) + "_" + std::to_string(key.second);
+            engine::SceneObject* o = e.CreateObject(name, looks);
+            auto* v = o->Add<engine::MeshView>();
+            v->mesh = name;
+            v->material = {kParts[part].material, {1, 1, 1, 1}};
+            e.Meshes().Put(name, std::move(parts[part]));
+        }
 }
 
 }  // namespace content

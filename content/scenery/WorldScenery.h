@@ -28,11 +28,28 @@ public:
     std::vector<SceneryPiece> pieces;
 };
 
+// The parts of the scenery's look, each merged per grid cell into a mesh of
+// its own: the bulk of the places (ground, containers, rocks), seen from
+// afar; what has a simpler look for the distance (trees, blocks, crop rows,
+// hedges) in its full look near the eye and in the simple one beyond; the
+// small things (posts, rails, fences, signs, lamps, pavements) drawn only
+// near the eye; the windows, seen from further, those lit after dark apart
+// from the dark ones; and the lamps' heads, which glow after dark.
+enum class LookPart { Bulk, Near, Distant, Detail, Windows, DarkWindows, Lamps };
+LookPart PartOf(PieceKind kind);
+// Whether a window's room is lit after dark (about three in five are).
+bool LitAtNight(const SceneryPiece& window);
+
 // Builds the ground, the roads and the scenery under `world`: "Scenery" with
 // "Solid" (the pieces' colliders, on "Default"), "Paving" and "Gravel" (the
 // pieces one drives on, on `roadLayer`), each merged per grid cell, and,
-// unless the run is headless, "Looks": one mesh view per grid cell
-// ("Scenery_<x>_<z>" in engine.Meshes()) holding every piece standing there.
+// unless the run is headless, "Looks": per grid cell a mesh view for each
+// part of the look that stands there ("Scenery_<x>_<z>", "SceneryNear_",
+// "SceneryDistant_", "SceneryDetail_", "SceneryWindows_", "SceneryPanes_"
+// and "SceneryLamps_" in engine.Meshes()), with materials named so that the
+// renderer knows how far each is seen and what glows ("SceneryNear",
+// "SceneryDistant", "SceneryDetail", "SceneryWideDetailWindows",
+// "NightGlowSceneryLamps", ...).
 void BuildWorldScenery(engine::Engine& engine, engine::SceneObject* world, const GameData& data,
                        int roadLayer);
 
@@ -40,7 +57,7 @@ void BuildWorldScenery(engine::Engine& engine, engine::SceneObject* world, const
 // instance of it stretches), and the pieces of one kind merged into one mesh.
 const engine::MeshData& KindMeshOf(PieceKind kind);
 engine::MeshData MergedMesh(const std::vector<SceneryPiece>& pieces, PieceKind kind);
-// Adds one piece, placed, sized and coloured, to a mesh.
+// Adds one piece, placed, sized and coloured, to a mesh: every part of it.
 void AppendPiece(engine::MeshData& mesh, const SceneryPiece& piece);
 
 // What a wheel feels on grass, on the firm verge beside the roads and on gravel.

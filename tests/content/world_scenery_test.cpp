@@ -267,3 +267,23 @@ TEST(WorldScenery, SignsCarryTheirWordsInTheirOwnMesh) {
             << sign->label;
     }
 }
+
+// The small things and the lit parts have meshes of their own, so the
+// renderer can draw them near the eye only or light them after dark; about
+// three rooms in five are lit at night, the same ones every run.
+TEST(WorldScenery, SmallThingsAndLitRoomsHaveLooksOfTheirOwn) {
+    EXPECT_EQ(PartOf(PieceKind::Building), LookPart::Bulk);
+    EXPECT_EQ(PartOf(PieceKind::Post), LookPart::Detail);
+    EXPECT_EQ(PartOf(PieceKind::DirectionSign), LookPart::Detail);
+    EXPECT_EQ(PartOf(PieceKind::Window), LookPart::Windows);
+    int windows = 0, lit = 0;
+    for (const SceneryPiece& p : ShippedPieces()) {
+        if (p.kind != PieceKind::Window) continue;
+        ++windows;
+        lit += LitAtNight(p) ? 1 : 0;
+        ASSERT_EQ(LitAtNight(p), LitAtNight(SceneryPiece(p)));
+    }
+    ASSERT_GT(windows, 1000);
+    EXPECT_GT(lit, windows * 45 / 100);
+    EXPECT_LT(lit, windows * 80 / 100);
+}

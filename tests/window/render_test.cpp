@@ -111,6 +111,47 @@ TEST(RenderMaterials, NamesChooseThePatternAndTheGlow) {
     }
 }
 
+// Small things are drawn near the eye only, and left out of the map; what has
+// a simpler look for the distance shows its full look near, its simple one far.
+TEST(RenderMaterials, NamesChooseHowFarAThingIsDrawn) {
+    using window::render::LookOf;
+    EXPECT_EQ(LookOf("Scenery", 10).reach, 0.0f);
+    EXPECT_EQ(LookOf("Scenery", 10).from, 0.0f);
+    EXPECT_EQ(LookOf("SceneryDetail", 1).reach, window::render::kDetailReach);
+    EXPECT_GT(LookOf("SceneryWideDetailWindows", 1).reach, window::render::kDetailReach);
+    EXPECT_EQ(LookOf("SceneryWideDetailWindows", 1).glow, window::render::Glow::AtNight);
+    EXPECT_EQ(LookOf("NightGlowSceneryLamps", 1).reach, 0.0f);
+    const window::render::MaterialLook near = LookOf("SceneryNear", 10),
+                                       distant = LookOf("SceneryDistant", 10);
+    EXPECT_EQ(near.from, 0.0f);
+    EXPECT_EQ(distant.reach, 0.0f);
+    EXPECT_LT(distant.from, near.reach) << "the two looks overlap, never leave a gap";
+}
+
+TEST(RenderBatches, DetailsNearTheEyeOnlyAndTheDistantLookFar) {
+    WindowedRun run;
+    REQUIRE_WINDOW(run);
+    Stage stage(run);
+    const engine::Color red{0.9f, 0.1f, 0.1f, 1};
+    stage.Box("PostDetail", {-8, 1, 0}, {4, 2, 4}, red);
+    stage.Box("TreeNear", {0, 1, 0}, {4, 2, 4}, red);
+    stage.Box("TreeDistant", {8, 1, 0}, {4, 2, 4}, red);
+    engine::SceneObject* eye = stage.e.Find("Eye");
+    ASSERT_NE(eye, nullptr);
+    auto shown = [&](float height) {
+        eye->SetPosition({0, height, 0});
+        run.Capture();
+        std::string out;
+        for (float x : {-8.0f, 0.0f, 8.0f}) {
+            const Pixel p = Seen(run, {x, 2, 0});
+            out += p.r > p.g + 60 ? 'x' : '.';
+        }
+        return out;
+    };
+    EXPECT_EQ(shown(40), "xx.");
+    EXPECT_EQ(shown(window::render::kNearReach + 40), "..x");
+}
+
 // By day a box throws the sun's shadow on the ground; by night the moon
 // throws none, the ground is darker, and only what glows by name stays bright:
 // a lamp always, a window only after dark.

@@ -98,7 +98,9 @@ void Renderer::Impl::Collect(engine::Engine& e, glm::vec3 eye) {
                              ch.radius * stretch,
                              0.0f,
                              look.layer,
-                             look.glow});
+                             look.glow,
+                             look.reach,
+                             look.from});
         ++meshViews;
     }
     // Opaque first, see-through after, so that blending sees what is behind.
@@ -134,13 +136,15 @@ void Renderer::Impl::KeepLampsIn(const glm::mat4& viewProj) {
 // cars) go in one instanced draw whatever their tint, in the place of the
 // nearest of them, so the depth order holds for the first of each. The
 // see-through ones keep one draw each, in their order, for blending.
-void Renderer::Impl::Batches(const glm::mat4& viewProj, bool shadowCasters) {
+void Renderer::Impl::Batches(const glm::mat4& viewProj, bool shadowCasters, bool details) {
     const std::array<glm::vec4, 6> planes = Planes(viewProj);
     std::vector<std::vector<const Item*>> groups;
     std::vector<bool> seeThroughGroup;
     std::map<std::pair<const GpuMesh*, GLsizei>, size_t> groupOf;
     for (const Item& it : items) {
         if (shadowCasters && !it.castsShadow) continue;  // zones, glass and the ground itself
+        if (it.reach > 0.0f && (!details || it.near > it.reach)) continue;
+        if (it.from > 0.0f && details && it.near < it.from) continue;
         if (!Inside(planes, it.centre, it.radius)) continue;
         if (it.color.a < 0.999f) {
             groups.push_back({&it});
@@ -211,6 +215,7 @@ void Renderer::Impl::DrawBatches(bool withMaterial, bool seeThrough) {
                                 b.count);
         ++stats->drawCalls;
         stats->instances += b.count;
+        stats->triangles += b.item->count / 3 * b.count;
     }
     glBindVertexArray(0);
     if (blending) {

@@ -23,10 +23,27 @@ enum SurfaceLayer : int {
 // holding "Window" after dark only (a street lamp's head, a lit room).
 enum class Glow { None = 0, Always = 1, AtNight = 2 };
 
-// What a material's name says about its look: the pattern on it and its glow.
+// Metres from the eye within which a material holding "Detail" is drawn:
+// posts, rails, fences, windows and signs are a few pixels beyond it, and
+// they hold most of the scenery's triangles. The map leaves them out.
+constexpr float kDetailReach = 230.0f;
+// ... and one holding "WideDetail" (windows, which make a town of its blocks).
+constexpr float kWideDetailReach = 420.0f;
+// What has a simpler look for the distance (a tree, a block) is drawn in
+// its full look, "Near" in its material's name, within this many metres,
+// and in its simple one, "Distant", from a little short of it on (the two
+// overlap rather than leave a gap). The map takes the distant look.
+constexpr float kNearReach = 260.0f;
+constexpr float kDistantFrom = kNearReach - 20.0f;
+
+// What a material's name says about its look: the pattern on it, its glow
+// and at what distances from the eye it is drawn: within `reach` (0: as far
+// as the view reaches) and from `from` on.
 struct MaterialLook {
     int layer = kPlainLayer;
     Glow glow = Glow::None;
+    float reach = 0.0f;
+    float from = 0.0f;
 };
 // `height` is the drawn height in metres: a tall concrete block is a building
 // and shows a façade.

@@ -109,6 +109,8 @@ struct Renderer::Impl {
         float near = 0.0f;  // from the eye to the sphere
         int layer = render::kPlainLayer;
         render::Glow glow = render::Glow::None;
+        float reach = 0.0f;  // see MaterialLook
+        float from = 0.0f;
     };
     struct Lighting {
         glm::vec3 sunDir{0, -1, 0};
@@ -205,8 +207,10 @@ struct Renderer::Impl {
     // Culling (Culling.cpp): the shown mesh views as items, sorted for drawing.
     void Collect(engine::Engine& e, glm::vec3 eye);
     void KeepLampsIn(const glm::mat4& viewProj);
-    // Items inside the view grouped into instanced batches, sent to the GPU.
-    void Batches(const glm::mat4& viewProj, bool shadowCasters);
+    // Items inside the view grouped into instanced batches, sent to the GPU;
+    // `details` false (the map) leaves out what is drawn near the eye only
+    // and takes the distant look of what has one.
+    void Batches(const glm::mat4& viewProj, bool shadowCasters, bool details = true);
     // The opaque batches, or the see-through ones (blended, in their order).
     void DrawBatches(bool withMaterial, bool seeThrough);
     // Light (Lighting.cpp): sun or moon, lamps, weather.

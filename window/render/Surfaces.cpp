@@ -129,6 +129,13 @@ MaterialLook LookOf(std::string_view name, float height) {
         look.glow = Glow::Always;
     else if (name.starts_with("NightGlow") || has("Window"))
         look.glow = Glow::AtNight;
+    if (has("WideDetail"))
+        look.reach = kWideDetailReach;
+    else if (has("Detail"))
+        look.reach = kDetailReach;
+    else if (has("Near"))
+        look.reach = kNearReach;
+    if (has("Distant")) look.from = kDistantFrom;
     if (has("Grass") || has("Terrain") || has("Verge") || has("Field") || has("Lawn"))
         look.layer = kGrassLayer;
     else if (has("Asphalt") || name == "Road" || has("RoadSurface"))

@@ -85,8 +85,11 @@ void main() {
     }
 #endif
     // A lit lamp glows whatever light falls on it; a night glow only after dark.
-    float glow = max(step(0.5, vGlow) * step(vGlow, 1.5), step(1.5, vGlow) * uNight);
+    float nightGlow = step(1.5, vGlow) * uNight;
+    float glow = max(step(0.5, vGlow) * step(vGlow, 1.5), nightGlow);
     light = mix(light, vec3(1.0), glow);
+    // A lit room or lamp after dark is warm light, whatever its glass by day.
+    base = mix(base, vec3(1.0, 0.80, 0.50), nightGlow * 0.8);
     vec3 col = base * light;
     // A façade's windows: lit from inside after dark.
     if (vLayer == FACADE_LAYER) col += pattern.a * uNight * vec3(1.0, 0.78, 0.45) * 0.9;

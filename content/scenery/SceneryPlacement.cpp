@@ -955,11 +955,9 @@ private:
                 int e = edges[k];
                 bool leaves = ends[static_cast<size_t>(e)].first == node;
                 if (roads_.Edge(e).oneWay && leaves) continue;  // nobody arrives that way
-                if (StretchOf(e).kind == StretchKind::Yard) continue;
                 float len = roads_.EdgeLength(e);
                 if (len < 50.0f) continue;
-                float s = leaves ? 30.0f : len - 30.0f;
-                kits::RoadSample c = roads_.PointAt(e, s);
+                kits::RoadSample c = roads_.PointAt(e, leaves ? 30.0f : len - 30.0f);
                 float arriving = leaves ? c.heading + 180.0f : c.heading;
                 std::string label;
                 for (size_t j = 0; j < edges.size(); ++j) {
@@ -977,9 +975,36 @@ private:
                     label += (label.empty() ? "" : "\n") + std::string(arrow) + names;
                 }
                 if (label.empty()) continue;
+                // On the right 30 m before the junction; where a place's own
+                // pieces or a yard's room for turning rigs stand there, a
+                // little further back, or on the left.
+                const bool yard = StretchOf(e).kind == StretchKind::Yard;
+                const float out = roads_.Edge(e).width * 0.5f + (yard ? kYardSwing + 1.0f : 4.2f);
+                bool placed = false;
+                for (float back : {30.0f, 40.0f, 50.0f, 22.0f}) {
+                    if (back + 10.0f > len) continue;
+                    kits::RoadSample spot = roads_.PointAt(e, leaves ? back : len - back);
+                    for (float side : {1.0f, -1.0f}) {
+                        SceneryPiece sign;
+                        sign.kind = PieceKind::DirectionSign;
+                        sign.position = spot.position + Right(arriving) * (side * out);
+                        sign.yaw = arriving + 180.0f;
+                        sign.size = {3.4f, 4.2f, 0.3f};
+                        sign.color = kSignGreen;
+                        sign.label = label;
+                        if ((placed = Place(sign, 0.1f))) break;
+                    }
+                    if (placed) break;
+                }
+                if (placed) continue;
+                // Else across the junction, facing the road's end, as a
+                // T-junction's sign stands opposite the road that meets it.
                 SceneryPiece sign;
                 sign.kind = PieceKind::DirectionSign;
-                sign.position = c.position + Right(arriving) * (roads_.Edge(e).width * 0.5f + 4.2f);
+                // Out of the junction's corners and of the yard's room for turning rigs.
+                const float across = std::max(roads_.JunctionRadius(node) + 6.5f, out + 1.0f);
+                sign.position = roads_.Node(node).position + Dir(arriving) * across;
+                sign.position.y = 0;
                 sign.yaw = arriving + 180.0f;
                 sign.size = {3.4f, 4.2f, 0.3f};
                 sign.color = kSignGreen;

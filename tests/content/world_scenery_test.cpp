@@ -16,6 +16,7 @@
 #include "content/scenery/WorldScenery.h"
 #include "engine/engine.h"
 #include "engine/physics.h"
+#include "kits/navigation/RoadNetwork.h"
 #include "tests/content/content_fixture.h"
 
 using namespace content;
@@ -286,4 +287,28 @@ TEST(WorldScenery, SmallThingsAndLitRoomsHaveLooksOfTheirOwn) {
     ASSERT_GT(windows, 1000);
     EXPECT_GT(lit, windows * 45 / 100);
     EXPECT_LT(lit, windows * 80 / 100);
+}
+
+// Whoever comes to a junction, from a road or out of a place's yard, meets a
+// sign naming the places each way leads to, even where the place's own
+// pieces or its yard leave no room beside the road.
+TEST(WorldScenery, EveryWayIntoAJunctionHasItsDirectionSign) {
+    const kits::RoadNetwork& roads = Shipped().world.roads;
+    for (int node = 0; node < roads.NodeCount(); ++node) {
+        const std::vector<int>& edges = roads.EdgesAt(node);
+        if (edges.size() < 3) continue;
+        const Vec3 at = roads.Node(node).position;
+        size_t ways = 0;
+        for (int e : edges) {
+            const bool leaves = engine::Distance(roads.CentreLine(e).front().position, at) < 0.5f;
+            if ((roads.Edge(e).oneWay && leaves) || roads.EdgeLength(e) < 50.0f) continue;
+            ++ways;
+        }
+        size_t signs = 0;
+        for (const SceneryPiece& p : ShippedPieces())
+            if (p.kind == PieceKind::DirectionSign && !p.label.empty() &&
+                engine::Distance(p.position, at) < 60.0f)
+                ++signs;
+        EXPECT_EQ(signs, ways) << roads.Node(node).name;
+    }
 }

@@ -136,15 +136,15 @@ void Renderer::Impl::KeepLampsIn(const glm::mat4& viewProj) {
 // cars) go in one instanced draw whatever their tint, in the place of the
 // nearest of them, so the depth order holds for the first of each. The
 // see-through ones keep one draw each, in their order, for blending.
-void Renderer::Impl::Batches(const glm::mat4& viewProj, bool shadowCasters, bool details) {
+void Renderer::Impl::Batches(const glm::mat4& viewProj, bool shadowCasters, float reach) {
     const std::array<glm::vec4, 6> planes = Planes(viewProj);
     std::vector<std::vector<const Item*>> groups;
     std::vector<bool> seeThroughGroup;
     std::map<std::pair<const GpuMesh*, GLsizei>, size_t> groupOf;
     for (const Item& it : items) {
         if (shadowCasters && !it.castsShadow) continue;  // zones, glass and the ground itself
-        if (it.reach > 0.0f && (!details || it.near > it.reach)) continue;
-        if (it.from > 0.0f && details && it.near < it.from) continue;
+        if (it.reach > 0.0f && (reach <= 0.0f || it.near > it.reach * reach)) continue;
+        if (it.from > 0.0f && reach > 0.0f && it.near < it.from * reach) continue;
         if (!Inside(planes, it.centre, it.radius)) continue;
         if (it.color.a < 0.999f) {
             groups.push_back({&it});

@@ -39,6 +39,8 @@ constexpr int kChunkGrid = 12;
 constexpr uint64_t kInsetInterval = 2;
 // ... and whenever theirs is older than this many seconds of game time.
 constexpr double kInsetMaxAge = 0.25;
+// The share of the main view's distances for details that a mirror keeps.
+constexpr float kMirrorReach = 0.35f;
 
 // A run of a mesh's triangles that lie together, with its bounding sphere in
 // the mesh's own units. Big meshes (the terrain, the road network) are cut
@@ -207,10 +209,12 @@ struct Renderer::Impl {
     // Culling (Culling.cpp): the shown mesh views as items, sorted for drawing.
     void Collect(engine::Engine& e, glm::vec3 eye);
     void KeepLampsIn(const glm::mat4& viewProj);
-    // Items inside the view grouped into instanced batches, sent to the GPU;
-    // `details` false (the map) leaves out what is drawn near the eye only
-    // and takes the distant look of what has one.
-    void Batches(const glm::mat4& viewProj, bool shadowCasters, bool details = true);
+    // Items inside the view grouped into instanced batches, sent to the GPU.
+    // What is drawn near the eye only, or in a simple look far from it, keeps
+    // to its distances times `reach`: 1 for the main view, less for the
+    // mirrors (pictures too small to show a post 100 m off), 0 for the map
+    // (no details, the simple looks).
+    void Batches(const glm::mat4& viewProj, bool shadowCasters, float reach = 1.0f);
     // The opaque batches, or the see-through ones (blended, in their order).
     void DrawBatches(bool withMaterial, bool seeThrough);
     // Light (Lighting.cpp): sun or moon, lamps, weather.

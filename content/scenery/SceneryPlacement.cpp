@@ -553,13 +553,17 @@ private:
 
     void Quarry(const SceneryArea& a, size_t index) {
         Rng rng(StreamSeed(data_.world.scenery.seed, kQuarryRule, index));
-        // Stepped terraces climbing away from the pit on every side free of roads.
+        // The pit is the area's floor; its slopes climb away from it in
+        // terraces, each a bench a storey higher than the one inside it, on
+        // every side a road does not run along. Benches side by side leave a
+        // hand's gap, so that each stands on its own footprint.
+        const float bench = 8.0f, gap = 0.4f;
         for (int step = 0; step < 3; ++step) {
-            float grow = 4.0f + 8.0f * static_cast<float>(step);
+            float grow = 0.5f * bench + gap + (bench + gap) * static_cast<float>(step);
             float x0 = a.minX - grow, x1 = a.maxX + grow, z0 = a.minZ - grow, z1 = a.maxZ + grow;
             float height = 3.0f * static_cast<float>(step + 1);
             Color c = Shade(kRock, 0.95f + 0.06f * static_cast<float>(step));
-            auto wall = [&](Vec3 from, Vec3 to, float yaw) {
+            auto wall = [&](Vec3 from, Vec3 to, float yaw, Vec3 inward) {
                 float len = engine::Distance(from, to);
                 int n = std::max(1, static_cast<int>(len / 12.0f));
                 for (int k = 0; k < n; ++k) {
@@ -568,15 +572,18 @@ private:
                     t.position = engine::Lerp(
                         from, to, (static_cast<float>(k) + 0.5f) / static_cast<float>(n));
                     t.yaw = yaw;
-                    t.size = {8.0f, height, len / static_cast<float>(n)};
+                    t.size = {bench, height, len / static_cast<float>(n) - gap};
                     t.color = c;
-                    Place(t, 0.3f);
+                    if (!OpenTowards(t.position, inward, grow)) continue;
+                    Place(t, 0.05f);
                 }
             };
-            wall({x0, 0, z0}, {x0, 0, z1}, 0);
-            wall({x1, 0, z0}, {x1, 0, z1}, 0);
-            wall({x0 + 4, 0, z0}, {x1 - 4, 0, z0}, 90);
-            wall({x0 + 4, 0, z1}, {x1 - 4, 0, z1}, 90);
+            // The long sides run the pit's whole length, the short ones fit between them.
+            const float in = 0.5f * bench;
+            wall({x0, 0, z0 - in}, {x0, 0, z1 + in}, 0, {1, 0, 0});
+            wall({x1, 0, z0 - in}, {x1, 0, z1 + in}, 0, {-1, 0, 0});
+            wall({x0 + in + gap, 0, z0}, {x1 - in - gap, 0, z0}, 90, {0, 0, 1});
+            wall({x0 + in + gap, 0, z1}, {x1 - in - gap, 0, z1}, 90, {0, 0, -1});
         }
         // A conveyor climbing to the top of the crusher.
         for (const BuildingData& b : data_.world.buildings) {
@@ -603,6 +610,15 @@ private:
         }
         // The pit's floor is loose gravel.
         Tiles(a, PieceKind::Gravel, kGravel, 12.0f);
+    }
+
+    // Whether the ground from a point back `distance` metres along `inward`
+    // is free of roads, zones and spawns: a pit's slope does not climb on
+    // the far side of the road that runs along it.
+    bool OpenTowards(Vec3 p, Vec3 inward, float distance) const {
+        for (float t = 0; t <= distance; t += 2.0f)
+            if (clear_.Meets({p + inward * t, 0.5f, 0.5f, 0}, 0.0f)) return false;
+        return true;
     }
 
     void Port(const SceneryArea& a, size_t index) {

@@ -250,6 +250,24 @@ TEST(WorldScenery, TheFarmIsFieldsInRowsAndTheQuarryAPitOfTerraces) {
         EXPECT_GT(onFarm[k], 0) << TraitsOf(k).name;
     EXPECT_GE(terraceHeights.size(), 3u);
     EXPECT_GE(inQuarry[PieceKind::Terrace], 20);
+    // Each bench of the slopes stands whole round the pit where no road runs
+    // (they do not push each other out), and none climbs on the far side of
+    // the road that runs along it.
+    std::map<float, int> benches;
+    const kits::RoadNetwork& roads = Shipped().world.roads;
+    for (const SceneryPiece& p : ShippedPieces()) {
+        if (p.kind != PieceKind::Terrace || !near(quarry, p.position, 40)) continue;
+        ++benches[p.size.y];
+        const Vec3 inside{std::clamp(p.position.x, quarry.minX, quarry.maxX), 0,
+                          std::clamp(p.position.z, quarry.minZ, quarry.maxZ)};
+        for (float t = 0; t <= 1.0f; t += 0.05f) {
+            const kits::RoadPosition r = roads.Nearest(engine::Lerp(p.position, inside, t));
+            ASSERT_GT(r.distance, roads.Edge(r.edge).width * 0.5f)
+                << "a bench at " << p.position.x << ", " << p.position.z << " across "
+                << roads.Edge(r.edge).name;
+        }
+    }
+    for (const auto& [height, count] : benches) EXPECT_GE(count, 40) << height << " m high";
     EXPECT_GE(inQuarry[PieceKind::RockPile], 6);
     EXPECT_GT(inQuarry[PieceKind::Conveyor], 0);
 }

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 #include "window/Shapes.h"
 #include "window/render/RendererImpl.h"
@@ -6,6 +8,25 @@
 namespace window {
 
 using namespace render;
+
+namespace {
+
+// A unit normal in the signed 10-bit components of GL_INT_2_10_10_10_REV.
+uint32_t PackNormal(float x, float y, float z) {
+    const float length = std::sqrt(x * x + y * y + z * z);
+    const float k = length > 1e-6f ? 1.0f / length : 0.0f;
+    auto field = [&](float v) {
+        const int q = static_cast<int>(std::lround(std::clamp(v * k, -1.0f, 1.0f) * 511.0f));
+        return static_cast<uint32_t>(q) & 0x3ffu;
+    };
+    return field(x) | field(y) << 10 | field(z) << 20;
+}
+
+uint8_t ColourByte(float v) {
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+}  // namespace
 
 const Renderer::Impl::GpuMesh* Renderer::Impl::Upload(const engine::MeshData& m) {
     GpuMesh& g = meshes[&m];
@@ -19,7 +40,11 @@ const Renderer::Impl::GpuMesh* Renderer::Impl::Upload(const engine::MeshData& m)
         glGenBuffers(1, &g.ibo);
     }
     // Interleaved position, normal, colour. Missing normals are made by
-    // face; missing colours are white (the material tints them).
+    // face; missing colours are white (the material tints them). The normal
+    // is packed in 10 bits a component and the colour, when it lies within
+    // 0..1 as nearly every mesh's does, in a byte a component: a vertex
+    // takes 20 bytes in the place of 40, and a software renderer keeps every
+    // buffer in memory.
     engine::MeshData withNormals;
     const engine::MeshData* src = &m;
     if (m.normals.size() != m.positions.size()) {
@@ -27,31 +52,48 @@ const Renderer::Impl::GpuMesh* Renderer::Impl::Upload(const engine::MeshData& m)
         ComputeNormals(withNormals);
         src = &withNormals;
     }
-    std::vector<float> data;
-    data.reserve(src->positions.size() * 10);
+    bool byteColours = true;
+    for (const engine::Color& c : src->colors)
+        for (float f : {c.r, c.g, c.b, c.a})
+            if (!(f >= 0.0f && f <= 1.0f)) byteColours = false;
+    const size_t stride = byteColours ? 20 : 32;
+    std::vector<uint8_t> data(src->positions.size() * stride);
     for (size_t i = 0; i < src->positions.size(); ++i) {
+        uint8_t* at = data.data() + i * stride;
         const engine::Vec3 p = src->positions[i], n = src->normals[i];
         const engine::Color c = i < src->colors.size() ? src->colors[i] : engine::Color{};
-        for (float f : {p.x, p.y, p.z, n.x, n.y, n.z, c.r, c.g, c.b, c.a}) data.push_back(f);
+        const float pos[3] = {p.x, p.y, p.z};
+        std::memcpy(at, pos, sizeof pos);
+        const uint32_t normal = PackNormal(n.x, n.y, n.z);
+        std::memcpy(at + 12, &normal, 4);
+        if (byteColours) {
+            const uint8_t rgba[4] = {ColourByte(c.r), ColourByte(c.g), ColourByte(c.b),
+                                     ColourByte(c.a)};
+            std::memcpy(at + 16, rgba, 4);
+        } else {
+            const float rgba[4] = {c.r, c.g, c.b, c.a};
+            std::memcpy(at + 16, rgba, sizeof rgba);
+        }
     }
     std::vector<uint32_t> idx;
     g.chunks = Chunks(m, idx);
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size()), data.data(),
                  GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 4), idx.data(),
                  GL_STATIC_DRAW);
-    const GLsizei stride = 10 * sizeof(float);
+    const GLsizei step = static_cast<GLsizei>(stride);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, step, nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(3 * sizeof(float)));
+    glVertexAttribPointer(1, 4, GL_INT_2_10_10_10_REV, GL_TRUE, step, reinterpret_cast<void*>(12));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(6 * sizeof(float)));
+    if (byteColours)
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, step, reinterpret_cast<void*>(16));
+    else
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, step, reinterpret_cast<void*>(16));
     // The per-copy attributes; where they point is set at each draw.
     for (GLuint a = 3; a <= 12; ++a) {
         glEnableVertexAttribArray(a);

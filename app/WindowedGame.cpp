@@ -10,6 +10,7 @@
 #include <ostream>
 
 #include "app/Console.h"
+#include "app/WebPage.h"
 #include "content/GameData.h"
 #include "content/SceneParts.h"
 #include "engine/engine.h"
@@ -97,6 +98,17 @@ bool WindowedGame::Open(const window::WindowOptions& options, std::string& error
     return true;
 }
 
+void WindowedGame::SetBackground(bool background) {
+    if (background == background_) return;
+    background_ = background;
+    // No finger or key is down on a screen nobody looks at.
+    if (background) {
+        keys_.ReleaseAll();
+        screens_.LetGoAll(engine_);
+    }
+    engine_.SetAppPaused(background);
+}
+
 void WindowedGame::PumpEvents() {
     window_.PollEvents([this](const SDL_Event& ev) {
         if (watch_.HandleEvent(ev)) return;
@@ -109,6 +121,9 @@ void WindowedGame::PumpEvents() {
         if (ev.type == SDL_KEYUP) keys_.KeyUp(ev.key.keysym.sym);
         if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
             keys_.ReleaseAll();
+        // Phones' systems say when the app leaves the screen and comes back.
+        if (ev.type == SDL_APP_WILLENTERBACKGROUND) SetBackground(true);
+        if (ev.type == SDL_APP_DIDENTERFOREGROUND) SetBackground(false);
     });
     if (window_.CloseRequested()) engine_.GetPlatform().Quit();
 }
@@ -146,6 +161,7 @@ void WindowedGame::Present(bool swap) {
     renderer_.EndFrame(engine_);
     if (swap) window_.Swap();
     drawing_ = false;
+    if (swap) web::FrameShown(engine_);
     if (swap && !firstFrameShown_) {
         firstFrameShown_ = true;
         engine::Log("window: first frame shown " +
@@ -194,37 +210,56 @@ void WindowedGame::Frame(double realSeconds) {
 }
 
 int WindowedGame::Run(const WindowedOptions& options) {
-    bool ok = true;
-    size_t line = 0;
-    const double start = engine_.Time();
-    auto last = Clock::now();
-    while (!engine_.GetPlatform().QuitRequested() && !console_.QuitRequested()) {
-        if (options.hasScript) {
-            if (line >= options.script.size()) break;
-            const uint64_t before = engine_.FrameCount();
-            ok = console_.Execute(options.script[line], static_cast<int>(line) + 1);
-            ++line;
-            if (!ok) break;
-            // A line that did not advance time still gets its frame.
-            if (engine_.FrameCount() == before) {
-                PumpEvents();
-                Step();
-                audio_.Update(engine_);
-                Present();
-            }
-            last = Clock::now();
-            continue;
-        }
-        if (options.seconds >= 0 && engine_.Time() - start + 1e-7 >= options.seconds) break;
-        auto now = Clock::now();
-        double dt = std::chrono::duration<double>(now - last).count();
-        last = now;
-        // A run with a time limit and no display to pace it keeps game time
-        // exact: one step a frame.
-        if (options.seconds >= 0 && !options.window.vsync) dt = kStep;
-        Frame(dt);
+    BeginRun(options);
+    if (web::RunsInBrowser()) web::RunLoop(*this);
+    while (Tick()) {
     }
+    return EndRun();
+}
 
+void WindowedGame::BeginRun(const WindowedOptions& options) {
+    run_ = options;
+    runOk_ = true;
+    runLine_ = 0;
+    runStart_ = engine_.Time();
+    runLast_ = Clock::now();
+    web::Attach(this, &console_);
+}
+
+bool WindowedGame::Tick() {
+    const WindowedOptions& options = run_;
+    if (engine_.GetPlatform().QuitRequested() || console_.QuitRequested()) return false;
+    if (options.hasScript) {
+        if (runLine_ >= options.script.size()) return false;
+        const uint64_t before = engine_.FrameCount();
+        runOk_ = console_.Execute(options.script[runLine_], static_cast<int>(runLine_) + 1);
+        ++runLine_;
+        if (!runOk_) return false;
+        // A line that did not advance time still gets its frame.
+        if (engine_.FrameCount() == before) {
+            PumpEvents();
+            Step();
+            audio_.Update(engine_);
+            Present();
+        }
+        runLast_ = Clock::now();
+        return true;
+    }
+    if (options.seconds >= 0 && engine_.Time() - runStart_ + 1e-7 >= options.seconds) return false;
+    auto now = Clock::now();
+    double dt = std::chrono::duration<double>(now - runLast_).count();
+    runLast_ = now;
+    // A run with a time limit and no display to pace it keeps game time
+    // exact: one step a frame.
+    if (options.seconds >= 0 && !options.window.vsync) dt = kStep;
+    Frame(dt);
+    return true;
+}
+
+int WindowedGame::EndRun() {
+    web::Attach(nullptr, nullptr);
+    const WindowedOptions& options = run_;
+    bool ok = runOk_;
     if (options.benchFrames > 0 && !engine_.GetPlatform().QuitRequested()) {
         std::vector<double> ms, cpu;
         std::vector<int> calls;

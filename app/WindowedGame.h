@@ -5,6 +5,7 @@
 // reports can drive a windowed run; a screenshot can close the run.
 #pragma once
 
+#include <chrono>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -50,7 +51,18 @@ public:
     void SetConsoleDrawInterval(int n) { consoleDrawInterval_ = n < 1 ? 1 : n; }
     // Runs until the script ends, the time is up or the player closes the
     // window. Returns the exit status (0, or 1 when a script line failed).
+    // In a browser the page calls back once a display frame instead, and
+    // this never returns (see app/WebPage.h).
     int Run(const WindowedOptions& options);
+    // Run, one pass at a time: BeginRun, then Tick until it returns false
+    // (the run is over), then EndRun for the exit status.
+    void BeginRun(const WindowedOptions& options);
+    bool Tick();
+    int EndRun();
+
+    // The app leaves the screen (another tab, the phone's home button) or
+    // comes back: the game's background path, and every press lets go.
+    void SetBackground(bool background);
 
     // One display frame of `realSeconds`: events, the game steps that are
     // due, the draw.
@@ -95,6 +107,13 @@ private:
     uint64_t consoleFrames_ = 0;
     bool firstFrameShown_ = false;
     std::string openTimes_;  // how long each part of Open took, for the first frame's log line
+    bool background_ = false;
+    // The run in progress (BeginRun .. EndRun).
+    WindowedOptions run_;
+    bool runOk_ = true;
+    size_t runLine_ = 0;
+    double runStart_ = 0;
+    std::chrono::steady_clock::time_point runLast_{};
 };
 
 }  // namespace app

@@ -1,18 +1,20 @@
 #include "window/GameWindow.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 #include <stb_image_write.h>
 
 #include <cstdlib>
 
 #include "engine/log.h"
+#include "window/GL.h"
 
 namespace window {
 
 GameWindow::~GameWindow() { Close(); }
 
 bool GameWindow::DisplayAvailable() {
+    // A page always has its canvas.
+    if (kGlEs) return SDL_WasInit(SDL_INIT_VIDEO) || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     const char* x = std::getenv("DISPLAY");
     const char* wl = std::getenv("WAYLAND_DISPLAY");
     if ((!x || !*x) && (!wl || !*wl)) return false;
@@ -25,9 +27,11 @@ bool GameWindow::Open(const WindowOptions& options, std::string& error) {
         error = SDL_GetError();
         return false;
     }
+    // WebGL 2 is OpenGL ES 3.0.
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, kGlEs ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        kGlEs ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -101,7 +105,14 @@ bool ReadPixels(int width, int height, std::string& rgb) {
     std::string flipped(static_cast<size_t>(width) * static_cast<size_t>(height) * 3, '\0');
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, flipped.data());
+    if (kGlEs) {
+        // OpenGL ES reads RGBA for certain; the alpha is dropped here.
+        std::string rgba(flipped.size() / 3 * 4, '\0');
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        for (size_t i = 0, j = 0; j < flipped.size(); i += 4, j += 3) rgba.copy(&flipped[j], 3, i);
+    } else {
+        glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, flipped.data());
+    }
     rgb.resize(flipped.size());
     const size_t row = static_cast<size_t>(width) * 3;
     for (int y = 0; y < height; ++y)

@@ -3,7 +3,6 @@
 #include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
-#include <epoxy/gl.h>
 #include <imgui.h>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <future>
+#include <map>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -22,6 +22,7 @@
 #include "engine/render.h"
 #include "engine/theme.h"
 #include "engine/ui.h"
+#include "window/GL.h"
 #include "window/GameWindow.h"
 #include "window/MenuArt.h"
 #include "window/Renderer.h"
@@ -305,17 +306,20 @@ struct Screens::Impl {
         uint64_t frame;
     };
     std::unordered_map<const engine::SceneObject*, Shown> shownAt;
-    // The press in progress.
-    engine::Ref<engine::SceneObject> pressed;  // widget under the press
-    engine::Ref<engine::Slider> dragging;
-    engine::Ref<engine::Component> holding;  // a widget held by Press/Release
+    // The presses in progress, one per finger (the mouse is one more): the
+    // steering held with one thumb while the other holds the throttle.
+    struct Press {
+        engine::Ref<engine::SceneObject> pressed;  // widget under the press
+        engine::Ref<engine::Slider> dragging;
+        engine::Ref<engine::Component> holding;  // a widget held by Press/Release
+        engine::Vec2 canvas{};
+    };
+    std::map<int64_t, Press> presses;
     // Editing and choosing.
     engine::Ref<engine::TextField> editing;
     char editBuffer[512]{};
     bool focusEdit = false;
     engine::Ref<engine::Dropdown> choosing;
-    bool mouseDown = false;
-    engine::Vec2 mouseCanvas{};
 
     ~Impl() {
         if (atlasMade.valid()) atlasMade.wait();
@@ -374,7 +378,7 @@ bool Screens::Init(GameWindow& window) {
     ImGui::StyleColorsDark();
     ImGui::GetStyle().FrameRounding = 6.0f;
     if (!ImGui_ImplSDL2_InitForOpenGL(window.Native(), window.Context()) ||
-        !ImGui_ImplOpenGL3_Init("#version 330 core")) {
+        !ImGui_ImplOpenGL3_Init(kGlEs ? "#version 300 es" : "#version 330 core")) {
         engine::Log("window: Dear ImGui cannot start on this context");
         return false;
     }
@@ -405,12 +409,14 @@ engine::Vec2 Screens::ToCanvas(float x, float y) const {
 
 bool Screens::Typing() const { return static_cast<bool>(impl_->editing); }
 
-void Screens::PressDown(engine::Engine& engine, float wx, float wy) {
+void Screens::PressDown(engine::Engine& engine, float wx, float wy, int64_t pointer) {
     Impl& I = *impl_;
     UpdateCanvas();
     engine::Vec2 p = ToCanvas(wx, wy);
-    I.mouseDown = true;
-    I.mouseCanvas = p;
+    // A pointer that goes down again without coming up (a lost event) lets go first.
+    if (I.presses.count(pointer)) PressUp(engine, pointer);
+    Impl::Press& press = I.presses[pointer];
+    press.canvas = p;
     engine::SceneObject* hit = engine::Layout::HitTest(engine, p, canvas_);
     // A press elsewhere ends typing and closes an open list.
     if (!hit || !hit->Get<engine::TextField>()) {
@@ -421,7 +427,7 @@ void Screens::PressDown(engine::Engine& engine, float wx, float wy) {
         I.editing = {};
     }
     I.choosing = {};
-    I.pressed = hit;
+    press.pressed = hit;
     if (!hit) return;
     if (auto* tf = hit->Get<engine::TextField>()) {
         if (!tf->interactable) return;
@@ -437,34 +443,41 @@ void Screens::PressDown(engine::Engine& engine, float wx, float wy) {
     }
     if (engine::Component* hold = ByType(*hit, "PressHold")) {
         RunOperation(hold, "Press");
-        I.holding = hold;
+        press.holding = hold;
         return;
     }
     engine::Layout::PressAt(engine, p, canvas_);
-    if (auto* s = hit->Get<engine::Slider>()) I.dragging = s;
+    if (auto* s = hit->Get<engine::Slider>()) press.dragging = s;
 }
 
-void Screens::PressMove(engine::Engine&, float wx, float wy) {
+void Screens::PressMove(engine::Engine&, float wx, float wy, int64_t pointer) {
     Impl& I = *impl_;
-    I.mouseCanvas = ToCanvas(wx, wy);
-    engine::Slider* s = I.dragging.Get();
-    if (!s || !I.mouseDown) return;
+    const auto it = I.presses.find(pointer);
+    if (it == I.presses.end()) return;
+    Impl::Press& press = it->second;
+    press.canvas = ToCanvas(wx, wy);
+    engine::Slider* s = press.dragging.Get();
+    if (!s) return;
     const engine::CanvasRect r = engine::Layout::RectOf(s->Object(), canvas_);
-    const float t = r.w > 0.0f ? std::clamp((I.mouseCanvas.x - r.x) / r.w, 0.0f, 1.0f) : 0.0f;
+    const float t = r.w > 0.0f ? std::clamp((press.canvas.x - r.x) / r.w, 0.0f, 1.0f) : 0.0f;
     s->SetValue(s->minValue + t * (s->maxValue - s->minValue));
 }
 
-void Screens::PressUp(engine::Engine&) {
+void Screens::PressUp(engine::Engine&, int64_t pointer) {
     Impl& I = *impl_;
-    I.mouseDown = false;
-    if (engine::Component* hold = I.holding.Get()) RunOperation(hold, "Release");
-    I.holding = {};
-    if (engine::Slider* s = I.dragging.Get()) {
+    const auto it = I.presses.find(pointer);
+    if (it == I.presses.end()) return;
+    const Impl::Press press = it->second;
+    I.presses.erase(it);
+    if (engine::Component* hold = press.holding.Get()) RunOperation(hold, "Release");
+    if (engine::Slider* s = press.dragging.Get()) {
         if (springsBack && springsBack(s->Object()))
             s->SetValue(std::clamp(0.0f, s->minValue, s->maxValue));
     }
-    I.dragging = {};
-    I.pressed = {};
+}
+
+void Screens::LetGoAll(engine::Engine& engine) {
+    while (!impl_->presses.empty()) PressUp(engine, impl_->presses.begin()->first);
 }
 
 // A screen that takes every input (a full-screen ad) came up: what a press
@@ -479,7 +492,7 @@ void Screens::LetGoBelowTakenInput(engine::Engine& engine) {
     }
     I.editing = {};
     I.choosing = {};
-    if (I.holding || I.dragging) PressUp(engine);
+    LetGoAll(engine);
 }
 
 void Screens::HandleEvent(engine::Engine& engine, const SDL_Event& ev) {
@@ -487,9 +500,23 @@ void Screens::HandleEvent(engine::Engine& engine, const SDL_Event& ev) {
     LetGoBelowTakenInput(engine);
     ImGui_ImplSDL2_ProcessEvent(&ev);
     const ImGuiIO& io = ImGui::GetIO();
+    // A finger arrives as a finger event, and SDL sends the first one again
+    // as a mouse: only the finger's own events press.
+    const float fingerX = static_cast<float>(window_ ? window_->Width() : 0);
+    const float fingerY = static_cast<float>(window_ ? window_->Height() : 0);
     switch (ev.type) {
+        case SDL_FINGERDOWN:
+            if (io.WantCaptureMouse && (impl_->editing || impl_->choosing)) break;
+            PressDown(engine, ev.tfinger.x * fingerX, ev.tfinger.y * fingerY, ev.tfinger.fingerId);
+            break;
+        case SDL_FINGERMOTION:
+            PressMove(engine, ev.tfinger.x * fingerX, ev.tfinger.y * fingerY, ev.tfinger.fingerId);
+            break;
+        case SDL_FINGERUP:
+            PressUp(engine, ev.tfinger.fingerId);
+            break;
         case SDL_MOUSEBUTTONDOWN:
-            if (ev.button.button != SDL_BUTTON_LEFT) break;
+            if (ev.button.button != SDL_BUTTON_LEFT || ev.button.which == SDL_TOUCH_MOUSEID) break;
             // Dear ImGui's own windows (a text being typed, an open list) take
             // presses that land on them.
             if (io.WantCaptureMouse && (impl_->editing || impl_->choosing)) break;
@@ -497,11 +524,13 @@ void Screens::HandleEvent(engine::Engine& engine, const SDL_Event& ev) {
                       static_cast<float>(ev.button.y) * PixelRatio());
             break;
         case SDL_MOUSEMOTION:
+            if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
             PressMove(engine, static_cast<float>(ev.motion.x) * PixelRatio(),
                       static_cast<float>(ev.motion.y) * PixelRatio());
             break;
         case SDL_MOUSEBUTTONUP:
-            if (ev.button.button == SDL_BUTTON_LEFT) PressUp(engine);
+            if (ev.button.button == SDL_BUTTON_LEFT && ev.button.which != SDL_TOUCH_MOUSEID)
+                PressUp(engine);
             break;
         case SDL_WINDOWEVENT:
             UpdateCanvas();
@@ -700,7 +729,9 @@ void Screens::Draw(engine::Engine& engine, Renderer& renderer, const std::vector
         auto* picture = o->Get<engine::Picture>();
         auto* slider = o->Get<engine::Slider>();
         const bool inset = o->Get<engine::Camera>() != nullptr;
-        const bool down = button && I.mouseDown && I.pressed.Get() == o;
+        const bool down =
+            button && std::any_of(I.presses.begin(), I.presses.end(),
+                                  [o](const auto& p) { return p.second.pressed.Get() == o; });
         // What the widget's own text sits on, if it fills its rect.
         std::optional<engine::Color> fill;
         std::string_view icon;

@@ -13,6 +13,7 @@
 // steering bar) returns to rest when the press ends.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -81,9 +82,16 @@ public:
     engine::Vec2 CanvasSize() const { return canvas_; }
 
     // The press at a window point, as a mouse button going down and up does.
-    void PressDown(engine::Engine& engine, float windowX, float windowY);
-    void PressMove(engine::Engine& engine, float windowX, float windowY);
-    void PressUp(engine::Engine& engine);
+    // Each finger is a pointer of its own and presses at the same time as
+    // the others; the mouse is kMousePointer.
+    static constexpr int64_t kMousePointer = -1;
+    void PressDown(engine::Engine& engine, float windowX, float windowY,
+                   int64_t pointer = kMousePointer);
+    void PressMove(engine::Engine& engine, float windowX, float windowY,
+                   int64_t pointer = kMousePointer);
+    void PressUp(engine::Engine& engine, int64_t pointer = kMousePointer);
+    // Every press ends, as when all fingers lift (the app leaves the screen).
+    void LetGoAll(engine::Engine& engine);
     void LetGoBelowTakenInput(engine::Engine& engine);
 
 private:

@@ -142,7 +142,9 @@ void Renderer::Impl::Scene(engine::Engine& e, const glm::mat4& viewProj, glm::ve
     DrawFlat(puffs, GL_TRIANGLES, viewProj, eye);
     glDepthMask(GL_TRUE);
     DrawFlat(flatVerts, GL_LINES, viewProj, eye);
-    glPointSize(3.0f);
+#ifndef __EMSCRIPTEN__
+    glPointSize(3.0f);  // OpenGL ES sizes points in the shader alone (flat.vert)
+#endif
     DrawFlat(points, GL_POINTS, viewProj, eye);
 }
 

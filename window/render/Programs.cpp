@@ -25,8 +25,17 @@ GLuint Compile(GLenum kind, const std::string& src) {
 
 }  // namespace
 
+// The same shader files serve OpenGL 3.3 core and OpenGL ES 3.0 (WebGL 2);
+// ES has no default precision for floats in fragment shaders nor for these
+// samplers anywhere.
 std::string ShaderSource(const char* body, const std::string& defines) {
-    return std::string("#version 330 core\n") + defines + shaders::common_glsl + body;
+    const char* version = kGlEs ? "#version 300 es\n"
+                                  "precision highp float;\n"
+                                  "precision highp int;\n"
+                                  "precision highp sampler2DArray;\n"
+                                  "precision highp sampler2DShadow;\n"
+                                : "#version 330 core\n";
+    return std::string(version) + defines + shaders::common_glsl + body;
 }
 
 GLuint Program(const std::string& vs, const std::string& fs) {

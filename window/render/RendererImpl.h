@@ -3,8 +3,6 @@
 // surfaces, post). Renderer.cpp runs them in order; only window/ sees this.
 #pragma once
 
-#include <epoxy/gl.h>
-
 #include <array>
 #include <cstdint>
 #include <glm/glm.hpp>
@@ -18,6 +16,7 @@
 #include "engine/math.h"
 #include "engine/mesh.h"
 #include "engine/render.h"
+#include "window/GL.h"
 #include "window/Renderer.h"
 #include "window/render/Materials.h"
 

@@ -105,8 +105,8 @@ Texel Pattern(int layer, float u, float v, int x, int y) {
 }  // namespace
 
 bool SoftwareRenderer() {
-    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    if (!name) return true;
+    const std::string name = GlRendererName();
+    if (name.empty()) return true;
     const std::string_view r(name);
     return r.find("llvmpipe") != std::string_view::npos ||
            r.find("softpipe") != std::string_view::npos ||
@@ -181,7 +181,7 @@ void Renderer::Impl::MakeSurfaces() {
     // where the driver filters along the slant in hardware. Mesa's software
     // renderer offers it too, at several times the cost of the whole frame:
     // there the blur of the plain mipmaps is the better trade.
-    if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") && !SoftwareRenderer()) {
+    if (HasGlExtension("GL_EXT_texture_filter_anisotropic") && !SoftwareRenderer()) {
         GLfloat most = 1.0f;
         glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
         glTexParameterf(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::min(most, 4.0f));

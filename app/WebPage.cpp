@@ -53,16 +53,17 @@ bool g_ready = false;
 
 // clang-format off
 EM_JS(int, PageHasTouch, (), {
-    return (navigator.maxTouchPoints > 0 || 'ontouchstart' in window) ? 1 : 0;
+    return (navigator.maxTouchPoints > 0 || "ontouchstart" in window) ? 1 : 0;
 });
 
 EM_JS(void, PageReady, (), {
     Module.truckReady = true;
-    console.log('truck: ready');
+    console.log("truck: ready");
 });
 
 EM_JS(void, PageGameOver, (), {
-    if (Module.truckShowMessage) Module.truckShowMessage('The game has ended. Reload the page to play again.');
+    if (Module.truckShowMessage)
+        Module.truckShowMessage("The game has ended. Reload the page to play again.");
 });
 // clang-format on
 

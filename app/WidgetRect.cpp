@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 
 #include "app/Console.h"

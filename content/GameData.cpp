@@ -582,8 +582,8 @@ PlacesData ReadPlaces(const std::filesystem::path& path, const kits::RoadNetwork
         place.name = p.Text("name");
         if (!names.insert(place.name).second) p.Fail(p.Path("name"), "a name no other place has");
         place.icon = p.TextOr("icon", "");
-        if (!place.icon.empty() &&
-            std::ranges::find(kPlaceIcons, place.icon) == std::end(kPlaceIcons))
+        if (!place.icon.empty() && std::find(std::begin(kPlaceIcons), std::end(kPlaceIcons),
+                                             place.icon) == std::end(kPlaceIcons))
             p.Fail(p.Path("icon"), "one of town, farm, quarry, port, depot, petrol");
         place.spawn = ReadPlacement(p.Object("spawn"), roads);
         place.zone = ReadZone(p.Object("zone"), roads);

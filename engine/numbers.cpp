@@ -1,8 +1,10 @@
 #include "engine/numbers.h"
 
+#include <cerrno>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 namespace engine {
@@ -33,8 +35,19 @@ bool ParseDecimal(std::string_view text, double& out) {
     if (!PlainDecimal(text, true)) return false;
     std::string_view s = WithoutPlus(text);
     double v = 0;
+#if defined(__cpp_lib_to_chars)
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::fixed);
     if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) return false;
+#else
+    // The browser build's standard library reads only whole numbers with
+    // from_chars. strtod reads the same plain decimal (checked above) alike:
+    // a page has only the C locale.
+    const std::string copy(s);
+    char* end = nullptr;
+    errno = 0;
+    v = std::strtod(copy.c_str(), &end);
+    if (errno == ERANGE || end != copy.c_str() + copy.size() || !std::isfinite(v)) return false;
+#endif
     out = v;
     return true;
 }

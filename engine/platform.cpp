@@ -1,13 +1,17 @@
 #include "engine/platform.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cctype>
 
 #include "engine/log.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
+#include <spawn.h>
+#include <sys/wait.h>
+
 extern char** environ;
+#endif
 
 namespace engine {
 
@@ -43,6 +47,15 @@ bool ParsePlatform(std::string_view name, PlatformKind& out) {
 }
 
 namespace {
+#ifdef __EMSCRIPTEN__
+// A page opens the address in a tab of its own, which cannot reach back.
+// clang-format off
+EM_JS(void, OpenInNewTab, (const char* address), {
+    window.open(UTF8ToString(address), "_blank", "noopener");
+});
+// clang-format on
+#endif
+
 bool SafeAddress(std::string_view a) {
     if (!(a.starts_with("https://") || a.starts_with("http://"))) return false;
     for (char c : a)
@@ -59,6 +72,10 @@ bool Platform::OpenAddress(std::string_view address) {
     }
     opened_.emplace_back(address);
     if (!openAddresses) return true;
+#ifdef __EMSCRIPTEN__
+    OpenInNewTab(std::string(address).c_str());
+    return true;
+#else
     // posix_spawnp passes the address as one argument: no shell ever sees it.
     std::string arg(address);
     char opener[] = "xdg-open";
@@ -72,6 +89,7 @@ bool Platform::OpenAddress(std::string_view address) {
     int status = 0;
     waitpid(pid, &status, WNOHANG);
     return true;
+#endif
 }
 
 }  // namespace engine

@@ -78,6 +78,11 @@ truck_web_library(PkgConfig::STB INCLUDES ${truck_host_headers}/stb)
 # One thread on the page: nothing to link.
 add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)
 
+# Emscripten's libc++ has coroutines only under std::experimental; the
+# compiler's note that it found them there is expected.
+include_directories(BEFORE SYSTEM ${PROJECT_SOURCE_DIR}/web/compat)
+add_compile_options(-Wno-deprecated-experimental-coroutine)
+
 # C++ exceptions are caught in the game (the JSON reader, the command line):
 # emscripten only catches them when both compile and link say so.
 add_compile_options(-fexceptions)

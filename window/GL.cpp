@@ -13,11 +13,11 @@ namespace window {
 namespace {
 // clang-format off
 EM_JS(char*, WebGlRendererName, (), {
-    var gl = (typeof GL !== 'undefined' && GL.currentContext) ? GL.currentContext.GLctx : null;
-    var name = '';
+    var gl = (typeof GL !== "undefined" && GL.currentContext) ? GL.currentContext.GLctx : null;
+    var name = "";
     if (gl) {
-        var info = gl.getExtension('WEBGL_debug_renderer_info');
-        name = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER) || '');
+        var info = gl.getExtension("WEBGL_debug_renderer_info");
+        name = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER) || "");
     }
     var size = lengthBytesUTF8(name) + 1;
     var text = _malloc(size);

@@ -276,6 +276,22 @@ TEST_F(ConsoleTest, ScreenSizeLaysTheScreensOutForThatWindow) {
     EXPECT_EQ(engine.screenWidth, 1080);
 }
 
+// Where a test's finger must land: the rect in canvas points and on the
+// screen the console was told of; widgets a finger cannot reach have none.
+TEST_F(ConsoleTest, PrintRectGivesCanvasAndScreenRects) {
+    engine.RegisterScene("Laid", BuildLaidOutScene);
+    engine.LoadSceneNow("Laid");
+    EXPECT_TRUE(console.Execute("screen-size 960 540", 1));
+    out.str("");
+    EXPECT_TRUE(console.Execute("print rect HUD/Button", 2));
+    EXPECT_NE(out.str().find("rect HUD/Button: canvas 860 490 200 100, screen 430 245 100 50"),
+              std::string::npos)
+        << out.str();
+    for (const char* bad :
+         {"print rect HUD/Loose", "print rect Panel", "print rect Nothing", "print rect"})
+        EXPECT_FALSE(console.Execute(bad, 3)) << bad;
+}
+
 TEST_F(ConsoleTest, TimeScaleSceneLoadAndLog) {
     EXPECT_TRUE(Run(R"(seconds 1
 call HUD Counter.Freeze

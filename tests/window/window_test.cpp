@@ -374,6 +374,69 @@ TEST(WindowInput, AScreenThatTakesAllInputLetsGoOfAHeldPedal) {
     Frames(run, 2);
 }
 
+namespace {
+
+// A finger at a window pixel, as SDL reports it: a share of the window.
+void PushFinger(WindowedRun& run, Uint32 type, SDL_FingerID finger, int x, int y) {
+    SDL_Event ev{};
+    ev.type = type;
+    ev.tfinger.touchId = 1;
+    ev.tfinger.fingerId = finger;
+    ev.tfinger.x = static_cast<float>(x) / static_cast<float>(run.Game().Window().Width());
+    ev.tfinger.y = static_cast<float>(y) / static_cast<float>(run.Game().Window().Height());
+    SDL_PushEvent(&ev);
+    // SDL sends a finger again as the mouse; that must not press a second time.
+    if (type == SDL_FINGERMOTION) return;
+    SDL_Event mouse{};
+    mouse.type = type == SDL_FINGERDOWN ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    mouse.button.which = SDL_TOUCH_MOUSEID;
+    mouse.button.button = SDL_BUTTON_LEFT;
+    mouse.button.x = x;
+    mouse.button.y = y;
+    SDL_PushEvent(&mouse);
+}
+
+}  // namespace
+
+// Two thumbs at once: one holds the gas while the other steers; each lets
+// go on its own, and the app leaving the screen lets go of every finger.
+TEST(WindowInput, TwoFingersSteerAndHoldTheGasAtOnce) {
+    WindowedRun run;
+    REQUIRE_WINDOW(run);
+    ASSERT_TRUE(run.Run(LevelStart(2))) << run.Output();
+    Frames(run, 1);
+    auto* controls = run.Engine().FindComponent<kits::MobileControls>();
+    ASSERT_NE(controls, nullptr);
+    auto [gx, gy] = WidgetPoint(run, "RCCCanvas/Gas", 0.9f, 0.5f);
+    auto [sx, sy] = WidgetPoint(run, "RCCCanvas/Steering", 0.5f, 0.5f);
+    auto [rx, ry] = WidgetPoint(run, "RCCCanvas/Steering", 0.95f, 0.5f);
+
+    PushFinger(run, SDL_FINGERDOWN, 7, gx, gy);
+    PushFinger(run, SDL_FINGERDOWN, 8, sx, sy);
+    PushFinger(run, SDL_FINGERMOTION, 8, rx, ry);
+    Frames(run, 30);
+    EXPECT_GT(controls->gas, 0.8f);
+    EXPECT_GT(controls->steer, 0.8f);
+
+    PushFinger(run, SDL_FINGERUP, 8, rx, ry);
+    Frames(run, 2);
+    EXPECT_EQ(controls->steer, 0.0f);
+    EXPECT_GT(controls->gas, 0.8f) << "the other thumb still holds the gas";
+
+    PushFinger(run, SDL_FINGERDOWN, 8, rx, ry);
+    Frames(run, 2);
+    run.Game().SetBackground(true);
+    EXPECT_TRUE(run.Engine().AppPaused());
+    EXPECT_EQ(controls->gas, 0.0f);
+    EXPECT_EQ(controls->steer, 0.0f);
+    run.Game().SetBackground(false);
+    EXPECT_FALSE(run.Engine().AppPaused());
+    PushFinger(run, SDL_FINGERUP, 7, gx, gy);
+    PushFinger(run, SDL_FINGERUP, 8, rx, ry);
+    Frames(run, 2);
+    EXPECT_EQ(controls->gas, 0.0f);
+}
+
 // E and W drive the truck exactly as the console's `engine start` and
 // `drive 1 0 2` do on the same level (a small window: only the input counts).
 TEST(WindowInput, KeysDriveTheTruckLikeTheConsole) {

@@ -56,7 +56,7 @@ bool GameWindow::Open(const WindowOptions& options, std::string& error) {
     RefreshSize();
     engine::Log(std::string("window: OpenGL ") +
                 reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
-                reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+                GlRendererName());
     return true;
 }
 

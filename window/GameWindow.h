@@ -1,6 +1,8 @@
 // window: the desktop window the game is played in: SDL2 with an OpenGL 3.3
 // core context (Mesa's software renderer runs it on a machine without a GPU),
 // vsync, resizing, F11 for full screen, and PNG screenshots of what it shows.
+// In a browser the window is the page's canvas, with a WebGL 2 (OpenGL ES
+// 3.0) context.
 #pragma once
 
 #include <functional>

@@ -55,8 +55,7 @@ bool GameWindow::Open(const WindowOptions& options, std::string& error) {
     if (!options.vsync) SDL_GL_SetSwapInterval(0);
     RefreshSize();
     engine::Log(std::string("window: OpenGL ") +
-                reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
-                GlRendererName());
+                reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " + GlRendererName());
     return true;
 }
 

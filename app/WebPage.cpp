@@ -49,11 +49,16 @@ void FrameShown(engine::Engine&) {}
 
 namespace {
 
+bool g_firstFrame = false;
 bool g_ready = false;
 
 // clang-format off
 EM_JS(int, PageHasTouch, (), {
     return (navigator.maxTouchPoints > 0 || "ontouchstart" in window) ? 1 : 0;
+});
+
+EM_JS(void, PageFirstFrame, (), {
+    Module.truckFirstFrameMs = performance.now();
 });
 
 EM_JS(void, PageReady, (), {
@@ -96,6 +101,10 @@ void RunLoop(WindowedGame& game) {
 }
 
 void FrameShown(engine::Engine& engine) {
+    if (!g_firstFrame) {
+        g_firstFrame = true;
+        PageFirstFrame();
+    }
     if (g_ready || engine.SceneName() != "MainMenu") return;
     g_ready = true;
     engine::Log("web: the menu is up");

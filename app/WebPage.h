@@ -32,8 +32,9 @@ void RunLoop(WindowedGame& game);
 // whose visibility follows the page's; null detaches.
 void Attach(WindowedGame* game, Console* console);
 
-// A frame reached the screen: the first menu frame tells the page the game
-// is ready (Module.truckReady and the console line "truck: ready").
+// A frame reached the screen: the first one sets Module.truckFirstFrameMs
+// (the page's clock), the first menu frame tells the page the game is ready
+// (Module.truckReady and the console line "truck: ready").
 void FrameShown(engine::Engine& engine);
 
 // Runs one console line as the page's tests do and returns what it printed.

@@ -12,9 +12,8 @@
 #include "app/App.h"
 #include "app/WebPage.h"
 
-#if __has_include("engine/persistence.h")
+#if TRUCK_WEB_PERSISTENCE
 #include "engine/persistence.h"
-#define TRUCK_WEB_PERSISTENCE 1
 #endif
 
 namespace {
@@ -90,7 +89,7 @@ void WaitForSave() {
 extern "C" EMSCRIPTEN_KEEPALIVE void truck_start_game() { StartGame(); }
 
 int main() {
-#ifdef TRUCK_WEB_PERSISTENCE
+#if TRUCK_WEB_PERSISTENCE
     engine::StartPersistence([] { g_saveRead = true; });
 #else
     mkdir("/persist", 0755);

@@ -3,7 +3,6 @@
 // loop), then the game starts as the desktop's would, on the bundled data
 // files and with the phone's controls on a touch screen.
 #include <emscripten.h>
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <string>
@@ -11,10 +10,7 @@
 
 #include "app/App.h"
 #include "app/WebPage.h"
-
-#if TRUCK_WEB_PERSISTENCE
 #include "engine/persistence.h"
-#endif
 
 namespace {
 
@@ -29,13 +25,9 @@ EM_JS(void, ShowStartFailure, (int status), {
 // clang-format on
 
 void StartGame() {
-    std::vector<std::string> args = {"truckgame",
-                                     "--data-dir",
-                                     "/persist",
-                                     "--content-dir",
-                                     "/data",
-                                     "--ads-config",
-                                     "file:///data/ads-config.json"};
+    std::vector<std::string> args = {
+        "truckgame", "--data-dir",   engine::kBrowserDataFolder,    "--content-dir",
+        "/data",     "--ads-config", "file:///data/ads-config.json"};
     if (app::web::TouchDevice()) {
         args.push_back("--platform");
         args.push_back("android");
@@ -89,11 +81,6 @@ void WaitForSave() {
 extern "C" EMSCRIPTEN_KEEPALIVE void truck_start_game() { StartGame(); }
 
 int main() {
-#if TRUCK_WEB_PERSISTENCE
     engine::StartPersistence([] { g_saveRead = true; });
-#else
-    mkdir("/persist", 0755);
-    g_saveRead = true;
-#endif
     emscripten_set_main_loop(WaitForSave, 0, 1);
 }

@@ -102,7 +102,15 @@ cmake_web() {
 }
 
 stamp() { echo "$2" >"$stamps/$1"; }
-status() { printf '%-11s %s\n' "$1" "$2" >>"$work/status.txt"; }
+# One line a library in status.txt: its source package and the seconds its
+# build took in this run (0 when its stamp was in place).
+lap=$(date +%s)
+status() {
+  local now
+  now=$(date +%s)
+  printf '%-11s %-28s %4d s\n' "$1" "$2" $((now - lap)) >>"$work/status.txt"
+  lap=$now
+}
 : >"$work/status.txt"
 
 # SDL2: the emscripten video, audio, events and joystick back ends, no threads

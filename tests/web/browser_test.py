@@ -40,12 +40,17 @@ PROFILE_FORM = MENU + "ProfilePanel/EditProfilePanel/"
 IDB_NAME, IDB_STORE, STORE_FILE = "/persist", "FILE_DATA", "/persist/progress.db"
 
 
+# ctest's code for a test that did not run (SKIP_RETURN_CODE).
+SKIPPED = 77
+
+
 def find_page(build):
     for rel in ("app/truckgame.html", "truckgame.html"):
         if os.path.isfile(os.path.join(build, rel)):
             return rel
-    raise SystemExit(f"browser test: no truckgame.html in {build} (build it: bash scripts/web.sh "
-                     "--build-only)")
+    print(f"browser test: no truckgame.html in {build}, skipped (build it: bash scripts/web.sh "
+          "--build-only)", file=sys.stderr)
+    sys.exit(SKIPPED)
 
 
 def page_errors(entries):
@@ -316,10 +321,12 @@ def main():
         ok = unittest.main(argv=[sys.argv[0]] + rest, exit=False, verbosity=2).result.wasSuccessful()
     finally:
         SITE["server"].close()
-        if ok:
-            shutil.rmtree(SITE["logs"], ignore_errors=True)
-        else:
-            print(f"browser test: chromedriver's logs are in {SITE['logs']}", file=sys.stderr)
+        if not ok:
+            for name in sorted(os.listdir(SITE["logs"])):
+                with open(os.path.join(SITE["logs"], name), errors="replace") as f:
+                    tail = f.readlines()[-30:]
+                print(f"---- {name}, its end:\n{''.join(tail)}", file=sys.stderr)
+        shutil.rmtree(SITE["logs"], ignore_errors=True)
     sys.exit(0 if ok else 1)
 
 

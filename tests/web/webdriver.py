@@ -91,7 +91,8 @@ class Browser:
     def __init__(self, width=1280, height=720, phone=None, log_dir=None):
         self.profile = tempfile.mkdtemp(prefix="truck-chromium-")
         self.port = free_port()
-        self.driver_log = open(os.path.join(log_dir or self.profile, "chromedriver.log"), "wb")
+        self.driver_log = open(os.path.join(log_dir or self.profile, f"chromedriver-{self.port}.log"),
+                               "wb")
         self.driver = subprocess.Popen(
             [CHROMEDRIVER, f"--port={self.port}", "--allowed-ips=127.0.0.1"],
             stdout=self.driver_log, stderr=subprocess.STDOUT)

@@ -36,9 +36,22 @@ SITE = {}
 
 MENU = "MenuCanvas/"
 PROFILE_FORM = MENU + "ProfilePanel/EditProfilePanel/"
+AD = "AdFullScreen"
 # The shape of the IndexedDB database emscripten's IDBFS keeps a mounted
 # folder in: one database named after the mount point, one object store.
 IDB_NAME, IDB_STORE, STORE_FILE = "/persist", "FILE_DATA", "/persist/progress.db"
+
+# Headless Chromium has no screen to fill: once a page is in its emulated
+# full screen, the touches it sends can no longer be cancelled, which a page
+# can do on a phone, and each one logs an error. The request is recorded and
+# refused, as a browser that will not go full screen refuses it.
+NO_FULL_SCREEN = """
+window.truckTestFullScreenAsked = 0;
+Element.prototype.requestFullscreen = function () {
+  window.truckTestFullScreenAsked += 1;
+  return Promise.reject(new TypeError('no full screen in this browser'));
+};
+"""
 
 
 # ctest's code for a test that did not run (SKIP_RETURN_CODE).
@@ -74,6 +87,7 @@ class Game:
     def __init__(self, browser, test):
         self.b, self.t = browser, test
         self.log = []
+        browser.on_every_page(NO_FULL_SCREEN)
 
     def open(self, path=None):
         started = time.monotonic()
@@ -87,7 +101,7 @@ class Game:
         entries = self.b.browser_log()
         self.log += [e.get("message", "") for e in entries]
         errors = page_errors(entries)
-        self.t.assertEqual(errors, [], "console errors of the page")
+        self.t.assertFalse(errors, "console errors of the page:\n" + "\n".join(errors))
 
     def console(self, line):
         out = self.b.run("return Module.truckConsole(arguments[0]);", line)
@@ -106,27 +120,56 @@ class Game:
                          "else requestAnimationFrame(next); } requestAnimationFrame(next);" % n)
 
     def point_of(self, path):
-        """The centre of a widget in the page's CSS pixels."""
+        """The centre of the part of a widget inside the page, in CSS pixels."""
         out = self.console(f"print rect {path}")
         m = re.search(r"screen (-?\d+) (-?\d+) (\d+) (\d+)", out)
         self.t.assertIsNotNone(m, f"no rect for {path}: {out}")
         x, y, w, h = map(int, m.groups())
-        # The game's screen points start at the canvas's corner.
-        left, top = self.b.run("var r = document.querySelector('canvas').getBoundingClientRect();"
-                               "return [r.left, r.top];")
-        return left + x + w / 2, top + y + h / 2
+        # The game's screen points start at the canvas's corner; a widget in
+        # a strip wider than the screen shows only in part, where a finger
+        # can reach.
+        left, top, width, height = self.b.run(
+            "var r = document.querySelector('canvas').getBoundingClientRect();"
+            "return [r.left, r.top, innerWidth, innerHeight];")
+        x0, y0 = max(left + x, 0), max(top + y, 0)
+        x1, y1 = min(left + x + w, width), min(top + y + h, height)
+        self.t.assertTrue(x1 - x0 >= 8 and y1 - y0 >= 8,
+                          f"{path} is out of the page's reach: {out.strip()}")
+        return (x0 + x1) / 2, (y0 + y1) / 2
+
+    def close_ad(self):
+        """A full-screen ad over the game is closed with its X, as a player
+        closes it; True while one was shown."""
+        if not self.shown(AD):
+            return False
+        if self.shown(AD + "/CloseButton"):
+            self.b.tap(*self.point_of(AD + "/CloseButton"))
+        self.frames(5)
+        return True
+
+    def wait_until(self, line, timeout=20, what=""):
+        """Lets frames go by until the console line (an expect) holds."""
+        deadline = time.monotonic() + timeout
+        while self.console(line).startswith("line "):
+            self.t.assertLess(time.monotonic(), deadline, f"{what}`{line}` never held")
+            if not self.close_ad():
+                self.frames(5)
 
     def tap(self, path, then=None, timeout=20):
-        """A finger's tap on the widget at path; waits until `then` holds."""
+        """A finger's tap on the widget at path, once it shows with no ad over
+        it; waits until `then` holds."""
+        deadline = time.monotonic() + timeout
+        while self.close_ad():
+            self.t.assertLess(time.monotonic(), deadline, f"before tapping {path}: an ad stays")
+        self.wait_until(f"expect shown {path}", timeout, "before a tap: ")
         x, y = self.point_of(path)
-        self.b.tap(x, y)
+        try:
+            self.b.tap(x, y)
+        except wd.WebDriverError as e:
+            self.t.fail(f"tapping {path} at ({x:.0f}, {y:.0f}): {e}")
         self.frames()
         if then:
-            deadline = time.monotonic() + timeout
-            while self.console(then).startswith("line "):
-                self.t.assertLess(time.monotonic(), deadline,
-                                  f"after tapping {path}: `{then}` never held")
-                self.frames(5)
+            self.wait_until(then, timeout, f"after tapping {path}: ")
 
     def shown(self, path):
         return not self.console(f"expect shown {path}").startswith("line ")
@@ -171,6 +214,8 @@ class Game:
             self.tap("MenuPopups/DailyReward/Box/CloseButton",
                      "expect hidden MenuPopups/DailyReward")
         self.tap(MENU + "MainMenuPanel/PlayButton")
+        self.t.assertTrue(self.b.run("return window.truckTestFullScreenAsked > 0;"),
+                          "a tap did not ask for the full screen")
         if self.shown(MENU + "ProfileRequiredPanel"):
             self.tap(MENU + "ProfileRequiredPanel/CreateProfileButton",
                      f"expect shown {PROFILE_FORM}NameField")
@@ -192,8 +237,8 @@ class Game:
         self.tap(MENU + "WeatherSelectionPanel/ClearDayButton", "expect scene GamePlay", 60)
         self.tap("ObjectivesPanel/OKButton", "expect hidden ObjectivesPanel", 30)
         # Engine on, then two fingers at once: the gas pedal and the steering.
-        if "START" in self.console("print text RCCCanvas/StartEngineButton/Text"):
-            self.tap("RCCCanvas/StartEngineButton")
+        if "START" in self.expect("print text RCCCanvas/StartEngineButton"):
+            self.tap("RCCCanvas/StartEngineButton", "expect text RCCCanvas/StartEngineButton STOP")
         gas, steer = self.point_of("RCCCanvas/Gas"), self.point_of("RCCCanvas/Steering")
         self.b.touch([gas, steer], hold_ms=2500)
         self.frames()
@@ -227,7 +272,7 @@ class LandscapeTest(unittest.TestCase):
 
 class PhoneTest(unittest.TestCase):
     def test_upright_phone_taps_to_a_drive(self):
-        with browser(phone=wd.PHONE) as b:
+        with browser(phone={**wd.PHONE, "pixelRatio": ARGS.pixel_ratio}) as b:
             g = Game(b, self)
             g.open()
             shape = b.run("return [innerWidth, innerHeight, navigator.maxTouchPoints];")
@@ -310,6 +355,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--build", default=os.path.join(ROOT, "build", "web"))
     parser.add_argument("--phone-shot", help="write the upright phone's drive screenshot here")
+    parser.add_argument("--pixel-ratio", type=float, default=1.0,
+                        help="the upright phone's device pixel ratio (default 1)")
     ARGS, rest = parser.parse_known_args()
     SITE["page"] = find_page(ARGS.build)
     SITE["logs"] = tempfile.mkdtemp(prefix="truck-web-test-")

@@ -168,6 +168,11 @@ class Browser:
 
     # ---- what the tests use ----------------------------------------------------
 
+    def on_every_page(self, script):
+        """Runs script in every page this session opens, before the page's own."""
+        self._s("POST", "/goog/cdp/execute",
+                {"cmd": "Page.addScriptToEvaluateOnNewDocument", "params": {"source": script}})
+
     def open(self, url):
         self._s("POST", "/url", {"url": url})
 

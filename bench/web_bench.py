@@ -7,7 +7,8 @@ Prints three figures against their goals:
   - the download: gzip -9 of the page's wasm, js and data bundle, summed
     (goal at most 15 MB);
   - the first menu frame, from the page's navigation start to the game's
-    "truck: ready" line, median of fresh browser sessions (goal 3 s);
+    "truck: ready" line, median of fresh browser sessions (goal 3 s), and
+    before it the first frame (the splash, "first frame shown");
   - frames per second on a town drive at 1280x720, the autopilot driving from
     the Town Centre, counted by the page's animation frames (goal 30).
 Standard library only; the browser is driven as tests/web/browser_test.py does.
@@ -53,16 +54,23 @@ def ready(b, timeout=60):
     b.wait_for("window.Module && Module.truckReady === true", timeout, "the first menu frame")
 
 
-def first_frame_seconds(server, page):
+def first_frames(server, page):
+    """Seconds from the page's navigation start to its first frame (the
+    splash) and to the first menu frame ("truck: ready")."""
     with wd.Browser(phone=LANDSCAPE) as b:
         b.open(server.url(page))
         ready(b)
         origin = b.run("return performance.timeOrigin;")
+        first = menu = None
         for e in b.browser_log():
-            if "truck: ready" in e.get("message", ""):
-                return (e["timestamp"] - origin) / 1000
+            if first is None and "first frame shown" in e.get("message", ""):
+                first = (e["timestamp"] - origin) / 1000
+            if menu is None and "truck: ready" in e.get("message", ""):
+                menu = (e["timestamp"] - origin) / 1000
         # No line (an older page): the moment the flag was seen.
-        return b.run("return performance.now();") / 1000
+        if menu is None:
+            menu = b.run("return performance.now();") / 1000
+        return first, menu
 
 
 def town_drive(server, page, seconds):
@@ -115,7 +123,12 @@ def main():
     server = wd.StaticServer(os.path.join(args.build, os.path.dirname(page)))
     try:
         base = os.path.basename(page)
-        times = [first_frame_seconds(server, base) for _ in range(args.runs)]
+        runs = [first_frames(server, base) for _ in range(args.runs)]
+        firsts = [f for f, _ in runs if f is not None]
+        if firsts:
+            print(f"first frame (the splash): {statistics.median(firsts):.2f} s median of "
+                  f"{len(firsts)} ({', '.join(f'{t:.2f}' for t in firsts)})")
+        times = [m for _, m in runs]
         median = statistics.median(times)
         print(f"first menu frame: {median:.2f} s median of {len(times)} "
               f"({', '.join(f'{t:.2f}' for t in times)}), goal <= 3 s: "

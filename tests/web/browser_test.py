@@ -42,9 +42,10 @@ AD = "AdFullScreen"
 IDB_NAME, IDB_STORE, STORE_FILE = "/persist", "FILE_DATA", "/persist/progress.db"
 
 # Headless Chromium has no screen to fill: once a page is in its emulated
-# full screen, the touches it sends can no longer be cancelled, which a page
-# can do on a phone, and each one logs an error. The request is recorded and
-# refused, as a browser that will not go full screen refuses it.
+# full screen, the touches it sends can no longer be cancelled, as if the
+# browser had given them to a gesture, which a phone does not do to a page
+# that takes every touch. The request is recorded and refused, as a browser
+# that will not go full screen refuses it.
 NO_FULL_SCREEN = """
 window.truckTestFullScreenAsked = 0;
 Element.prototype.requestFullscreen = function () {

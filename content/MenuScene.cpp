@@ -280,33 +280,33 @@ private:
         steeringSetting->slider->AddAction(steeringSetting, "SetSensitivity");
 
         // Upright: one column under the big banner, which takes the top-left
-        // corner, Back at the foot.
+        // corner under the strip along the top, Back at the foot.
         Upright(p, {{"Title", {840, 330, 440, 70}},
-                    {"ControlsLabel", {540, 600, 600, 60}},
-                    {"ButtonsControl", {185, 680, 330, 110}},
-                    {"SteeringControl", {540, 680, 330, 110}},
-                    {"TiltControl", {895, 680, 330, 110}},
-                    {"ButtonsControlSelected", {185, 750, 330, 14}},
-                    {"SteeringControlSelected", {540, 750, 330, 14}},
-                    {"TiltControlSelected", {895, 750, 330, 14}},
-                    {"TrafficLabel", {540, 820, 600, 60}},
-                    {"MusicVolumeSliderLabel", {540, 1380, 600, 60}},
-                    {"MusicVolumeSlider", {540, 1440, 900, 60}},
-                    {"SoundsVolumeSliderLabel", {540, 1520, 600, 60}},
-                    {"SoundsVolumeSlider", {540, 1580, 900, 60}},
-                    {"SteeringLabel", {540, 1660, 600, 60}},
-                    {"SteeringSensitivitySlider", {540, 1720, 900, 60}},
+                    {"ControlsLabel", {540, 640, 600, 60}},
+                    {"ButtonsControl", {185, 720, 330, 110}},
+                    {"SteeringControl", {540, 720, 330, 110}},
+                    {"TiltControl", {895, 720, 330, 110}},
+                    {"ButtonsControlSelected", {185, 790, 330, 14}},
+                    {"SteeringControlSelected", {540, 790, 330, 14}},
+                    {"TiltControlSelected", {895, 790, 330, 14}},
+                    {"TrafficLabel", {540, 860, 600, 60}},
+                    {"MusicVolumeSliderLabel", {540, 1420, 600, 60}},
+                    {"MusicVolumeSlider", {540, 1480, 900, 60}},
+                    {"SoundsVolumeSliderLabel", {540, 1560, 600, 60}},
+                    {"SoundsVolumeSlider", {540, 1620, 900, 60}},
+                    {"SteeringLabel", {540, 1700, 600, 60}},
+                    {"SteeringSensitivitySlider", {540, 1760, 900, 60}},
                     {"BackButton", {170, 1840, 240, 90}}});
         const char* traffic[] = {"TrafficOFF", "TrafficLOW", "TrafficNORMAL", "TrafficHIGH"};
         for (int i = 0; i < 4; ++i) {
             const float x = 142.0f + 265.0f * static_cast<float>(i);
             const std::string name = traffic[i];
-            Upright(p, {{(name + "Button").c_str(), {x, 900, 245, 90}},
-                        {(name + "Selected").c_str(), {x, 955, 245, 12}}});
+            Upright(p, {{(name + "Button").c_str(), {x, 940, 245, 90}},
+                        {(name + "Selected").c_str(), {x, 995, 245, 12}}});
         }
         const char* rows[] = {"Music", "Sounds", "AntiAliasing"};
         for (int i = 0; i < 3; ++i) {
-            const float y = 1030.0f + 118.0f * static_cast<float>(i);
+            const float y = 1070.0f + 118.0f * static_cast<float>(i);
             const std::string w = rows[i];
             Upright(p, {{(w + "Label").c_str(), {250, y, 420, 80}},
                         {(w + "OnButton").c_str(), {620, y, 200, 90}},

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "adsdk/admob.h"
 #include "engine/engine.h"
@@ -202,4 +203,32 @@ void AdsPresenter::SyncBanners() {
             it->second.creative.Show(AdProductFor(b.view + ++it->second.shows));
         o->SetShown(b.visible);
     }
+    StackBannersUpright();
+}
+
+void AdsPresenter::StackBannersUpright() {
+    // Held upright, the screen is too narrow for a strip along the top and a
+    // medium rectangle in a top corner side by side: the rectangle moves
+    // down under the strip while both are on screen. Sideways both keep the
+    // anchors they were given.
+    const std::vector<adsdk::BannerState> banners = Sim().Banners();  // a copy
+    const adsdk::BannerState* strip = nullptr;
+    const adsdk::BannerState* rectangle = nullptr;
+    for (const adsdk::BannerState& b : banners) {
+        if (b.destroyed || !b.visible) continue;
+        (b.format == adsdk::Format::BigBanner ? rectangle : strip) = &b;
+    }
+    if (!rectangle) return;
+    auto it = banners_.find(rectangle->view);
+    engine::SceneObject* o = it == banners_.end() ? nullptr : it->second.object.Get();
+    if (!o) return;
+    auto* rect = o->Get<engine::RectLayout>();
+    const bool atTop = AnchorPoint(rectangle->anchor).y == 0.0f;
+    const bool stripAtTop = strip && AnchorPoint(strip->anchor).y == 0.0f;
+    rect->hasPortrait = atTop && stripAtTop;
+    rect->portrait = {rect->anchorMin,
+                      rect->anchorMax,
+                      rect->pivot,
+                      rect->size,
+                      {rect->offset.x, strip ? strip->height * kCanvasPerDp : 0.0f}};
 }

@@ -7,7 +7,8 @@
 // Banners sit at their anchor and size on the layout canvas, above the
 // screen they belong to. Their sizes are the networks' device-independent
 // pixels at kCanvasPerDp canvas pixels each, the canvas seen as a
-// 960x540 dp phone held sideways. A full-screen ad covers the canvas with its
+// 960x540 dp phone held sideways; upright, a medium rectangle in a top
+// corner moves down under a strip along the top. A full-screen ad covers the canvas with its
 // close control and a countdown until it can be closed, and takes every tap
 // and key.
 #pragma once
@@ -44,6 +45,7 @@ protected:
 private:
     void SyncFullScreen();
     void SyncBanners();
+    void StackBannersUpright();
     engine::SceneObject* BuildFullScreen();
     engine::SceneObject* BuildBanner(const adsdk::BannerState& b);
 

@@ -59,6 +59,23 @@ std::vector<std::string> ShapeProblems(const engine::Engine& engine, Shape shape
     // short side is 720 pixels.
     const float smallScale = 720.0f / std::min(canvas.x, canvas.y);
 
+    // Ad views own their rects: nothing a player reads or presses may share
+    // area with one, and two of them must not cover each other.
+    std::vector<const SceneObject*> banners;
+    for (const char* name : {"AdBanner", "AdBigBanner"})
+        if (const SceneObject* b = engine.Find(name); b && b->ActiveInHierarchy()) {
+            const CanvasRect r = Layout::RectOf(*b, canvas);
+            for (const SceneObject* other : banners)
+                if (r.Overlaps(Layout::RectOf(*other, canvas)))
+                    out.push_back(b->Path() + ": overlaps " + other->Path());
+            banners.push_back(b);
+        }
+    auto underBanner = [&](const SceneObject& o, const CanvasRect& r) {
+        for (const SceneObject* b : banners)
+            if (r.Overlaps(Layout::RectOf(*b, canvas)))
+                out.push_back(o.Path() + ": shares area with " + b->Path());
+    };
+
     std::vector<SceneObject*> pressable;
     for (SceneObject* o : Layout::DrawOrder(engine)) {
         const SceneObject* screen = ScreenOf(o);
@@ -67,6 +84,7 @@ std::vector<std::string> ShapeProblems(const engine::Engine& engine, Shape shape
         if (r.w <= 0.0f || r.h <= 0.0f) continue;  // scrolled out of its view
         const auto* l = o->Get<engine::Label>();
         const CanvasRect room = l ? CaptionRect(*o, *l, Layout::RectOf(*o, canvas)) : CanvasRect{};
+        if ((l && !l->text.empty()) || Pressable(*o)) underBanner(*o, r);
         // A caption its icon stands for is not drawn.
         if (l && !l->text.empty() && (room.w > 0.0f || room.h > 0.0f)) {
             const bool bold = o->Get<engine::Button>() != nullptr;

@@ -45,7 +45,8 @@ inline constexpr float kMinTextPixels = 14.0f;
 
 // What keeps the shown screens from being read or used on a window of the
 // given shape: pressable widgets sharing area, a pressable widget outside the
-// safe area or covered at its centre (by a widget or a banner), text too
+// safe area, covered at its centre (by a widget or a banner) or sharing area
+// with a shown banner, two banners over each other, text too
 // small, running out of the part of its rect an icon leaves it, or lying
 // under a screen that is not among `front` (a banner). Only the widgets on `front` screens (by
 // name) are checked for reach; the others may lie under a panel on purpose.

@@ -149,7 +149,10 @@ inline constexpr Spot kObjectivesText =
     Upright({kCentre, kCentre, {1200, 240}, {0, -40}}, {kCentre, kCentre, {1000, 320}, {0, -40}});
 inline constexpr Spot kObjectivesOK{kCentre, kCentre, kButton, {0, 190}};
 
-inline constexpr Spot kPauseTitle{kCentre, kCentre, {900, 90}, {0, -300}};
+// Sideways, the titles and the reward rows keep right of the big banner in
+// the top-left corner.
+inline constexpr Spot kPauseTitle =
+    Upright({kCentre, kCentre, {640, 90}, {0, -300}}, {kCentre, kCentre, {900, 90}, {0, -300}});
 inline constexpr Spot kPauseResume{kCentre, kCentre, kButton, {0, -160}};
 inline constexpr Spot kPauseHome{kCentre, kCentre, kButton, {-180, -20}};
 inline constexpr Spot kPauseRestart{kCentre, kCentre, kButton, {180, -20}};
@@ -164,11 +167,12 @@ inline constexpr Spot kSoundsSlider =
 inline constexpr Spot kKeysText = Upright({kCentre, kCentre, {1100, 190}, {0, 400}, false},
                                           {kCentre, kCentre, {1000, 190}, {0, 500}});
 
-inline constexpr Spot kCompleteTitle{kCentre, kCentre, {1000, 100}, {0, -280}};
-inline constexpr Spot kRewardLabel{kCentre, kCentre, {400, 70}, {-220, -150}};
-inline constexpr Spot kRewardText{kCentre, kCentre, {400, 70}, {220, -150}};
-inline constexpr Spot kCoinsLabel{kCentre, kCentre, {400, 70}, {-220, -60}};
-inline constexpr Spot kCoinsText{kCentre, kCentre, {400, 70}, {220, -60}};
+inline constexpr Spot kCompleteTitle =
+    Upright({kCentre, kCentre, {640, 100}, {0, -280}}, {kCentre, kCentre, {1000, 100}, {0, -280}});
+inline constexpr Spot kRewardLabel{kCentre, kCentre, {320, 70}, {-180, -150}};
+inline constexpr Spot kRewardText{kCentre, kCentre, {320, 70}, {180, -150}};
+inline constexpr Spot kCoinsLabel{kCentre, kCentre, {320, 70}, {-180, -60}};
+inline constexpr Spot kCoinsText{kCentre, kCentre, {320, 70}, {180, -60}};
 inline constexpr Spot kCompleteHome =
     Upright({kCentre, kCentre, kButton, {-340, 150}}, {kCentre, kCentre, kButton, {0, 360}});
 inline constexpr Spot kCompleteRestart =
@@ -178,7 +182,8 @@ inline constexpr Spot kCompleteNext =
 inline constexpr Spot kCompleteWatchReplay =
     Upright({kCentre, kCentre, kButton, {0, 290}}, {kCentre, kCentre, kButton, {0, 490}});
 
-inline constexpr Spot kFailTitle{kCentre, kCentre, {1000, 100}, {0, -280}};
+inline constexpr Spot kFailTitle =
+    Upright({kCentre, kCentre, {640, 100}, {0, -280}}, {kCentre, kCentre, {1000, 100}, {0, -280}});
 inline constexpr Spot kFailReason =
     Upright({kCentre, kCentre, {1100, 80}, {0, -130}}, {kCentre, kCentre, {1000, 160}, {0, -110}});
 inline constexpr Spot kFailHome{kCentre, kCentre, kButton, {-180, 150}};

@@ -73,8 +73,8 @@ private:
     // Buttons and captions by name get the icon the window draws in code.
     static void GiveIcons(SceneObject* root) {
         static constexpr std::pair<std::string_view, const char*> kIcons[] = {
-            {"BackButton", "back"},   {"SettingsButton", "settings"}, {"PlayButton", "resume"},
-            {"NextButton", "next"},   {"PrevButton", "back"},         {"MusicLabel", "music"},
+            {"BackButton", "back"},    {"SettingsButton", "settings"}, {"PlayButton", "resume"},
+            {"NextButton", "forward"}, {"PrevButton", "back"},         {"MusicLabel", "music"},
             {"SoundsLabel", "sound"},
         };
         for (SceneObject* o : root->Hierarchy(true))
@@ -520,14 +520,32 @@ private:
             SceneObject* tile = e_.CreateObject("Day" + std::to_string(d + 1), daily);
             At(tile, {x, 300, 160, 200, dw, dh})->blocksTaps = false;
             tile->Add<engine::Picture>()->color = kPanelColor;
+            // Today's tile stands out in every state: lighter, its foot
+            // saying so until the prize is taken. A foot's word sits on its
+            // own plate, so it takes the plate's ink.
+            auto foot = [&](SceneObject* parent, const char* name, const char* word,
+                            engine::Color color) {
+                engine::Picture* plate =
+                    MenuPicture(parent, name, {80, 176, 160, 48, 160, 200}, color);
+                auto* label = plate->Object().Add<engine::Label>();
+                label->text = word;
+                label->fontSize = 26;
+                return &plate->Object();
+            };
+            SceneObject* today =
+                &MenuPicture(tile, "Today", {80, 100, 160, 200, 160, 200}, engine::theme::kCard)
+                     ->Object();
+            foot(today, "Mark", "TODAY", kAccentColor);
+            today->Hide();
+            rewards->dayToday.push_back(today);
             // The last tile's prize holds for every later day of a streak.
             const bool last = d + 1 == kits::DailyRewards::kCycle;
             MenuLabel(tile, "Text", "DAY " + std::to_string(d + 1) + (last ? "+" : ""),
-                      {80, 45, 150, 50, 160, 200}, 30);
+                      {80, 34, 150, 48, 160, 200}, 30);
+            // The prize fills the middle of the tile, on two lines if it must.
             rewards->dayPrize.push_back(
-                MenuLabel(tile, "Prize", "", {80, 100, 150, 50, 160, 200}, 26));
-            SceneObject* taken =
-                &MenuLabel(tile, "Taken", "TAKEN", {80, 155, 150, 50, 160, 200}, 30)->Object();
+                MenuLabel(tile, "Prize", "", {80, 104, 150, 96, 160, 200}, 34));
+            SceneObject* taken = foot(tile, "Taken", "CLAIMED", engine::theme::kGood);
             taken->Hide();
             rewards->dayTaken.push_back(taken);
         }

@@ -54,6 +54,7 @@ inline constexpr TextOn kTexts[] = {
     {"card text", kPaper, kCard},
     {"HUD tile text", kPaper, kHudTile},
     {"button", kInk, kAccent},
+    {"claimed mark", kInk, kGood},
     {"button under the pointer", kInk, kAccentHover},
     {"button held down", kInk, kAccentPressed},
     {"HUD switch", kPaper, kSwitch},

@@ -154,6 +154,9 @@ void DrawIcon(ImDrawList* dl, std::string_view name, ImVec2 a, ImVec2 b, ImU32 c
     } else if (name == "back") {
         dl->AddTriangleFilled(P(-0.36f, 0), P(-0.06f, -0.3f), P(-0.06f, 0.3f), col);
         dl->AddRectFilled(P(-0.08f, -0.1f), P(0.34f, 0.1f), col);
+    } else if (name == "forward") {  // the back arrow turned round
+        dl->AddTriangleFilled(P(0.36f, 0), P(0.06f, 0.3f), P(0.06f, -0.3f), col);
+        dl->AddRectFilled(P(-0.34f, -0.1f), P(0.08f, 0.1f), col);
     }
 }
 

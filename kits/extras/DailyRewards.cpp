@@ -125,6 +125,10 @@ void DailyRewards::Refresh() {
     const int taken = DaysTakenOnShow();
     for (size_t d = 0; d < dayTaken.size(); ++d)
         if (dayTaken[d]) dayTaken[d]->SetShown(static_cast<int>(d) < taken);
+    // Today's tile is the next to take, or the last taken once claimed.
+    const int today = canClaim ? taken : taken - 1;
+    for (size_t d = 0; d < dayToday.size(); ++d)
+        if (dayToday[d]) dayToday[d]->SetShown(static_cast<int>(d) == today);
     for (size_t d = 0; d < dayPrize.size(); ++d)
         if (dayPrize[d])
             dayPrize[d]->text = std::to_string(PrizeForDay(static_cast<int64_t>(d) + 1)) + " COINS";

@@ -33,6 +33,9 @@ public:
 
     // One look per day of the schedule, shown once that day's prize is taken.
     std::vector<engine::SceneObject*> dayTaken;
+    // One look per day of the schedule, shown on today's tile alone: the
+    // prize to claim now, or the one claimed today.
+    std::vector<engine::SceneObject*> dayToday;
     // One label per day of the schedule; filled with that day's prize.
     std::vector<engine::Label*> dayPrize;
     engine::Button* claimButton = nullptr;

@@ -126,6 +126,12 @@ TEST_F(MenuShowroomTest, TheTruckListShowsOwnedOrPriceAndTheBrakesBarFollowsTheT
     EXPECT_EQ(Text(garage + "TruckButton1/Price"), "OWNED");
     EXPECT_EQ(Text(garage + "TruckButton2/Price"), std::to_string(price) + " COINS");
     EXPECT_EQ(Text(garage + "TruckButton2/Name"), data->trucks[1].name);
+    // Stepping through the trucks either way: a pair of arrows.
+    auto icon = [&](const char* button) {
+        return Find(garage + button)->Get<engine::Picture>()->sprite;
+    };
+    EXPECT_EQ(icon("PrevButton"), "button_back");
+    EXPECT_EQ(icon("NextButton"), "button_forward");
 
     auto brakes = [&] {
         return Find(garage + "SpecsPanel/BrakesBar")->Get<engine::Picture>()->fillAmount;

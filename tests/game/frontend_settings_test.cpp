@@ -294,6 +294,7 @@ struct DailyTest : MenuTest {
         rewards->statusText = engine.CreateObject("Status", panel)->Add<engine::Label>();
         for (int d = 0; d < kits::DailyRewards::kCycle; ++d) {
             rewards->dayTaken.push_back(engine.CreateObject("Day" + std::to_string(d), panel));
+            rewards->dayToday.push_back(engine.CreateObject("Today" + std::to_string(d), panel));
             rewards->dayPrize.push_back(
                 engine.CreateObject("Prize" + std::to_string(d), panel)->Add<engine::Label>());
         }
@@ -332,6 +333,30 @@ TEST_F(DailyTest, PrizesArePaidIntoTheBalanceAndCountedUnderTheirOwnKey) {
     EXPECT_EQ(rewards->statusText->text, "Claimed today. Tomorrow: 75 coins");
     EXPECT_EQ(Taken(), 1);
     EXPECT_TRUE(rewards->dayTaken[0]->Shown());
+}
+
+// Today's tile, and it alone, is marked: the prize to take, then the one
+// taken, then tomorrow's; a broken streak starts again from the first.
+TEST_F(DailyTest, TodaysTileIsMarkedInEveryState) {
+    BuildPanel();
+    auto marked = [&] {
+        std::vector<int> out;
+        for (int d = 0; d < kits::DailyRewards::kCycle; ++d)
+            if (rewards->dayToday[static_cast<size_t>(d)]->Shown()) out.push_back(d);
+        return out;
+    };
+    EXPECT_EQ(marked(), std::vector<int>{0});
+    ClaimOn(day);
+    EXPECT_EQ(marked(), std::vector<int>{0});
+    day += 1;
+    rewards->Object().Hide();
+    rewards->Object().Show();
+    EXPECT_EQ(marked(), std::vector<int>{1});
+    ClaimOn(day);
+    day += 3;
+    rewards->Object().Hide();
+    rewards->Object().Show();
+    EXPECT_EQ(marked(), std::vector<int>{0});
 }
 
 // The day, the streak, the count and the coins land together.

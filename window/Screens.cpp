@@ -668,15 +668,20 @@ void Screens::Draw(engine::Engine& engine, Renderer& renderer, const std::vector
     auto toWin = [&](const engine::CanvasRect& r) {
         return std::pair{ImVec2(r.x * k, r.y * k), ImVec2((r.x + r.w) * k, (r.y + r.h) * k)};
     };
-    // A text centred in a..b. One line that is too wide shrinks to fit
-    // rather than wrap; an outline keeps it legible over the road and sky.
+    // A text centred in a..b. One line that is too wide shrinks to fit (to
+    // no less than 60%) and wraps only what is still too wide; with `wrap`
+    // (a text rather than a caption) it wraps at its own size first when the
+    // rect has the height for it. An outline keeps it legible over the road
+    // and sky.
     auto text = [&](ImFont* f, float px, const std::string& s, ImVec2 a, ImVec2 b, ImU32 col,
-                    bool outline = false) {
+                    bool outline = false, bool wrapFirst = false) {
         if (s.empty() || px <= 0.5f) return;
         const float room = std::max(b.x - a.x, px);
         if (s.find('\n') == std::string::npos) {
             const float w = f->CalcTextSizeA(px, FLT_MAX, 0.0f, s.c_str()).x;
-            if (w > room) px = std::max(px * room / w, px * 0.6f);
+            const bool wraps =
+                wrapFirst && f->CalcTextSizeA(px, FLT_MAX, room, s.c_str()).y <= b.y - a.y;
+            if (w > room && !wraps) px = std::max(px * room / w, px * 0.6f);
         }
         const float wrap = room;
         ImVec2 size = f->CalcTextSizeA(px, FLT_MAX, wrap, s.c_str());
@@ -880,7 +885,8 @@ void Screens::Draw(engine::Engine& engine, Renderer& renderer, const std::vector
                 l->color == engine::Color{} && fill ? theme::TextFor(*fill) : l->color;
             // Light text with nothing of its own under it gets an outline;
             // dark text stands on light cards by design.
-            text(f, px, l->text, textFrom, b, Col(c), !fill && theme::TextFor(c) == theme::kInk);
+            text(f, px, l->text, textFrom, b, Col(c), !fill && theme::TextFor(c) == theme::kInk,
+                 !button);
         }
         dl->PopClipRect();
         if (shown < 1.0f) {

@@ -49,6 +49,18 @@ CanvasRect CaptionRect(const SceneObject& o, const engine::Label& l, CanvasRect 
 
 }  // namespace
 
+float DrawnTextPixels(const engine::Label& l, const CanvasRect& room, bool bold) {
+    float px = static_cast<float>(l.fontSize);
+    if (l.text.find('\n') != std::string::npos) return px;
+    const float width = room.w + kSlack;
+    const float w = TextWidth(l.text, px, bold);
+    if (w <= width || w <= 0.0f) return px;
+    // A button's caption (bold) shrinks; a text wraps first.
+    const float wrapped = bold ? -1.0f : WrappedHeight(l.text, px, width, bold);
+    if (wrapped >= 0.0f && wrapped <= room.h) return px;
+    return std::max(px * width / w, px * 0.6f);
+}
+
 std::vector<std::string> ShapeProblems(const engine::Engine& engine, Shape shape,
                                        const std::set<std::string>& front) {
     std::vector<std::string> out;
@@ -88,14 +100,7 @@ std::vector<std::string> ShapeProblems(const engine::Engine& engine, Shape shape
         // A caption its icon stands for is not drawn.
         if (l && !l->text.empty() && (room.w > 0.0f || room.h > 0.0f)) {
             const bool bold = o->Get<engine::Button>() != nullptr;
-            // The window keeps one line on one line, shrunk to its room (to
-            // no less than 60%), and wraps only what is still too wide.
-            float px = static_cast<float>(l->fontSize);
-            if (l->text.find('\n') == std::string::npos) {
-                const float w = TextWidth(l->text, px, bold);
-                if (w > room.w + kSlack && w > 0.0f)
-                    px = std::max(px * (room.w + kSlack) / w, px * 0.6f);
-            }
+            const float px = DrawnTextPixels(*l, room, bold);
             if (px * smallScale < kMinTextPixels - 0.01f)
                 out.push_back(o->Path() + ": text of " + std::to_string(px * smallScale) + " px");
             const float h = WrappedHeight(l->text, px, room.w + kSlack, bold);

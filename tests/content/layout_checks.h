@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "engine/layout.h"
 #include "engine/scene_object.h"
+#include "engine/ui.h"
 
 namespace contenttest {
 
@@ -42,6 +43,13 @@ inline constexpr Shape kShapes[] = {
 // The smallest text a player can read, in window pixels on a screen whose
 // short side is 720 pixels.
 inline constexpr float kMinTextPixels = 14.0f;
+
+// The size the window draws a label at in `room`, the part of its rect its
+// caption has (`bold` for a button's caption): one line of a text too wide
+// wraps at its own size when the room has the height; else, and always for a
+// caption, it shrinks to fit, to no less than 60%, and wraps only what is
+// still too wide.
+float DrawnTextPixels(const engine::Label& l, const engine::CanvasRect& room, bool bold);
 
 // What keeps the shown screens from being read or used on a window of the
 // given shape: pressable widgets sharing area, a pressable widget outside the

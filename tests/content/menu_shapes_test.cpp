@@ -64,4 +64,27 @@ TEST_F(MenuShapesTest, EveryPanelAndPopupHoldsOnEveryShape) {
     }
 }
 
+// Long lines of help wrap in their rects rather than shrink, so upright
+// they read at the size of the rest.
+TEST_F(MenuShapesTest, TheInfoPageWrapsItsLongLinesAtTheirOwnSize) {
+    engine.LoadSceneNow("MainMenu");
+    engine.RunFrames(2);
+    MainMenuControllerStack::Instance()->AddPanelToStackAndLoad(content::panel::kInfo);
+    engine.RunFrames(2);
+    for (const Shape& shape : kShapes) {
+        SCOPED_TRACE(shape.name);
+        engine::Vec2 canvas;
+        engine::Layout::CanvasFor(shape.width, shape.height, canvas);
+        for (int i = 1; i <= 6; ++i) {
+            SceneObject* line = Find("MenuCanvas/InfoPanel/Line" + std::to_string(i));
+            ASSERT_NE(line, nullptr);
+            const auto& label = *line->Get<engine::Label>();
+            EXPECT_EQ(
+                contenttest::DrawnTextPixels(label, engine::Layout::RectOf(*line, canvas), false),
+                static_cast<float>(label.fontSize))
+                << label.text;
+        }
+    }
+}
+
 }  // namespace

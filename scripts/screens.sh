@@ -70,6 +70,11 @@ tap MenuCanvas/MainMenuPanel/ExitButton
 frames 30
 ad close
 frames 30"
+    # The interstitial the exit question brings, its countdown run out.
+    [interstitial]="$menu
+tap MenuCanvas/MainMenuPanel/ExitButton
+frames 30
+wait 4"
     [profile]="$menu
 $profile
 frames 30"

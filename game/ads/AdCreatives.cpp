@@ -48,6 +48,8 @@ const std::array<AdProduct, 5> kProducts = {{
 
 constexpr engine::Color kInk{0.10f, 0.11f, 0.13f, 1.0f};
 constexpr engine::Color kGreyInk{0.30f, 0.32f, 0.36f, 1.0f};
+// Dark enough to read on the white card as it stands, with no outline.
+constexpr engine::Color kRatingInk{0.55f, 0.35f, 0.0f, 1.0f};
 constexpr engine::Color kBadge{0.98f, 0.78f, 0.10f, 1.0f};
 constexpr engine::Color kWhite{0.98f, 0.98f, 0.98f, 1.0f};
 
@@ -64,6 +66,15 @@ engine::SceneObject* Part(engine::Engine& e, engine::SceneObject* parent, const 
     r->pivot = pivot;
     r->offset = offset;
     r->blocksTaps = false;  // the ad's own rect takes the taps
+    return o;
+}
+
+// The rect the part takes on an upright screen, given as Part takes it.
+engine::SceneObject* Upright(engine::SceneObject* o, engine::Vec2 anchorMin, engine::Vec2 anchorMax,
+                             engine::Vec2 size, engine::Vec2 pivot = {0.5f, 0.5f}) {
+    auto* r = o->Get<engine::RectLayout>();
+    r->hasPortrait = true;
+    r->portrait = {anchorMin, anchorMax, pivot, size, {}};
     return o;
 }
 
@@ -117,17 +128,28 @@ void AdCreative::Show(const AdProduct& p) const {
 AdCreative BuildFullScreenCreative(engine::Engine& e, engine::SceneObject* root,
                                    engine::Component* target, const char* operation) {
     AdCreative c;
-    // A white card over the dimmed game, its picture on the left half.
+    // A white card over the dimmed game: sideways its picture on the left
+    // half and the words beside it; upright, as a phone's ads stand, the
+    // picture over the top of the card, the words under it and a button of
+    // a finger's height across the foot.
     engine::SceneObject* card = Part(e, root, "Card", {0.06f, 0.14f}, {0.94f, 0.9f}, {});
+    Upright(card, {0.05f, 0.1f}, {0.95f, 0.88f}, {});
     Plate(card, kWhite);
-    c.art = Plate(Part(e, card, "Picture", {0, 0}, {0.5f, 1}, {-48, -48}), kWhite);
-    c.advertiser =
-        Text(Part(e, card, "Advertiser", {0.52f, 0.06f}, {0.97f, 0.14f}, {}), 30, kGreyInk);
-    c.headline = Text(Part(e, card, "Headline", {0.52f, 0.15f}, {0.97f, 0.36f}, {}), 64, kInk);
-    c.body = Text(Part(e, card, "Body", {0.52f, 0.38f}, {0.97f, 0.62f}, {}), 38, kGreyInk);
-    c.rating = Text(Part(e, card, "Rating", {0.52f, 0.63f}, {0.97f, 0.71f}, {}), 36,
-                    {0.78f, 0.55f, 0.02f, 1.0f});
+    engine::SceneObject* picture = Part(e, card, "Picture", {0, 0}, {0.5f, 1}, {-48, -48});
+    Upright(picture, {0, 0}, {1, 0.42f}, {-48, -48});
+    c.art = Plate(picture, kWhite);
+    auto words = [&](const char* name, engine::Vec2 from, engine::Vec2 to, float top, float bottom,
+                     int fontSize, engine::Color color) {
+        engine::SceneObject* o = Part(e, card, name, from, to, {});
+        Upright(o, {0.07f, top}, {0.93f, bottom}, {});
+        return Text(o, fontSize, color);
+    };
+    c.advertiser = words("Advertiser", {0.52f, 0.06f}, {0.97f, 0.14f}, 0.44f, 0.48f, 30, kGreyInk);
+    c.headline = words("Headline", {0.52f, 0.15f}, {0.97f, 0.36f}, 0.5f, 0.6f, 64, kInk);
+    c.body = words("Body", {0.52f, 0.38f}, {0.97f, 0.62f}, 0.6f, 0.72f, 38, kGreyInk);
+    c.rating = words("Rating", {0.52f, 0.63f}, {0.97f, 0.71f}, 0.73f, 0.78f, 36, kRatingInk);
     engine::SceneObject* cta = Part(e, card, "CallToAction", {0.6f, 0.76f}, {0.89f, 0.92f}, {});
+    Upright(cta, {0.1f, 0.92f}, {0.9f, 0.92f}, {0, 130}, {0.5f, 1.0f});
     cta->Get<engine::RectLayout>()->blocksTaps = true;
     cta->Add<engine::Button>()->AddAction(target, operation);
     c.actionPlate = Plate(cta, kWhite);

@@ -91,6 +91,8 @@ engine::SceneObject* AdsPresenter::BuildFullScreen() {
     title_ = AddLabel(e, root, "Title", {0.0f, 1.0f}, {1100, 60}, 28);
     title_->Object().Get<engine::RectLayout>()->Place({0.0f, 1.0f}, {1100, 60}, {24, -24},
                                                       {0.0f, 1.0f});
+    title_->Object().Get<engine::RectLayout>()->PlacePortrait({0.0f, 1.0f}, {900, 60}, {24, -24},
+                                                              {0.0f, 1.0f});
     title_->color = engine::Color{0.7f, 0.72f, 0.76f, 1.0f};
     countdown_ = AddLabel(e, root, "Countdown", {1.0f, 0.0f}, {420, 90}, 40);
     countdown_->Object().Get<engine::RectLayout>()->Place({1.0f, 0.0f}, {420, 90}, {-160, 40},

@@ -83,8 +83,11 @@ std::vector<std::string> ShapeProblems(const engine::Engine& engine, Shape shape
             banners.push_back(b);
         }
     auto underBanner = [&](const SceneObject& o, const CanvasRect& r) {
+        const SceneObject* screen = ScreenOf(&o);
+        const int order = screen ? screen->Get<engine::Screen>()->sortOrder : 0;
         for (const SceneObject* b : banners)
-            if (r.Overlaps(Layout::RectOf(*b, canvas)))
+            if (order <= b->Get<engine::Screen>()->sortOrder &&  // else drawn over it
+                r.Overlaps(Layout::RectOf(*b, canvas)))
                 out.push_back(o.Path() + ": shares area with " + b->Path());
     };
 

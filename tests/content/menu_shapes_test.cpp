@@ -9,6 +9,8 @@
 #include "content/MenuBuild.h"
 #include "content/MenuScene.h"
 #include "content_fixture.h"
+#include "game/ads/MainGameManager.h"
+#include "game/ads/MonetizationManager.h"
 #include "game/frontend/MainMenuControllerStack.h"
 #include "layout_checks.h"
 
@@ -62,6 +64,24 @@ TEST_F(MenuShapesTest, EveryPanelAndPopupHoldsOnEveryShape) {
         stack.RemoveLastPanelFormStack();
         engine.RunFrames(1);
     }
+}
+
+// A full-screen ad reads and answers on every shape, as an ad made for
+// phones held either way does.
+TEST_F(MenuShapesTest, AFullScreenAdHoldsOnEveryShape) {
+    StartAds();
+    engine.LoadSceneNow("MainMenu");
+    engine.RunFrames(2);
+    auto* ads = MonetizationVelkora::MonetizationManager::instance;
+    ads->MData->PI1 = 1;
+    ads->LoadInterstitialMediation(1, true);
+    // The networks take a moment to fill an interstitial.
+    for (int i = 0; i < 20 && !Shown("AdFullScreen"); ++i) {
+        MainGameManager::instance->ShowInterstitial();
+        engine.RunFrames(30);
+    }
+    ASSERT_TRUE(Shown("AdFullScreen"));
+    Check({"AdFullScreen"});
 }
 
 // Long lines of help wrap in their rects rather than shrink, so upright

@@ -520,10 +520,11 @@ private:
             SceneObject* tile = e_.CreateObject("Day" + std::to_string(d + 1), daily);
             At(tile, {x, 300, 160, 200, dw, dh})->blocksTaps = false;
             tile->Add<engine::Picture>()->color = kPanelColor;
-            // Today's tile stands out in every state: lighter, its foot
-            // saying so until the prize is taken. A foot's word sits on its
-            // own plate, so it takes the plate's ink.
-            auto foot = [&](SceneObject* parent, const char* name, const char* word,
+            // Every tile is its prize over a foot that names the day; today's
+            // tile is lighter, its foot saying so, and a prize taken says so
+            // on its foot. A foot's word sits on its own plate, so it takes
+            // the plate's ink.
+            auto foot = [&](SceneObject* parent, const char* name, const std::string& word,
                             engine::Color color) {
                 engine::Picture* plate =
                     MenuPicture(parent, name, {80, 176, 160, 48, 160, 200}, color);
@@ -532,19 +533,17 @@ private:
                 label->fontSize = 26;
                 return &plate->Object();
             };
+            // The last tile's prize holds for every later day of a streak.
+            const bool last = d + 1 == kits::DailyRewards::kCycle;
+            foot(tile, "Text", "DAY " + std::to_string(d + 1) + (last ? "+" : ""), kDialogColor);
             SceneObject* today =
                 &MenuPicture(tile, "Today", {80, 100, 160, 200, 160, 200}, engine::theme::kCard)
                      ->Object();
             foot(today, "Mark", "TODAY", kAccentColor);
             today->Hide();
             rewards->dayToday.push_back(today);
-            // The last tile's prize holds for every later day of a streak.
-            const bool last = d + 1 == kits::DailyRewards::kCycle;
-            MenuLabel(tile, "Text", "DAY " + std::to_string(d + 1) + (last ? "+" : ""),
-                      {80, 34, 150, 48, 160, 200}, 30);
-            // The prize fills the middle of the tile, on two lines if it must.
             rewards->dayPrize.push_back(
-                MenuLabel(tile, "Prize", "", {80, 104, 150, 96, 160, 200}, 34));
+                MenuLabel(tile, "Prize", "", {80, 76, 150, 130, 160, 200}, 36));
             SceneObject* taken = foot(tile, "Taken", "CLAIMED", engine::theme::kGood);
             taken->Hide();
             rewards->dayTaken.push_back(taken);

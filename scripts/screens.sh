@@ -49,6 +49,10 @@ declare -A steps=(
     # or two of its own before the picture.
     [daily-reward]="wait 7
 frames 250"
+    [daily-reward-claimed]="wait 7
+frames 250
+tap MenuPopups/DailyReward/Box/ClaimButton
+frames 30"
     [main-menu]="$menu"
     [settings]="$menu
 tap MenuCanvas/MainMenuPanel/SettingsButton

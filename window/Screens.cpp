@@ -16,6 +16,7 @@
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/layout.h"
 #include "engine/log.h"
@@ -684,16 +685,43 @@ void Screens::Draw(engine::Engine& engine, Renderer& renderer, const std::vector
             if (w > room && !wraps) px = std::max(px * room / w, px * 0.6f);
         }
         const float wrap = room;
-        ImVec2 size = f->CalcTextSizeA(px, FLT_MAX, wrap, s.c_str());
-        ImVec2 at((a.x + b.x - size.x) * 0.5f, (a.y + b.y - size.y) * 0.5f);
-        if (outline) {
-            const float o = std::max(1.0f, px * 0.05f);
-            const ImU32 ink = Col(theme::kInk, 0.85f);
-            for (ImVec2 d :
-                 {ImVec2(-o, 0), ImVec2(o, 0), ImVec2(0, -o), ImVec2(0, o), ImVec2(o, o)})
-                dl->AddText(f, px, ImVec2(at.x + d.x, at.y + d.y), ink, s.c_str(), nullptr, wrap);
+        auto draw = [&](const char* from, const char* to, ImVec2 at) {
+            if (outline) {
+                const float o = std::max(1.0f, px * 0.05f);
+                const ImU32 ink = Col(theme::kInk, 0.85f);
+                for (ImVec2 d :
+                     {ImVec2(-o, 0), ImVec2(o, 0), ImVec2(0, -o), ImVec2(0, o), ImVec2(o, o)})
+                    dl->AddText(f, px, ImVec2(at.x + d.x, at.y + d.y), ink, from, to, wrap);
+            }
+            dl->AddText(f, px, at, col, from, to, wrap);
+        };
+        // Lines broken by hand that each fit are centred one by one, as a
+        // figure over its unit reads; a wrapped text stands as one block.
+        if (s.find('\n') != std::string::npos) {
+            std::vector<std::pair<const char*, const char*>> lines;
+            const char* end = s.c_str() + s.size();
+            for (const char* p = s.c_str();;) {
+                const char* stop = std::find(p, end, '\n');
+                lines.emplace_back(p, stop);
+                if (stop == end) break;
+                p = stop + 1;
+            }
+            const float lineHeight = f->CalcTextSizeA(px, FLT_MAX, 0.0f, "X").y;
+            bool fit = true;
+            for (const auto& [from, to] : lines)
+                fit = fit && f->CalcTextSizeA(px, FLT_MAX, 0.0f, from, to).x <= room;
+            if (fit) {
+                float y = (a.y + b.y - lineHeight * static_cast<float>(lines.size())) * 0.5f;
+                for (const auto& [from, to] : lines) {
+                    const float w = f->CalcTextSizeA(px, FLT_MAX, 0.0f, from, to).x;
+                    draw(from, to, ImVec2((a.x + b.x - w) * 0.5f, y));
+                    y += lineHeight;
+                }
+                return;
+            }
         }
-        dl->AddText(f, px, at, col, s.c_str(), nullptr, wrap);
+        ImVec2 size = f->CalcTextSizeA(px, FLT_MAX, wrap, s.c_str());
+        draw(s.c_str(), nullptr, ImVec2((a.x + b.x - size.x) * 0.5f, (a.y + b.y - size.y) * 0.5f));
     };
 
     // The panel a widget belongs to fades and slides in as one: a modal

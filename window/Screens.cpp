@@ -695,33 +695,33 @@ void Screens::Draw(engine::Engine& engine, Renderer& renderer, const std::vector
             }
             dl->AddText(f, px, at, col, from, to, wrap);
         };
-        // Lines broken by hand that each fit are centred one by one, as a
-        // figure over its unit reads; a wrapped text stands as one block.
-        if (s.find('\n') != std::string::npos) {
-            std::vector<std::pair<const char*, const char*>> lines;
-            const char* end = s.c_str() + s.size();
-            for (const char* p = s.c_str();;) {
-                const char* stop = std::find(p, end, '\n');
-                lines.emplace_back(p, stop);
-                if (stop == end) break;
-                p = stop + 1;
+        // Each line centred on its own, those broken by hand and those the
+        // room wraps alike, as a caption or a paragraph of help reads.
+        std::vector<std::pair<const char*, const char*>> lines;
+        const char* end = s.c_str() + s.size();
+        const float scale = px / f->FontSize;
+        for (const char* p = s.c_str();;) {
+            const char* stop = std::find(p, end, '\n');
+            for (const char* q = p;;) {
+                const char* cut = q < stop ? f->CalcWordWrapPositionA(scale, q, stop, wrap) : stop;
+                if (cut <= q && q < stop) cut = q + 1;  // a word wider than the room
+                const char* last = cut;
+                while (last > q && last[-1] == ' ') --last;  // the break's spaces
+                lines.emplace_back(q, last);
+                q = cut;
+                while (q < stop && *q == ' ') ++q;
+                if (q >= stop) break;
             }
-            const float lineHeight = f->CalcTextSizeA(px, FLT_MAX, 0.0f, "X").y;
-            bool fit = true;
-            for (const auto& [from, to] : lines)
-                fit = fit && f->CalcTextSizeA(px, FLT_MAX, 0.0f, from, to).x <= room;
-            if (fit) {
-                float y = (a.y + b.y - lineHeight * static_cast<float>(lines.size())) * 0.5f;
-                for (const auto& [from, to] : lines) {
-                    const float w = f->CalcTextSizeA(px, FLT_MAX, 0.0f, from, to).x;
-                    draw(from, to, ImVec2((a.x + b.x - w) * 0.5f, y));
-                    y += lineHeight;
-                }
-                return;
-            }
+            if (stop == end) break;
+            p = stop + 1;
         }
-        ImVec2 size = f->CalcTextSizeA(px, FLT_MAX, wrap, s.c_str());
-        draw(s.c_str(), nullptr, ImVec2((a.x + b.x - size.x) * 0.5f, (a.y + b.y - size.y) * 0.5f));
+        const float lineHeight = f->CalcTextSizeA(px, FLT_MAX, 0.0f, "X").y;
+        float y = (a.y + b.y - lineHeight * static_cast<float>(lines.size())) * 0.5f;
+        for (const auto& [from, to] : lines) {
+            const float w = f->CalcTextSizeA(px, FLT_MAX, 0.0f, from, to).x;
+            if (to > from) draw(from, to, ImVec2((a.x + b.x - w) * 0.5f, y));
+            y += lineHeight;
+        }
     };
 
     // The panel a widget belongs to fades and slides in as one: a modal

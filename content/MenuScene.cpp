@@ -75,7 +75,7 @@ private:
         static constexpr std::pair<std::string_view, const char*> kIcons[] = {
             {"BackButton", "back"},    {"SettingsButton", "settings"}, {"PlayButton", "resume"},
             {"NextButton", "forward"}, {"PrevButton", "back"},         {"MusicLabel", "music"},
-            {"SoundsLabel", "sound"},
+            {"SoundsLabel", "sound"},  {"LeftArrow", "back"},          {"RightArrow", "forward"},
         };
         for (SceneObject* o : root->Hierarchy(true))
             for (const auto& [name, icon] : kIcons) {

@@ -112,6 +112,13 @@ TEST_F(MenuShowroomTest, LevelCardsMarkFinishedLevelsAndCarryTheirTitles) {
         titles.insert(title);
     }
     EXPECT_EQ(titles.size(), static_cast<size_t>(count)) << "two cards share a title";
+    // The strip scrolls under the same pair of arrows the garage steps with.
+    for (const auto& [arrow, icon] :
+         {std::pair{"LeftArrow", "button_back"}, std::pair{"RightArrow", "button_forward"}})
+        EXPECT_EQ(Find(std::string("MenuCanvas/LevelSelectionPanel/") + arrow)
+                      ->Get<engine::Picture>()
+                      ->sprite,
+                  icon);
 }
 
 TEST_F(MenuShowroomTest, TheTruckListShowsOwnedOrPriceAndTheBrakesBarFollowsTheTruckShown) {

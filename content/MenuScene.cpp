@@ -542,8 +542,10 @@ private:
             foot(today, "Mark", "TODAY", kAccentColor);
             today->Hide();
             rewards->dayToday.push_back(today);
+            // Too wide for one line at this size, every prize wraps its
+            // figure over its word.
             rewards->dayPrize.push_back(
-                MenuLabel(tile, "Prize", "", {80, 76, 150, 130, 160, 200}, 36));
+                MenuLabel(tile, "Prize", "", {80, 76, 124, 130, 160, 200}, 36));
             SceneObject* taken = foot(tile, "Taken", "CLAIMED", engine::theme::kGood);
             taken->Hide();
             rewards->dayTaken.push_back(taken);

@@ -131,8 +131,7 @@ void DailyRewards::Refresh() {
         if (dayToday[d]) dayToday[d]->SetShown(static_cast<int>(d) == today);
     for (size_t d = 0; d < dayPrize.size(); ++d)
         if (dayPrize[d])
-            dayPrize[d]->text =
-                std::to_string(PrizeForDay(static_cast<int64_t>(d) + 1)) + "\nCOINS";
+            dayPrize[d]->text = std::to_string(PrizeForDay(static_cast<int64_t>(d) + 1)) + " COINS";
     if (claimButton) claimButton->interactable = canClaim;
     if (statusText) {
         if (canClaim)

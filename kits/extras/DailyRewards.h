@@ -36,8 +36,7 @@ public:
     // One look per day of the schedule, shown on today's tile alone: the
     // prize to claim now, or the one claimed today.
     std::vector<engine::SceneObject*> dayToday;
-    // One label per day of the schedule; filled with that day's prize, the
-    // figure over the word.
+    // One label per day of the schedule; filled with that day's prize.
     std::vector<engine::Label*> dayPrize;
     engine::Button* claimButton = nullptr;
     engine::Label* statusText = nullptr;

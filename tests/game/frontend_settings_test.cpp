@@ -322,7 +322,7 @@ TEST_F(DailyTest, PrizesArePaidIntoTheBalanceAndCountedUnderTheirOwnKey) {
     BuildPanel();
     for (int d = 0; d < kits::DailyRewards::kCycle; ++d)
         EXPECT_EQ(rewards->dayPrize[static_cast<size_t>(d)]->text,
-                  std::to_string(50 + 25 * d) + "\nCOINS");
+                  std::to_string(50 + 25 * d) + " COINS");
     EXPECT_EQ(rewards->statusText->text, "Today's prize: 50 coins");
     EXPECT_TRUE(rewards->claimButton->interactable);
     EXPECT_EQ(ClaimOn(day), 50);

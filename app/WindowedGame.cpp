@@ -235,10 +235,12 @@ bool WindowedGame::Tick() {
         runOk_ = console_.Execute(options.script[runLine_], static_cast<int>(runLine_) + 1);
         ++runLine_;
         if (!runOk_) return false;
-        // A line that did not advance time still gets its frame.
+        // A line that did not advance time is still drawn, but takes no
+        // game step: a step here that the headless console does not take
+        // would make the window's drive another one than the same script's
+        // without it.
         if (engine_.FrameCount() == before) {
             PumpEvents();
-            Step();
             audio_.Update(engine_);
             Present();
         }

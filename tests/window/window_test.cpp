@@ -504,3 +504,45 @@ TEST(WindowReplay, WatchingTheDriveLeavesTheProgressAlone) {
     EXPECT_TRUE(recording.Recorder().Recording());
     kits::ReplayOffer::Available() = false;
 }
+
+// Lines that take no game time (set, tap, load) must not take a step in the
+// window either, or a script drives another drive there than headless.
+TEST(WindowScript, AScriptDrivesTheSameDriveAsHeadless) {
+    const std::string script = LevelStart(2) + "engine start\ndrive 0.6 0.2 3\n";
+    auto lines = [&] {
+        std::vector<std::string> out;
+        std::istringstream in(script);
+        for (std::string l; std::getline(in, l);) out.push_back(l);
+        return out;
+    };
+    auto truckAt = [](engine::Engine& e) {
+        const kits::TruckController* t = kits::TruckController::ActivePlayerVehicle();
+        EXPECT_NE(t, nullptr);
+        return std::make_pair(t ? t->Object().Position() : engine::Vec3{}, e.Time());
+    };
+    std::pair<engine::Vec3, double> headless;
+    {
+        engine::MemoryStore store;
+        engine::InstallStore(&store);
+        {
+            engine::Engine e;
+            content::RegisterScenes(e);
+            std::ostringstream out;
+            app::Console console(e, out);
+            std::istringstream in(script);
+            EXPECT_TRUE(console.Run(in)) << out.str();
+            headless = truckAt(e);
+        }
+        engine::InstallStore(nullptr);
+    }
+    WindowedRun run(320, 180);
+    REQUIRE_WINDOW(run);
+    app::WindowedOptions options;
+    options.script = lines();
+    options.hasScript = true;
+    ASSERT_EQ(run.Game().Run(options), 0) << run.Output();
+    auto windowed = truckAt(run.Engine());
+    EXPECT_EQ(windowed.second, headless.second);
+    EXPECT_EQ(windowed.first.x, headless.first.x);
+    EXPECT_EQ(windowed.first.z, headless.first.z);
+}

@@ -31,13 +31,11 @@ std::vector<kits::TrafficLook> Looks() {
 }
 }  // namespace
 
-void BuildTownTraffic(engine::Engine& e, const WorldData& world, SceneObject* host,
-                      SceneObject* camera) {
+void BuildTownTraffic(engine::Engine& e, const WorldData& world, SceneObject* host) {
     SceneObject* cars = e.CreateObject("TownTraffic");
     auto* traffic = host->Add<kits::TrafficSystem>();
     traffic->roads = &world.roads;
     traffic->carRoot = cars;
-    traffic->viewer = camera;
     traffic->looks = Looks();
     traffic->poolSize = kits::TrafficPoolSize(kits::StoredTrafficDensity());
     // From the game's seed, so a seeded run meets the same traffic.

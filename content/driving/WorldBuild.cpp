@@ -82,7 +82,7 @@ void BuildTraffic(BuildKit& b, WorldParts& out) {
         follower->loop = true;
         car->Add<TrafficDriver>();
     }
-    BuildTownTraffic(b.e, b.world(), out.traffic, out.rccCamera);
+    BuildTownTraffic(b.e, b.world(), out.traffic);
 }
 
 void BuildPresentation(BuildKit& b, WorldParts& out) {

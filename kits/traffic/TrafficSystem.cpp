@@ -304,13 +304,27 @@ Vec3 TrafficSystem::PoolCentre() const {
     return centre;
 }
 
+bool TrafficSystem::Eye(Vec3& at, Vec3& forward) const {
+    if (followPlayer)
+        if (TruckController* t = TruckController::ActivePlayerVehicle()) {
+            forward = Flat(t->Object().Forward());
+            at = t->Object().Position() - forward * viewBehind;
+            return true;
+        }
+    if (!viewer) return false;
+    at = viewer->Position();
+    forward = viewer->Forward().Normalized();
+    return true;
+}
+
 bool TrafficSystem::OutOfSight(Vec3 p) const {
-    if (!viewer) return true;
-    Vec3 to = p - viewer->Position();
+    Vec3 eye, forward;
+    if (!Eye(eye, forward)) return true;
+    Vec3 to = p - eye;
     float d = to.Length();
     if (d > hiddenDistance) return true;
     if (d < 1e-3f) return false;
-    float cosine = engine::Dot(to * (1.0f / d), viewer->Forward().Normalized());
+    float cosine = engine::Dot(to * (1.0f / d), forward);
     return cosine < std::cos(viewHalfAngle * 3.14159265f / 180.0f);
 }
 
@@ -515,12 +529,17 @@ bool TrafficSystem::MayEnter(int node, int car, int entryLane, bool ring) const 
         // opposite sides, or a turn beside them) are taken at once.
         if (c.car >= 0 && !Conflict(entryLane, myExit, c.entryLane, ExitOf(c.car))) continue;
         if (c.inside) return false;
-        // The rig and a car settle it by who is nearer: the rig may be
-        // queueing behind this very car.
+        // A rig queueing behind this very car waits for it. Otherwise the rig
+        // goes first when it asked first or its front is nearer. Fronts, not
+        // centres, and the asking counts: a car creeping up to its line gets
+        // its centre nearer than a rig standing at its own, so a stream of
+        // cars would keep a waiting rig out for good.
         if (c.car < 0) {
             const Car& me = cars_[static_cast<size_t>(car)];
             bool behind = engine::Dot(playerAt_ - me.position, me.forward) < 0;
-            if (!behind && FlatDistance(playerAt_, at) < mineAway) return false;
+            if (behind) continue;
+            if (c.order < mine || FlatDistance(playerFront_, at) < mineAway - me.halfLength)
+                return false;
             continue;
         }
         // The ring has the right of way; elsewhere the first to ask goes first.
@@ -602,6 +621,9 @@ void TrafficSystem::Step(float dt) {
         t && roads && t->Object().ActiveInHierarchy()) {
         Vec3 tp = t->Object().Position();
         playerAt_ = tp;
+        auto* box = t->Object().Get<engine::BoxCollider>();
+        float half = box ? box->size.z * 0.5f + box->center.z : 4.0f;
+        playerFront_ = tp + Flat(t->Object().Forward()) * half;
         for (int n = 0; n < roads->NodeCount(); ++n) {
             if (roads->EdgesAt(n).size() < 3) continue;
             Vec3 d = roads->Node(n).position - tp;

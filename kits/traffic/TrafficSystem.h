@@ -43,7 +43,13 @@ class TrafficSystem : public engine::Component {
 public:
     const RoadNetwork* roads = nullptr;
     engine::SceneObject* carRoot = nullptr;  // where the pool's cars live
-    engine::SceneObject* viewer = nullptr;   // the camera: cars appear out of its sight
+    // Cars appear out of the sight of an eye `viewBehind` metres behind the
+    // player's rig, looking along it (the chase view's place), never of the
+    // camera itself: the camera is the player's to change and a replay does
+    // not hold it, so where cars may appear must not depend on it. Without a
+    // player truck, `viewer`'s own sight decides.
+    engine::SceneObject* viewer = nullptr;
+    float viewBehind = 14.0f;
     // What cars keep clear of, besides each other; the player's truck and
     // its trailers are added each step.
     std::vector<engine::SceneObject*> obstacles;
@@ -53,7 +59,7 @@ public:
     float radius = 300.0f;          // cars live within this of the centre...
     float removeMargin = 40.0f;     // ...and go once this much beyond it
     float hiddenDistance = 150.0f;  // beyond this a car appearing goes unnoticed
-    float viewHalfAngle = 60.0f;    // degrees either side of the camera's forward
+    float viewHalfAngle = 60.0f;    // degrees either side of the eye's forward
     float leaderRange = 80.0f;
     float spawnClearance = 25.0f;  // metres of free lane around a new car
     int spawnTriesPerStep = 3;
@@ -168,6 +174,8 @@ private:
     void GatherObstacles();
     void Populate();
     bool OutOfSight(engine::Vec3 p) const;
+    // Where the eye that decides what is out of sight is, and its forward.
+    bool Eye(engine::Vec3& at, engine::Vec3& forward) const;
     // `obstacle`: the leader is one of the obstacles (the rig), not a car.
     float LeaderGap(int car, float& leaderSpeed, bool& obstacle) const;
     // Metres to the stop line ahead if the car must stop there, else 1e9.
@@ -203,6 +211,7 @@ private:
     int playerNode_ = -1;
     bool redLight_ = false;  // the last StopFor was for lights
     engine::Vec3 playerAt_{};
+    engine::Vec3 playerFront_{};  // the rig's front bumper
 };
 
 }  // namespace kits

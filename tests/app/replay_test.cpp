@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <vector>
 
 #include "app/App.h"
 #include "app/Autoplay.h"
@@ -19,6 +20,7 @@
 #include "engine/scene_object.h"
 #include "engine/store.h"
 #include "kits/replay/GhostTruck.h"
+#include "kits/traffic/TrafficSystem.h"
 #include "kits/vehicle/TruckController.h"
 
 namespace fs = std::filesystem;
@@ -325,3 +327,47 @@ TEST_F(ReplayFiles, TheBestRaceIsKeptAndDrivesAsAGhost) {
 }
 
 }  // namespace
+
+// The camera is the player's to change and no tape holds it: where the town's
+// cars may appear must not follow it, or a drive watched from the top plays
+// back as another drive.
+TEST(Replay, TheCameraLeavesTheTrafficAlone) {
+    // The town's cars and the truck after a drive out of the port.
+    auto drive = [](bool topView) {
+        engine::MemoryStore store;
+        engine::InstallStore(&store);
+        std::vector<float> state;
+        {
+            engine::Engine engine;
+            content::RegisterScenes(engine);
+            std::ostringstream out;
+            app::Console console(engine, out);
+            std::istringstream in(std::string(R"(set CurrentMode int 1
+set CurrentLevel int 2
+set Location1 int 5
+set Location2 int 3
+set CurrentWeather int 2
+load GamePlay
+frames 2
+seconds 5
+tap ObjectivesPanel/OKButton
+)") +
+                                  (topView ? "call DrivingCamera DrivingCamera.ChangeCamera\n"
+                                             "call DrivingCamera DrivingCamera.ChangeCamera\n"
+                                           : "") +
+                                  "autopilot on\nseconds 20\n");
+            EXPECT_TRUE(console.Run(in)) << out.str();
+            const auto* traffic = engine.FindComponent<kits::TrafficSystem>();
+            EXPECT_NE(traffic, nullptr);
+            if (traffic)
+                for (const kits::TrafficSystem::Car& c : traffic->Cars())
+                    if (c.active) state.insert(state.end(), {c.position.x, c.position.z});
+            EXPECT_GT(state.size(), 10u);
+            const Final truck = TruckNow();
+            state.insert(state.end(), {truck.position.x, truck.position.z});
+        }
+        engine::InstallStore(nullptr);
+        return state;
+    };
+    EXPECT_EQ(drive(false), drive(true));
+}

@@ -403,6 +403,10 @@ TEST_F(SceneTest, LevelOneDrivenFromSpawnToTheCompletePanel) {
 }
 
 TEST_F(SceneTest, LevelTwoDrivenThroughTheDepotToTheCompletePanel) {
+    // This driver keeps no gap to the town's cars and would run into the
+    // queue at the west junction; the autopilot's drive of the level meets
+    // them (the autoplay tests).
+    store.SetInt("TrafficDensity", 0);
     LoadLevel(1);
     engine.RunGameSeconds(5);
     ASSERT_TRUE(Tap("ObjectivesPanel/OKButton"));

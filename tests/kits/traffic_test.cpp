@@ -3,6 +3,7 @@
 #include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -12,6 +13,8 @@
 #include "kits/traffic/Idm.h"
 #include "kits/traffic/TrafficLights.h"
 #include "kits/traffic/TrafficSystem.h"
+#include "kits/vehicle/TruckController.h"
+#include "tests/kits/driving_world.h"
 
 using namespace kits;
 using engine::Engine;
@@ -434,4 +437,51 @@ TEST_F(TrafficTest, TheRigIsHeldByWhatStandsInTheWayItWillSweepOnly) {
     EXPECT_LT(traffic->SafeSpeed(held, braking), 6.0f);
     auto clear = traffic->LookAhead(rigAt, u, half, width, 60, 5, braking, veer, 0);
     EXPECT_GE(clear.gap, 1e8f);
+}
+
+// A rig waiting at its line on a side road gets its turn in a stream of cars
+// on the main road: the one whose front is nearer goes first, and a rig's
+// centre sits a cab's length behind its front.
+struct TrafficAndRig : kits_test::DrivingWorld {
+    RoadNetwork roads = Cross();
+};
+
+TEST_F(TrafficAndRig, ARigAtItsLineStopsTheStreamOfCars) {
+    auto* traffic = engine.CreateObject("Traffic")->Add<TrafficSystem>();
+    traffic->roads = &roads;
+    traffic->carRoot = engine.CreateObject("Cars");
+    traffic->followPlayer = false;
+    traffic->poolSize = 12;
+    traffic->spawnTriesPerStep = 0;
+    traffic->Prepare();
+    const int node = roads.FindNode("C");
+    const int west = traffic->LaneOf(roads.FindEdge("West"), true);
+    const int east = traffic->LaneOf(roads.FindEdge("East"), true);
+    // The rig faces north on the south arm, its front bumper at the stop line.
+    kits::TruckController* truck = Truck({3, 0, 0});
+    kits::TruckController::SetActivePlayerVehicle(truck);
+    auto* box = truck->Object().Get<engine::BoxCollider>();
+    ASSERT_NE(box, nullptr);
+    const float front = box->size.z * 0.5f + box->center.z;
+    const float line = roads.JunctionRadius(node) + traffic->stopLineSetback;
+    truck->Object().SetPosition({3, 0.5f, -(line + front + 0.3f)});
+    engine.RunFrames(30);
+    float sinceSpawn = 10, heldFor = 0, longestHold = 0;
+    for (int i = 0; i < 1500; ++i) {
+        sinceSpawn += 0.02f;
+        if (sinceSpawn > 2.5f &&
+            traffic->Spawn(west, traffic->Paths()[west].length - 80, 10, east) >= 0)
+            sinceSpawn = 0;
+        engine.Frame();
+        bool crossing = false, waiting = false;
+        for (const TrafficSystem::Car& c : traffic->Cars()) {
+            if (!c.active) continue;
+            if (traffic->Paths()[static_cast<size_t>(c.path)].fromLane >= 0) crossing = true;
+            if (c.path == west && c.speed < 0.1f) waiting = true;
+        }
+        heldFor = !crossing && waiting ? heldFor + 0.02f : 0.0f;
+        longestHold = std::max(longestHold, heldFor);
+    }
+    // The junction stood clear for the rig while the cars waited at their line.
+    EXPECT_GT(longestHold, 2.0f);
 }

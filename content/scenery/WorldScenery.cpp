@@ -473,7 +473,57 @@ void AppendUnit(MeshData& out, const MeshData& unit, const Vec3& nominal, const 
     for (uint32_t i : unit.indices) out.indices.push_back(base + i);
 }
 
+// The faces of a kind's unit mesh (quads of four vertices each) that `keep`
+// takes by their normal.
+template <typename Keep>
+MeshData FacesOf(const MeshData& unit, Keep keep) {
+    MeshData out;
+    for (size_t f = 0; f + 4 <= unit.positions.size(); f += 4) {
+        if (!keep(unit.normals[f])) continue;
+        const uint32_t base = Base(out);
+        for (size_t i = f; i < f + 4; ++i) {
+            out.positions.push_back(unit.positions[i]);
+            out.normals.push_back(unit.normals[i]);
+            out.colors.push_back(unit.colors[i]);
+        }
+        out.indices.insert(out.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+    return out;
+}
+
 }  // namespace
+
+std::vector<ContainerCover> CoverOf(const std::vector<SceneryPiece>& pieces) {
+    std::vector<ContainerCover> cover(pieces.size());
+    // The stacks by where they stand, to the decimetre, in rows along x:
+    // each stack's pieces lowest first.
+    auto at = [](float v) { return static_cast<int>(std::lround(v * 10.0f)); };
+    std::map<int, std::map<int, std::vector<size_t>>> rows;  // z, then x
+    for (size_t i = 0; i < pieces.size(); ++i)
+        if (pieces[i].kind == PieceKind::Container && pieces[i].yaw == 0.0f)
+            rows[at(pieces[i].position.z)][at(pieces[i].position.x)].push_back(i);
+    constexpr int kGapMost = 30;  // decimetres from centre to centre
+    for (auto& [z, row] : rows)
+        for (auto it = row.begin(); it != row.end(); ++it) {
+            std::vector<size_t>& stack = it->second;
+            std::sort(stack.begin(), stack.end(), [&](size_t a, size_t b) {
+                return pieces[a].position.y < pieces[b].position.y;
+            });
+            const auto next = std::next(it);
+            const size_t left = it != row.begin() && it->first - std::prev(it)->first <= kGapMost
+                                    ? std::prev(it)->second.size()
+                                    : 0;
+            const size_t right =
+                next != row.end() && next->first - it->first <= kGapMost ? next->second.size() : 0;
+            for (size_t level = 0; level < stack.size(); ++level) {
+                ContainerCover& c = cover[stack[level]];
+                c.above = level + 1 < stack.size();
+                c.left = left > level;
+                c.right = right > level;
+            }
+        }
+    return cover;
+}
 
 engine::Surface GrassSurface() { return {0.035f, 0.75f}; }
 engine::Surface VergeSurface() { return {0.004f, 0.95f}; }
@@ -586,13 +636,30 @@ void BuildWorldScenery(engine::Engine& e, engine::SceneObject* world, const Game
     constexpr size_t kPartCount = sizeof kParts / sizeof kParts[0];
     static_assert(kPartCount == static_cast<size_t>(LookPart::Lamps) + 1);
     std::map<std::pair<int, int>, std::array<MeshData, kPartCount>> cells;
-    for (const SceneryPiece& p : pieces) {
+    const std::vector<ContainerCover> cover = CoverOf(pieces);
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const SceneryPiece& p = pieces[i];
         auto cell = [](float v) { return static_cast<int>(std::floor(v / kMeshCell)); };
         std::array<MeshData, kPartCount>& parts = cells[{cell(p.position.x), cell(p.position.z)}];
         const KindMesh& km = MeshOf(p.kind);
         LookPart part = PartOf(p.kind);
         // Not every room is lit at night.
         if (part == LookPart::Windows && !LitAtNight(p)) part = LookPart::DarkWindows;
+        if (p.kind == PieceKind::Container) {
+            // A port holds them by the thousand, packed: near the eye each
+            // without the top another sits on, far off also without the
+            // sides that face a stack beside it across a narrow gap.
+            const ContainerCover c = cover[i];
+            auto near = [&](Vec3 n) { return !(c.above && n.y > 0.5f); };
+            auto far = [&](Vec3 n) {
+                return near(n) && !(c.left && n.x < -0.5f) && !(c.right && n.x > 0.5f);
+            };
+            AppendUnit(parts[static_cast<size_t>(LookPart::Near)], FacesOf(km.mesh, near),
+                       km.nominal, p);
+            AppendUnit(parts[static_cast<size_t>(LookPart::Distant)], FacesOf(km.mesh, far),
+                       km.nominal, p);
+            continue;
+        }
         if (!km.distant.indices.empty()) {
             part = LookPart::Near;
             AppendUnit(parts[static_cast<size_t>(LookPart::Distant)], km.distant, km.nominal, p);

@@ -40,6 +40,15 @@ LookPart PartOf(PieceKind kind);
 // Whether a window's room is lit after dark (about three in five are).
 bool LitAtNight(const SceneryPiece& window);
 
+// Which faces of a port's container are hidden by its neighbours: another
+// container stacked on it, and on either long side (-x, +x) a stack beside
+// it, the width of an aisle's gap away at most, that stands as high as it.
+// One entry per piece; only containers standing square (yaw 0) are covered.
+struct ContainerCover {
+    bool above = false, left = false, right = false;
+};
+std::vector<ContainerCover> CoverOf(const std::vector<SceneryPiece>& pieces);
+
 // Builds the ground, the roads and the scenery under `world`: "Scenery" with
 // "Solid" (the pieces' colliders, on "Default"), "Paving" and "Gravel" (the
 // pieces one drives on, on `roadLayer`), each merged per grid cell, and,

@@ -307,6 +307,44 @@ TEST(WorldScenery, SmallThingsAndLitRoomsHaveLooksOfTheirOwn) {
     EXPECT_LT(lit, windows * 80 / 100);
 }
 
+// A stack of three beside a stack of one, a gap of 0.46 m between them, a
+// lone container further along the row and one turned: only the faces
+// another container stands against are hidden.
+TEST(WorldScenery, ContainersHideOnlyTheFacesAnotherStandsAgainst) {
+    auto box = [](Vec3 at, float yaw = 0) {
+        SceneryPiece p;
+        p.kind = PieceKind::Container;
+        p.position = at;
+        p.yaw = yaw;
+        p.size = {2.44f, 2.6f, 12.2f};
+        return p;
+    };
+    SceneryPiece tree;
+    tree.kind = PieceKind::Tree;
+    const std::vector<SceneryPiece> pieces{box({0, 5.2f, 0}),
+                                           box({0, 0, 0}),
+                                           box({0, 2.6f, 0}),
+                                           box({2.9f, 0, 0}),
+                                           box({9.0f, 0, 0}),
+                                           box({20, 0, 0}, 90),
+                                           tree,
+                                           box({0, 0, 13.4f})};
+    const std::vector<ContainerCover> cover = CoverOf(pieces);
+    ASSERT_EQ(cover.size(), pieces.size());
+    struct Want {
+        size_t piece;
+        bool above, left, right;
+    };
+    for (const Want& w :
+         {Want{0, false, false, false}, Want{1, true, false, true}, Want{2, true, false, false},
+          Want{3, false, true, false}, Want{4, false, false, false}, Want{5, false, false, false},
+          Want{6, false, false, false}, Want{7, false, false, false}}) {
+        EXPECT_EQ(cover[w.piece].above, w.above) << w.piece;
+        EXPECT_EQ(cover[w.piece].left, w.left) << w.piece;
+        EXPECT_EQ(cover[w.piece].right, w.right) << w.piece;
+    }
+}
+
 // Whoever comes to a junction, from a road or out of a place's yard, meets a
 // sign naming the places each way leads to, even where the place's own
 // pieces or its yard leave no room beside the road.

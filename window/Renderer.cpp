@@ -115,7 +115,7 @@ void Renderer::Draw(engine::Engine& engine, int width, int height) {
     I.forward = forward;
     // The shadow follows the view: it covers the ground in front of the eye.
     if (!I.lighting.night) {
-        glm::vec3 focus = eye + glm::normalize(forward) * 25.0f;
+        glm::vec3 focus = eye + glm::normalize(forward) * render::kShadowAhead;
         focus.y = std::min(focus.y, eye.y);
         I.ShadowPass(focus);
     }

@@ -126,6 +126,11 @@ TEST(RenderMaterials, NamesChooseHowFarAThingIsDrawn) {
     EXPECT_EQ(near.from, 0.0f);
     EXPECT_EQ(distant.reach, 0.0f);
     EXPECT_LT(distant.from, near.reach) << "the two looks overlap, never leave a gap";
+    EXPECT_TRUE(near.castsShadow);
+    EXPECT_FALSE(distant.castsShadow);
+    EXPECT_FALSE(LookOf("SceneryDetail", 1).castsShadow);
+    EXPECT_FALSE(LookOf("SceneryWideDetailWindows", 1).castsShadow);
+    EXPECT_TRUE(LookOf("Scenery", 1).castsShadow);
 }
 
 TEST(RenderBatches, DetailsNearTheEyeOnlyAndTheDistantLookFar) {

@@ -93,7 +93,7 @@ void Renderer::Impl::Collect(engine::Engine& e, glm::vec3 eye) {
                              G(size),
                              surface,
                              castsShadow && c.a >= 0.999f && !flatSlab && surface == 0 &&
-                                 look.glow == Glow::None,
+                                 look.glow == Glow::None && look.castsShadow,
                              glm::vec3(model * glm::vec4(ch.centre, 1.0f)),
                              ch.radius * stretch,
                              0.0f,
@@ -143,6 +143,7 @@ void Renderer::Impl::Batches(const glm::mat4& viewProj, bool shadowCasters, floa
     std::map<std::pair<const GpuMesh*, GLsizei>, size_t> groupOf;
     for (const Item& it : items) {
         if (shadowCasters && !it.castsShadow) continue;  // zones, glass and the ground itself
+        if (shadowCasters && it.near > kShadowReach) continue;
         if (it.reach > 0.0f && (reach <= 0.0f || it.near > it.reach * reach)) continue;
         if (it.from > 0.0f && reach > 0.0f && it.near < it.from * reach) continue;
         if (!Inside(planes, it.centre, it.radius)) continue;

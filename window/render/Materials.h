@@ -44,6 +44,10 @@ struct MaterialLook {
     Glow glow = Glow::None;
     float reach = 0.0f;
     float from = 0.0f;
+    // The small things and the far looks throw no sun shadow: the shadow
+    // covers a few tens of metres round the eye, where a post's shadow is a
+    // few pixels and a far look is never drawn, and they cost it triangles.
+    bool castsShadow = true;
 };
 // `height` is the drawn height in metres: a tall concrete block is a building
 // and shows a façade.

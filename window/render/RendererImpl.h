@@ -30,6 +30,11 @@ namespace render {
 constexpr int kMaxLights = 8;
 constexpr int kShadowSize = 1024;
 constexpr float kShadowHalfExtent = 45.0f;
+// The shadow's square is centred this many metres ahead of the eye ...
+constexpr float kShadowAhead = 25.0f;
+// ... so what lies further from the eye than this cannot throw a shadow into
+// it, but for a tall thing under a low sun (half the square's side again).
+constexpr float kShadowReach = kShadowAhead + kShadowHalfExtent * 2.0f;
 // Big meshes are cut into cells of at least this many metres, at most
 // kChunkGrid along a side.
 constexpr float kChunkMin = 60.0f;

@@ -136,6 +136,7 @@ MaterialLook LookOf(std::string_view name, float height) {
     else if (has("Near"))
         look.reach = kNearReach;
     if (has("Distant")) look.from = kDistantFrom;
+    look.castsShadow = !has("Detail") && !has("Distant");
     if (has("Grass") || has("Terrain") || has("Verge") || has("Field") || has("Lawn"))
         look.layer = kGrassLayer;
     else if (has("Asphalt") || name == "Road" || has("RoadSurface"))

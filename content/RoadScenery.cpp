@@ -26,6 +26,12 @@ constexpr float kVergeWidth = 14.0f;       // firm ground beside a road's edge
 constexpr float kTerrainUnderRoad = 0.1f;  // the hills' ground under a road's surface
 constexpr float kTerrainCell = 3.0f;       // metres between the terrain's grid points
 constexpr float kMarkingLift = 0.02f;
+// The ground's look for the distance keeps every this many of its grid
+// points along a side ...
+constexpr int kTerrainFarStep = 4;
+constexpr int kCountryFarStep = 3;
+// ... a little lower, so that where the two looks overlap the near one shows.
+constexpr float kFarGroundDrop = 0.05f;
 
 const Color kAsphalt{0.16f, 0.16f, 0.18f, 1};
 const Color kPaint{0.95f, 0.95f, 0.9f, 1};
@@ -127,8 +133,57 @@ float HillHeight(const WorldData& world, const HillData& hill, Vec3 p) {
     return std::max(h, kGroundTop);
 }
 
-MeshData TerrainMesh(const WorldData& world, const HillData& hill) {
+// The grid points of a row-major grid mesh, `n` along a side, every `step`th
+// one and the last.
+std::vector<int> EveryStep(int n, int step) {
+    std::vector<int> kept;
+    for (int i = 0; i + 1 < n; i += step) kept.push_back(i);
+    kept.push_back(n - 1);
+    return kept;
+}
+
+// A grid mesh of `nx` by `nz` points with every `step`th point kept: the
+// ground's simple look for the distance, where a cell of it is a few pixels.
+// Each point takes the lowest height of the fine points round it (half a
+// coarse cell each way), so the coarse ground stays under the roads and the
+// paving laid on the fine one instead of cutting through them far off.
+MeshData CoarseGrid(const MeshData& fine, int nx, int nz, int step) {
     MeshData m;
+    if (nx < 2 || nz < 2 || fine.positions.size() < static_cast<size_t>(nx) * nz) return m;
+    const std::vector<int> xs = EveryStep(nx, step), zs = EveryStep(nz, step);
+    const int half = step / 2;
+    auto at = [&](int i, int j) { return static_cast<size_t>(j) * nx + i; };
+    for (int j : zs)
+        for (int i : xs) {
+            Vec3 p = fine.positions[at(i, j)];
+            for (int b = std::max(j - half, 0); b <= std::min(j + half, nz - 1); ++b)
+                for (int a = std::max(i - half, 0); a <= std::min(i + half, nx - 1); ++a)
+                    p.y = std::min(p.y, fine.positions[at(a, b)].y);
+            p.y -= kFarGroundDrop;
+            m.positions.push_back(p);
+            m.colors.push_back(fine.colors[at(i, j)]);
+        }
+    const uint32_t cx = static_cast<uint32_t>(xs.size());
+    for (uint32_t j = 0; j + 1 < zs.size(); ++j)
+        for (uint32_t i = 0; i + 1 < cx; ++i) {
+            uint32_t a = j * cx + i, b = a + 1, c = a + cx, d = c + 1;
+            m.indices.insert(m.indices.end(), {a, c, b, b, c, d});
+        }
+    return m;
+}
+
+// Appends `part` to `into`.
+void Append(MeshData& into, const MeshData& part) {
+    const uint32_t base = Index(into);
+    into.positions.insert(into.positions.end(), part.positions.begin(), part.positions.end());
+    into.colors.insert(into.colors.end(), part.colors.begin(), part.colors.end());
+    for (uint32_t i : part.indices) into.indices.push_back(base + i);
+}
+
+// The hill's ground, a grid of `nx` by `nz` points.
+MeshData TerrainMesh(const WorldData& world, const HillData& hill, int& nx, int& nz) {
+    MeshData m;
+    nx = nz = 0;
     int edge = world.roads.FindEdge(hill.road);
     if (edge < 0) return m;
     const auto& line = world.roads.CentreLine(edge);
@@ -143,8 +198,8 @@ MeshData TerrainMesh(const WorldData& world, const HillData& hill) {
     // Out far enough for the slopes to reach the flat ground.
     float margin = world.roads.Edge(edge).width + (top - std::min(lo, 0.0f)) / hill.sideSlope +
                    2 * kTerrainCell;
-    int nx = static_cast<int>(std::ceil((mx.x - mn.x + 2 * margin) / kTerrainCell)) + 1;
-    int nz = static_cast<int>(std::ceil((mx.z - mn.z + 2 * margin) / kTerrainCell)) + 1;
+    nx = static_cast<int>(std::ceil((mx.x - mn.x + 2 * margin) / kTerrainCell)) + 1;
+    nz = static_cast<int>(std::ceil((mx.z - mn.z + 2 * margin) / kTerrainCell)) + 1;
     nx = std::clamp(nx, 2, 600);
     nz = std::clamp(nz, 2, 600);
     for (int j = 0; j < nz; ++j) {
@@ -186,9 +241,11 @@ engine::SceneObject* Surface(engine::Engine& e, engine::SceneObject* parent, con
     return o;
 }
 
-// The rolling country round the roads, a grid over their bounds.
-MeshData CountryMesh(const WorldData& world) {
+// The rolling country round the roads, a grid over their bounds of `nx` by
+// `nz` points.
+MeshData CountryMesh(const WorldData& world, int& nx, int& nz) {
     MeshData m;
+    nx = nz = 0;
     if (!world.ground || world.roads.EdgeCount() == 0) return m;
     Vec3 mn{1e30f, 0, 1e30f}, mx{-1e30f, 0, -1e30f};
     for (int e = 0; e < world.roads.EdgeCount(); ++e)
@@ -196,9 +253,9 @@ MeshData CountryMesh(const WorldData& world) {
             mn = {std::min(mn.x, s.position.x), 0, std::min(mn.z, s.position.z)};
             mx = {std::max(mx.x, s.position.x), 0, std::max(mx.z, s.position.z)};
         }
-    int nx = std::clamp(
+    nx = std::clamp(
         static_cast<int>(std::ceil((mx.x - mn.x + 2 * kCountryMargin) / kCountryCell)) + 1, 2, 400);
-    int nz = std::clamp(
+    nz = std::clamp(
         static_cast<int>(std::ceil((mx.z - mn.z + 2 * kCountryMargin) / kCountryCell)) + 1, 2, 400);
     m.positions.reserve(static_cast<size_t>(nx) * static_cast<size_t>(nz));
     for (int j = 0; j < nz; ++j) {
@@ -257,31 +314,36 @@ void BuildRoadScenery(engine::Engine& e, engine::SceneObject* parent, const Worl
     Surface(e, parent, kRoadSurfaceMesh, surface, roadLayer, true, "Asphalt");
     Surface(e, parent, kRoadMarkingsMesh, marks, roadLayer, false, "RoadPaint");
     if (!world.hills.empty()) {
-        MeshData terrain;
+        MeshData terrain, far;
         for (const auto& hill : world.hills) {
-            MeshData part = TerrainMesh(world, hill);
-            uint32_t base = Index(terrain);
-            terrain.positions.insert(terrain.positions.end(), part.positions.begin(),
-                                     part.positions.end());
-            terrain.colors.insert(terrain.colors.end(), part.colors.begin(), part.colors.end());
-            for (uint32_t i : part.indices) terrain.indices.push_back(base + i);
+            int nx = 0, nz = 0;
+            MeshData part = TerrainMesh(world, hill, nx, nz);
+            Append(terrain, part);
+            Append(far, CoarseGrid(part, nx, nz, kTerrainFarStep));
         }
         ComputeNormals(terrain);
-        Surface(e, parent, kTerrainMesh, terrain, roadLayer, true, "Grass");
+        ComputeNormals(far);
+        // Drawn near the eye in full and far off in the simple look; solid in full.
+        Surface(e, parent, kTerrainMesh, terrain, roadLayer, true, "GrassNear");
+        Surface(e, parent, kTerrainFarMesh, far, roadLayer, false, "GrassDistant");
     }
     // The same for every load of the same data: made once. Drawn whole;
     // solid as two pieces: the firm verge along the roads and round the
     // places, where rigs cut corners, and the grass beyond.
     static std::weak_ptr<const GroundShape> madeFor;
-    static MeshData country;
+    static MeshData country, countryFar;
     static std::vector<int> grassPart, vergePart;
     if (!world.ground) {
         country = {};
+        countryFar = {};
         grassPart.clear();
         vergePart.clear();
     } else if (madeFor.expired() || madeFor.lock() != world.ground) {
-        country = CountryMesh(world);
+        int nx = 0, nz = 0;
+        country = CountryMesh(world, nx, nz);
+        countryFar = CoarseGrid(country, nx, nz, kCountryFarStep);
         ComputeNormals(country);
+        ComputeNormals(countryFar);
         grassPart.clear();
         vergePart.clear();
         for (size_t t = 0; t + 2 < country.indices.size(); t += 3) {
@@ -295,7 +357,9 @@ void BuildRoadScenery(engine::Engine& e, engine::SceneObject* parent, const Worl
         madeFor = world.ground;
     }
     if (country.indices.empty()) return;
-    engine::SceneObject* o = Surface(e, parent, kCountryMesh, country, roadLayer, false, "Grass");
+    engine::SceneObject* o =
+        Surface(e, parent, kCountryMesh, country, roadLayer, false, "GrassNear");
+    Surface(e, parent, kCountryFarMesh, countryFar, roadLayer, false, "GrassDistant");
     auto* grass = o->Add<engine::MeshCollider>();
     engine::SceneObject* verge = e.CreateObject("Verge", parent);
     verge->layer = roadLayer;

@@ -17,11 +17,15 @@ inline constexpr const char* kRoadSurfaceMesh = "RoadSurface";
 inline constexpr const char* kRoadMarkingsMesh = "RoadMarkings";
 inline constexpr const char* kTerrainMesh = "Terrain";
 inline constexpr const char* kCountryMesh = "Countryside";
+// The terrain's and the countryside's simple looks for the distance.
+inline constexpr const char* kTerrainFarMesh = "TerrainFar";
+inline constexpr const char* kCountryFarMesh = "CountrysideFar";
 
 // Builds the children "Ground", "RoadSurface", "RoadMarkings", (with
 // hills) "Terrain" and (for loaded data) "Countryside", the rolling ground
-// round the roads, under `parent`. Ground, road and terrain are solid and on
-// `roadLayer`, so loose cargo that falls anywhere fails the level.
+// round the roads, under `parent`, each ground with its simple look for the
+// distance beside it ("TerrainFar", "CountrysideFar", not solid). Ground, road and terrain are
+// solid and on `roadLayer`, so loose cargo that falls anywhere fails the level.
 void BuildRoadScenery(engine::Engine& engine, engine::SceneObject* parent, const WorldData& world,
                       int roadLayer);
 

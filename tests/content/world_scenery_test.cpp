@@ -205,6 +205,33 @@ TEST_F(SceneryInTheScene, SolidPiecesHaveCollidersAndTheGroundSlowsTheWheels) {
     EXPECT_FLOAT_EQ(hit.collider->surface.rollingResistance, 0.0f);
 }
 
+// The ground's look for the distance stands on the fine ground's own grid
+// points, so the two meet without gaps along their edges, and never above
+// it, so no far road or yard sinks into it.
+TEST_F(SceneryInTheScene, TheFarGroundIsTheNearOnesGridCoarserAndNeverAboveIt) {
+    LoadLevel(0);
+    for (auto [near, far] :
+         {std::pair{kCountryMesh, kCountryFarMesh}, std::pair{kTerrainMesh, kTerrainFarMesh}}) {
+        SCOPED_TRACE(far);
+        const engine::MeshData* fine = engine.Meshes().Find(near);
+        const engine::MeshData* coarse = engine.Meshes().Find(far);
+        ASSERT_TRUE(fine && coarse);
+        ASSERT_FALSE(coarse->indices.empty());
+        EXPECT_LT(coarse->indices.size() * 5, fine->indices.size());
+        std::map<std::pair<long, long>, float> heights;
+        for (const Vec3& p : fine->positions) {  // hills' grids may overlap: the highest
+            auto [at, added] =
+                heights.try_emplace({std::lround(p.x * 100), std::lround(p.z * 100)}, p.y);
+            if (!added) at->second = std::max(at->second, p.y);
+        }
+        for (const Vec3& p : coarse->positions) {
+            auto at = heights.find({std::lround(p.x * 100), std::lround(p.z * 100)});
+            ASSERT_NE(at, heights.end()) << p.x << ", " << p.z;
+            ASSERT_LT(p.y, at->second) << p.x << ", " << p.z;
+        }
+    }
+}
+
 TEST(WorldScenery, MergedMeshesHoldEveryPieceOfTheirKind) {
     const std::vector<SceneryPiece>& pieces = ShippedPieces();
     size_t trees = std::count_if(pieces.begin(), pieces.end(),

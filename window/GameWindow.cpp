@@ -78,6 +78,9 @@ void GameWindow::ToggleFullscreen() {
 }
 
 bool GameWindow::PollEvents(const std::function<void(const SDL_Event&)>& handler) {
+    // A page's canvas can change its pixels (a new pixel ratio, a turned
+    // phone) with no window event that says so: the size is read each frame.
+    RefreshSize();
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         if (ev.type == SDL_QUIT) closeRequested_ = true;

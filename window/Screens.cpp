@@ -638,6 +638,20 @@ void Screens::Draw(engine::Engine& engine, Renderer& renderer, const std::vector
 
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
+    {
+        // The screens draw in drawable pixels, but SDL's backend sizes Dear
+        // ImGui's display in window points. Where the two differ (a browser
+        // on a screen of pixel ratio 2.625) everything past the points' size
+        // would be clipped away and the rest drawn magnified: the display is
+        // the drawable, and the pointer is moved into its pixels.
+        ImGuiIO& io = ImGui::GetIO();
+        const float ratio = PixelRatio();
+        io.DisplaySize =
+            ImVec2(static_cast<float>(window_->Width()), static_cast<float>(window_->Height()));
+        io.DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
+        if (io.MousePos.x > -FLT_MAX && io.MousePos.y > -FLT_MAX)
+            io.MousePos = ImVec2(io.MousePos.x * ratio, io.MousePos.y * ratio);
+    }
     ImGui::NewFrame();
     ImDrawList* dl = ImGui::GetBackgroundDrawList();
     const ImVec2 mouse = ImGui::GetIO().MousePos;

@@ -4,7 +4,7 @@
     python3 tests/web/browser_test.py [--build build/web] [--phone-shot FILE]
 
 Serves the build on 127.0.0.1 and checks, sideways (1280x720) and on an
-upright phone (412x915, a touch screen):
+upright phone (412x915 at pixel ratio 2.625, a touch screen):
   - the page reaches its first menu frame with no console error;
   - fingers tap through the menus to a drive, at the widgets' rects read
     through the game's console, and hold the gas and the steering at once;
@@ -356,8 +356,10 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--build", default=os.path.join(ROOT, "build", "web"))
     parser.add_argument("--phone-shot", help="write the upright phone's drive screenshot here")
-    parser.add_argument("--pixel-ratio", type=float, default=1.0,
-                        help="the upright phone's device pixel ratio (default 1)")
+    # A common phone's ratio, whose drawable is not a whole multiple of the
+    # page's size: the drive's buttons and views must still draw and take taps.
+    parser.add_argument("--pixel-ratio", type=float, default=2.625,
+                        help="the upright phone's device pixel ratio (default 2.625)")
     ARGS, rest = parser.parse_known_args()
     SITE["page"] = find_page(ARGS.build)
     SITE["logs"] = tempfile.mkdtemp(prefix="truck-web-test-")

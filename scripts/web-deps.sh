@@ -31,20 +31,9 @@ all_stamped() {
   for l in "${libs[@]}"; do [ -f "$stamps/$l" ] || return 1; done
 }
 
-# The build tools: emscripten, the source unpacker, tclsh for SQLite's
-# amalgamation, and the browser the tests drive. Recommends are left out:
-# they pull in about a hundred packages nobody here uses.
-packages=(emscripten cmake ninja-build dpkg-dev xz-utils tcl python3 chromium chromium-driver)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+# The build tools (emscripten, the source unpacker, tclsh for SQLite's
+# amalgamation, the browser the tests drive) come with the game's own.
+bash "$root/scripts/setup.sh"
 
 if all_stamped; then
   exit 0

@@ -160,6 +160,57 @@ void TrafficSystem::BuildPaths() {
         }
     }
     claims_.assign(static_cast<size_t>(net.NodeCount()), {});
+    approaches_.assign(static_cast<size_t>(net.NodeCount()), {});
+    crossingsAt_.assign(static_cast<size_t>(net.NodeCount()), {});
+    mergesInto_.assign(paths_.size(), {});
+    mainRoad_.assign(static_cast<size_t>(net.NodeCount()), {-1, -1});
+    roundabout_.assign(static_cast<size_t>(net.NodeCount()), false);
+    for (size_t l = 0; l < paths_.size(); ++l)
+        if (paths_[l].endNode >= 0)
+            approaches_[static_cast<size_t>(paths_[l].endNode)].push_back(static_cast<int>(l));
+    for (int n = 0; n < net.NodeCount(); ++n) {
+        // The roads that carry traffic here, each with the way it leaves the junction.
+        std::vector<std::pair<int, Vec3>> open;
+        for (int e : net.EdgesAt(n)) {
+            if (LaneOf(e, true) < 0 && LaneOf(e, false) < 0) continue;
+            roundabout_[static_cast<size_t>(n)] =
+                roundabout_[static_cast<size_t>(n)] || net.Edge(e).oneWay;
+            float len = net.EdgeLength(e), reach = std::min(len * 0.5f, net.JunctionRadius(n) + 10);
+            bool starts = net.FindNode(net.Edge(e).from) == n;
+            Vec3 at = net.PointAt(e, starts ? reach : len - reach).position;
+            open.push_back({e, Flat(at - net.Node(n).position)});
+        }
+        // A main road runs straight through: one pair of roads within 30
+        // degrees of a straight line, and no second such pair to rival it.
+        int straightPairs = 0;
+        std::pair<int, int> best{-1, -1};
+        for (size_t a = 0; a < open.size(); ++a)
+            for (size_t b = a + 1; b < open.size(); ++b)
+                if (engine::Dot(open[a].second, open[b].second) < -0.866f) {
+                    ++straightPairs;
+                    best = {open[a].first, open[b].first};
+                }
+        if (open.size() >= 3 && straightPairs == 1) mainRoad_[static_cast<size_t>(n)] = best;
+    }
+    // Every way across every junction, laid out now: the cars weigh the
+    // ways of others before anyone has driven them.
+    for (size_t l = 0, lanes = paths_.size(); l < lanes; ++l) {
+        int node = paths_[l].endNode;
+        if (node < 0) continue;
+        // As PickNext chooses: turning round only at a dead end.
+        std::vector<int> outs;
+        int back = -1;
+        for (int e : net.EdgesAt(node)) {
+            int out = LaneOf(e, net.FindNode(net.Edge(e).from) == node);
+            if (out < 0) continue;
+            if (e == paths_[l].edge)
+                back = out;
+            else
+                outs.push_back(out);
+        }
+        if (outs.empty() && back >= 0) outs.push_back(back);
+        for (int out : outs) Crossing(static_cast<int>(l), out);
+    }
 }
 
 float TrafficSystem::StopLineRadius(int node) const {
@@ -183,8 +234,13 @@ int TrafficSystem::Crossing(int fromLane, int toLane) {
     c.toLane = toLane;
     c.limit = std::min(paths_[static_cast<size_t>(fromLane)].limit, 9.0f);  // turns are slow
     int id = static_cast<int>(paths_.size());
+    int node = c.endNode;
     paths_.push_back(std::move(c));
     crossings_[key] = id;
+    if (node >= 0 && static_cast<size_t>(node) < crossingsAt_.size())
+        crossingsAt_[static_cast<size_t>(node)].push_back(id);
+    if (static_cast<size_t>(toLane) < mergesInto_.size())
+        mergesInto_[static_cast<size_t>(toLane)].push_back(id);
     return id;
 }
 
@@ -244,6 +300,8 @@ int TrafficSystem::Spawn(int lane, float s, float speed, int nextLane) {
                          ? nextLane
                          : PickNext(lane);
         c.claimNode = -1;
+        c.committed = false;
+        c.givingWay = false;
         c.heldByRig = 0;
         c.blockedByRig = false;
         c.stillFor = 0;
@@ -438,6 +496,36 @@ float TrafficSystem::LeaderGap(int car, float& leaderSpeed, bool& obstacle) cons
             break;
         }
     }
+    // Cars joining the lane I go into by another way across: the one
+    // nearer to where the ways meet leads.
+    int way = paths_[static_cast<size_t>(me.path)].fromLane >= 0 ? me.path : -1;
+    float toMeet = 0;
+    if (way >= 0) {
+        toMeet = paths_[static_cast<size_t>(way)].length - me.s;
+    } else if (me.nextLane >= 0) {
+        auto it = crossings_.find(static_cast<int64_t>(me.path) * 1000003 + me.nextLane);
+        if (it != crossings_.end()) {
+            way = it->second;
+            toMeet = paths_[static_cast<size_t>(me.path)].length - me.s +
+                     paths_[static_cast<size_t>(way)].length;
+        }
+    }
+    if (way >= 0 && toMeet < leaderRange)
+        for (int other :
+             mergesInto_[static_cast<size_t>(paths_[static_cast<size_t>(way)].toLane)]) {
+            if (other == way) continue;
+            const Path& q = paths_[static_cast<size_t>(other)];
+            for (int o : onPath_[static_cast<size_t>(other)]) {
+                const Car& them = cars_[static_cast<size_t>(o)];
+                float ahead = toMeet - (q.length - them.s);
+                if (ahead < 0 || (ahead == 0 && o < car)) continue;
+                float gap = ahead - me.halfLength - them.halfLength;
+                if (gap < best) {
+                    best = gap;
+                    leaderSpeed = them.speed;
+                }
+            }
+        }
     // What the car cannot push: the player's rig and cars of other loops.
     for (const TrafficObstacle& o : obstacleBoxes_) {
         float gap;
@@ -465,14 +553,15 @@ bool TrafficSystem::BlockedByObstacle(const Car& c, float move) const {
     return false;
 }
 
-void TrafficSystem::Claim(int node, int car, int entryLane, bool ring, bool inside) {
+void TrafficSystem::Claim(int node, int car, int entryLane, bool inside, bool committed) {
     auto& list = claims_[static_cast<size_t>(node)];
     for (JunctionClaim& c : list)
         if (c.car == car) {
             c.inside = c.inside || inside;
+            c.committed = c.committed || committed || inside;
             return;
         }
-    list.push_back({car, entryLane, ++claimOrder_, inside, ring, 0.0f});
+    list.push_back({car, entryLane, ++claimOrder_, inside, committed || inside, 0.0f});
 }
 
 void TrafficSystem::Release(int node, int car) {
@@ -500,57 +589,214 @@ void TrafficSystem::CrossingCurve(int fromLane, int toLane, Vec3 (&out)[kCurvePo
     }
 }
 
-bool TrafficSystem::Conflict(int fromA, int toA, int fromB, int toB) const {
+TrafficSystem::Meet TrafficSystem::Where(int fromA, int toA, int fromB, int toB) const {
+    Meet m;
     auto known = [&](int l) { return l >= 0 && static_cast<size_t>(l) < paths_.size(); };
-    if (!known(fromA) || !known(toA) || !known(fromB) || !known(toB) || toA == toB) return true;
+    if (!known(fromA) || !known(toA) || !known(fromB) || !known(toB)) {
+        m.kind = Meeting::Cross;
+        return m;
+    }
     Vec3 a[kCurvePoints], b[kCurvePoints];
     CrossingCurve(fromA, toA, a);
     CrossingCurve(fromB, toB, b);
     // Two cars side by side want about a lane's width between their centres.
     constexpr float kApart = 3.5f;
-    for (const Vec3& p : a)
-        for (const Vec3& q : b)
-            if (FlatDistance(p, q) < kApart) return true;
-    return false;
+    float alongA = 0;
+    bool near = false;
+    for (int i = 0; i < kCurvePoints; ++i) {
+        if (i > 0) alongA += engine::Distance(a[i - 1], a[i]);
+        float alongB = 0;
+        for (int k = 0; k < kCurvePoints; ++k) {
+            if (k > 0) alongB += engine::Distance(b[k - 1], b[k]);
+            if (FlatDistance(a[i], b[k]) >= kApart) continue;
+            if (!near) {
+                m.mineFrom = alongA;
+                m.theirsFrom = alongB;
+            }
+            m.theirsFrom = std::min(m.theirsFrom, alongB);
+            m.mineTo = alongA;
+            near = true;
+        }
+    }
+    if (toA == toB)
+        m.kind = Meeting::Merge;
+    else if (near)
+        m.kind = Meeting::Cross;
+    return m;
 }
 
-bool TrafficSystem::MayEnter(int node, int car, int entryLane, bool ring) const {
-    const auto& list = claims_[static_cast<size_t>(node)];
+int TrafficSystem::GiveWayRank(int fromLane, int toLane) const {
+    if (fromLane < 0 || static_cast<size_t>(fromLane) >= paths_.size()) return 0;
+    const Path& from = paths_[static_cast<size_t>(fromLane)];
+    if (from.ring) return 0;
+    if (from.endNode < 0 || static_cast<size_t>(from.endNode) >= mainRoad_.size()) return 0;
+    if (roundabout_[static_cast<size_t>(from.endNode)]) return 2;  // onto the ring
+    auto [first, second] = mainRoad_[static_cast<size_t>(from.endNode)];
+    if (first < 0) return 0;  // no main road: all alike
+    auto onMain = [&](int lane) {
+        if (lane < 0 || static_cast<size_t>(lane) >= paths_.size()) return false;
+        int e = paths_[static_cast<size_t>(lane)].edge;
+        return e == first || e == second;
+    };
+    if (!onMain(fromLane)) return 2;
+    return onMain(toLane) ? 0 : 1;
+}
+
+float TrafficSystem::CrossingLength(int fromLane, int toLane) const {
+    auto it = crossings_.find(static_cast<int64_t>(fromLane) * 1000003 + toLane);
+    if (it != crossings_.end()) return paths_[static_cast<size_t>(it->second)].length;
+    if (fromLane < 0 || toLane < 0 || static_cast<size_t>(fromLane) >= paths_.size() ||
+        static_cast<size_t>(toLane) >= paths_.size())
+        return 0;
+    Vec3 curve[kCurvePoints];
+    CrossingCurve(fromLane, toLane, curve);
+    float length = 0;
+    for (int i = 1; i < kCurvePoints; ++i) length += engine::Distance(curve[i - 1], curve[i]);
+    return length;
+}
+
+float TrafficSystem::TravelTime(float distance, float speed, float top) const {
+    if (distance <= 0) return 0;
+    float a = std::max(idm.maxAccel, 0.1f);
+    top = std::max({top, speed, 0.5f});
+    float toTop = (top - speed) / a;  // seconds speeding up
+    float covered = (speed + top) * 0.5f * toTop;
+    if (covered >= distance) return (std::sqrt(speed * speed + 2 * a * distance) - speed) / a;
+    return toTop + (distance - covered) / top;
+}
+
+bool TrafficSystem::MergeFits(const Car& me, float dMe, const Car& other, float dOther) const {
+    float room = std::fabs(dOther - dMe) - me.halfLength - other.halfLength;
+    if (room < idm.minGap) return false;
+    bool meFirst = dMe < dOther;
+    const Car& behind = meFirst ? other : me;
+    const Car& ahead = meFirst ? me : other;
+    IdmParams p = idm;
+    p.desiredSpeed = paths_[static_cast<size_t>(behind.path)].limit * behind.desiredSpeed;
+    return IdmAcceleration(p, behind.speed, room, ahead.speed) >= -mergeBrake;
+}
+
+bool TrafficSystem::RigAllows(int node, int car) const {
+    const Car& me = cars_[static_cast<size_t>(car)];
     uint64_t mine = ~0ull;
-    for (const JunctionClaim& c : list)
+    for (const JunctionClaim& c : claims_[static_cast<size_t>(node)])
         if (c.car == car) mine = c.order;
     Vec3 at = roads->Node(node).position;
-    float mineAway = FlatDistance(cars_[static_cast<size_t>(car)].position, at);
-    const int myExit = cars_[static_cast<size_t>(car)].nextLane;
-    for (const JunctionClaim& c : list) {
-        if (c.car == car || (c.entryLane == entryLane && c.car >= 0)) continue;
-        if (c.age > 25.0f && !c.inside) continue;  // a claim that never moves breaks no tie
-        // Ways across that never come near each other (straight on from
-        // opposite sides, or a turn beside them) are taken at once.
-        if (c.car >= 0 && !Conflict(entryLane, myExit, c.entryLane, ExitOf(c.car))) continue;
+    float mineAway = FlatDistance(me.position, at);
+    for (const JunctionClaim& c : claims_[static_cast<size_t>(node)]) {
+        if (c.car >= 0) continue;
         if (c.inside) return false;
+        if (c.age > 25.0f) continue;  // a claim that never moves breaks no tie
         // A rig queueing behind this very car waits for it. Otherwise the rig
         // goes first when it asked first or its front is nearer. Fronts, not
         // centres, and the asking counts: a car creeping up to its line gets
         // its centre nearer than a rig standing at its own, so a stream of
         // cars would keep a waiting rig out for good.
-        if (c.car < 0) {
-            const Car& me = cars_[static_cast<size_t>(car)];
-            bool behind = engine::Dot(playerAt_ - me.position, me.forward) < 0;
-            if (behind) continue;
-            if (c.order < mine || FlatDistance(playerFront_, at) < mineAway - me.halfLength)
-                return false;
+        bool behind = engine::Dot(playerAt_ - me.position, me.forward) < 0;
+        if (behind) continue;
+        if (c.order < mine || FlatDistance(playerFront_, at) < mineAway - me.halfLength)
+            return false;
+    }
+    return true;
+}
+
+bool TrafficSystem::MayEnter(int node, int car, int entryLane) const {
+    if (!RigAllows(node, car)) return false;
+    const Car& me = cars_[static_cast<size_t>(car)];
+    const Path& lane = paths_[static_cast<size_t>(entryLane)];
+    const int myExit = me.nextLane;
+    const int myRank = GiveWayRank(entryLane, myExit);
+    const float toLine = lane.length - me.s;
+    const float myCrossing = CrossingLength(entryLane, myExit);
+    const float dMe = toLine + myCrossing;  // to where my way meets the lane it joins
+    const float myTop = std::min(lane.limit, 9.0f) * me.desiredSpeed;
+    const float myClear = TravelTime(toLine + myCrossing + 2 * me.halfLength, me.speed, myTop);
+    // Nor into the way of the rig coming at speed: it may not stop for a car
+    // that has not asked yet.
+    if (node == rigComing_.node && rigComing_.seconds < myClear + crossingMargin &&
+        RigMayMeet(node, entryLane, myExit))
+        return false;
+
+    // Those of the same standing: the first to ask goes first, and nobody
+    // goes while another is on its way across. Those below give way to me
+    // unless they are already on their way.
+    uint64_t mine = ~0ull;
+    for (const JunctionClaim& c : claims_[static_cast<size_t>(node)])
+        if (c.car == car) mine = c.order;
+    for (const JunctionClaim& c : claims_[static_cast<size_t>(node)]) {
+        if (c.car < 0 || c.car == car || c.entryLane == entryLane) continue;
+        if (c.age > 25.0f && !c.committed) continue;  // a claim that never moves breaks no tie
+        const int theirExit = ExitOf(c.car);
+        // Ways across that never come near each other (straight on from
+        // opposite sides, or a turn beside them) are taken at once.
+        Meeting m = Meets(entryLane, myExit, c.entryLane, theirExit);
+        if (m == Meeting::None) continue;
+        int theirRank = GiveWayRank(c.entryLane, theirExit);
+        if (theirRank < myRank) continue;  // weighed below, by the gap
+        if (theirRank == myRank) {
+            if (c.committed || c.order < mine) return false;
             continue;
         }
-        // The ring has the right of way; elsewhere the first to ask goes first.
-        if (ring) continue;
-        if (c.ring || c.order < mine) return false;
+        if (!c.committed) continue;
+        if (m == Meeting::Cross) return false;
+        const Car& o = cars_[static_cast<size_t>(c.car)];
+        const Path& op = paths_[static_cast<size_t>(o.path)];
+        float dOther = op.fromLane >= 0 ? op.length - o.s
+                                        : op.length - o.s + CrossingLength(o.path, theirExit);
+        if (!MergeFits(me, dMe, o, dOther)) return false;
+    }
+    if (myRank == 0) return true;
+
+    // Those before me: on their way across, or coming along their lanes.
+    for (int way : crossingsAt_[static_cast<size_t>(node)]) {
+        const Path& q = paths_[static_cast<size_t>(way)];
+        if (q.fromLane == entryLane || GiveWayRank(q.fromLane, q.toLane) >= myRank) continue;
+        Meeting m = Meets(entryLane, myExit, q.fromLane, q.toLane);
+        if (m == Meeting::None) continue;
+        for (int other : onPath_[static_cast<size_t>(way)]) {
+            if (m == Meeting::Cross) return false;
+            const Car& o = cars_[static_cast<size_t>(other)];
+            if (!MergeFits(me, dMe, o, q.length - o.s)) return false;
+        }
+    }
+    for (int from : approaches_[static_cast<size_t>(node)]) {
+        if (from == entryLane) continue;
+        const Path& q = paths_[static_cast<size_t>(from)];
+        const auto& on = onPath_[static_cast<size_t>(from)];
+        // A lane whose first car waits its own turn holds everyone behind it.
+        int first = -1;
+        for (int other : on)
+            if (first < 0 ||
+                cars_[static_cast<size_t>(other)].s > cars_[static_cast<size_t>(first)].s)
+                first = other;
+        if (first < 0) continue;
+        const Car& head = cars_[static_cast<size_t>(first)];
+        if (head.givingWay && !head.committed && head.speed < 0.5f) continue;
+        for (int other : on) {
+            const Car& o = cars_[static_cast<size_t>(other)];
+            float toTheirLine = q.length - o.s;
+            if (toTheirLine > giveWayLookout) continue;
+            if (GiveWayRank(from, o.nextLane) >= myRank) continue;
+            Meet m = Where(entryLane, myExit, from, o.nextLane);
+            if (m.kind == Meeting::None) continue;
+            if (m.kind == Meeting::Merge) {
+                if (!MergeFits(me, dMe, o, toTheirLine + CrossingLength(from, o.nextLane)))
+                    return false;
+            } else {
+                // Clear of where the ways cross, rear and all, before its front gets there.
+                float clear = TravelTime(toLine + m.mineTo + me.halfLength + 1.0f, me.speed, myTop);
+                float top = q.limit * o.desiredSpeed;
+                float arrive = TravelTime(toTheirLine - o.halfLength + m.theirsFrom, o.speed, top);
+                if (arrive < clear + crossingMargin) return false;
+            }
+        }
     }
     return true;
 }
 
 float TrafficSystem::StopFor(int car) {
     Car& c = cars_[static_cast<size_t>(car)];
+    c.givingWay = false;
     const Path& p = paths_[static_cast<size_t>(c.path)];
     if (p.fromLane >= 0 || p.endNode < 0) return kNone;
     float remaining = p.length - c.s;
@@ -575,9 +821,19 @@ float TrafficSystem::StopFor(int car) {
     if (c.claimNode != p.endNode) {
         if (c.claimNode >= 0) Release(c.claimNode, car);
         c.claimNode = p.endNode;
-        Claim(p.endNode, car, c.path, p.ring, false);
+        Claim(p.endNode, car, c.path, false);
     }
-    return MayEnter(p.endNode, car, c.path, p.ring) ? kNone : remaining;
+    // Once given its way and too near to stop in comfort, a car goes: the
+    // others wait for it as for one already across, so that a gap taken
+    // is not lost to one that comes up a moment later. Only the rig, which
+    // cannot be asked to wait, still stops it.
+    bool go = c.committed ? RigAllows(p.endNode, car) : MayEnter(p.endNode, car, c.path);
+    c.givingWay = !go;
+    if (go && !c.committed && remaining <= brakeDistance + 2.0f) {
+        c.committed = true;
+        Claim(p.endNode, car, c.path, false, true);
+    }
+    return go ? kNone : remaining;
 }
 
 // Lights worked by demand learn who waits or comes on each road: the cars
@@ -596,14 +852,40 @@ void TrafficSystem::AskLights() {
         if (p.fromLane < 0 && p.endNode >= 0 && p.length - c.s < kLightsAskMetres)
             ask(p.endNode, p.edge);
     }
+    if (rigComing_.edge >= 0 && rigComing_.toNode < kLightsAskMetres + 20.0f)
+        ask(rigComing_.node, rigComing_.edge);
+}
+
+void TrafficSystem::FindRigApproach() {
+    rigComing_ = {};
     TruckController* t = TruckController::ActivePlayerVehicle();
-    if (!t || !t->Object().ActiveInHierarchy()) return;
+    if (!t || !roads || !t->Object().ActiveInHierarchy()) return;
     RoadPosition rp = roads->Nearest(t->Object().Position());
     if (rp.edge < 0 || !rp.onRoad) return;
     const RoadEdgeDesc& d = roads->Edge(rp.edge);
     bool fwd = engine::Dot(DirectionOf(rp.heading), Flat(t->Object().Forward())) >= 0;
-    float toNode = fwd ? roads->EdgeLength(rp.edge) - rp.s : rp.s;
-    if (toNode < kLightsAskMetres + 20.0f) ask(roads->FindNode(fwd ? d.to : d.from), rp.edge);
+    rigComing_.edge = rp.edge;
+    rigComing_.node = roads->FindNode(fwd ? d.to : d.from);
+    rigComing_.lane = LaneOf(rp.edge, fwd);
+    rigComing_.toNode = fwd ? roads->EdgeLength(rp.edge) - rp.s : rp.s;
+    float speed = t->ForwardSpeed() / 3.6f;
+    if (rigComing_.node >= 0 && speed > 1.0f) {
+        float front = FlatDistance(playerFront_, playerAt_);
+        float toDisc = rigComing_.toNode - roads->JunctionRadius(rigComing_.node) - front;
+        rigComing_.seconds = std::max(0.0f, toDisc) / speed;
+    }
+}
+
+bool TrafficSystem::RigMayMeet(int node, int entryLane, int exitLane) const {
+    if (rigComing_.lane == entryLane) return false;  // it comes up behind the car
+    if (rigComing_.lane < 0) return true;            // from a yard, any way at all
+    for (int way : crossingsAt_[static_cast<size_t>(node)]) {
+        const Path& q = paths_[static_cast<size_t>(way)];
+        if (q.fromLane == rigComing_.lane &&
+            Meets(entryLane, exitLane, q.fromLane, q.toLane) != Meeting::None)
+            return true;
+    }
+    return false;
 }
 
 void TrafficSystem::Step(float dt) {
@@ -636,9 +918,10 @@ void TrafficSystem::Step(float dt) {
             }
         }
     }
+    FindRigApproach();
     if (playerNode_ >= 0 && playerNode_ != playerNode) Release(playerNode_, -1);
     playerNode_ = playerNode;
-    if (playerNode >= 0) Claim(playerNode, -1, -2, false, playerInside);
+    if (playerNode >= 0) Claim(playerNode, -1, -2, playerInside);
 
     Populate();
     AskLights();
@@ -696,15 +979,16 @@ void TrafficSystem::Step(float dt) {
                 // Out of the junction onto the next lane.
                 if (c.claimNode >= 0) Release(c.claimNode, static_cast<int>(i));
                 c.claimNode = -1;
+                c.committed = false;
+                c.givingWay = false;
                 c.path = p.toLane;
                 c.nextLane = PickNext(c.path);
             } else if (c.nextLane >= 0) {
                 // Copied first: laying out a new crossing may move the paths.
                 int node = p.endNode;
-                bool ring = p.ring;
                 int from = c.path;
                 c.path = Crossing(from, c.nextLane);
-                if (c.claimNode == node) Claim(node, static_cast<int>(i), from, ring, true);
+                if (c.claimNode == node) Claim(node, static_cast<int>(i), from, true);
             } else {
                 c.s = p.length;
                 c.speed = 0;

@@ -3,11 +3,24 @@
 // their gap with the intelligent driver model, stop at red lights and give
 // way at junctions, and are moved by code (kinematic bodies), so they must
 // see the player's rig as a leader: it is the one thing they cannot push.
+//
+// Right of way at a junction without lights: the main road is the pair of
+// roads that run straight through it (at a T, the top of the T; a cross of
+// two straight roads has none, and there the first to ask goes first), and
+// at a roundabout the ring. Going straight on along the main road (or round
+// the ring) comes first, turning off it second, joining from a side road
+// last. A car gives way to those before it by taking a gap: into the lane it
+// joins, when the car that would follow it need not brake harder than
+// `mergeBrake` (and it need not brake harder behind the one it follows);
+// across a lane, when it is clear of the crossing before the car coming
+// along it arrives. Cars into one lane from two ways keep their gaps to each
+// other by their distances to where the ways meet.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/component.h"
@@ -64,6 +77,9 @@ public:
     float spawnClearance = 25.0f;  // metres of free lane around a new car
     int spawnTriesPerStep = 3;
     float claimDistance = 18.0f;      // a car asks for a junction this far before it
+    float mergeBrake = 3.0f;          // m/s^2 a gap taken may ask of the car behind
+    float crossingMargin = 1.0f;      // s clear of a crossing before a car comes
+    float giveWayLookout = 110.0f;    // metres up the main road a car joining looks
     float rigStandoffSeconds = 4.0f;  // a car held this long by a standing rig leaves
     float obstacleMargin = 0.4f;      // metres a car keeps off the rig's boxes, side on
     float stopLineSetback = 4.0f;     // stop lines this far outside a junction's disc
@@ -86,6 +102,8 @@ public:
         int nextLane = -1;  // the lane after the coming junction
         int look = 0;
         int claimNode = -1;         // the junction it has asked for
+        bool committed = false;     // granted it and too near to stop in comfort: it goes
+        bool givingWay = false;     // last step it waited its turn at its junction
         float heldByRig = 0;        // seconds stood still behind a standing obstacle
         bool blockedByRig = false;  // last step it stopped short of an obstacle's side
         float stillFor = 0;         // seconds stood still, lights aside
@@ -160,9 +178,17 @@ private:
         int car;        // -1: the player's rig
         int entryLane;  // lane it comes from
         uint64_t order;
-        bool inside;
-        bool ring;
+        bool inside;     // on its way across
+        bool committed;  // on its way or too near to stop: others wait for it as if inside
         float age;
+    };
+    // How two ways across a junction meet: not at all, into the same lane,
+    // or across each other, and where along each (metres from its start)
+    // they first come near the other and last are.
+    enum class Meeting { None, Merge, Cross };
+    struct Meet {
+        Meeting kind = Meeting::None;
+        float mineFrom = 0, mineTo = 0, theirsFrom = 0;
     };
     void BuildPaths();
     int Crossing(int fromLane, int toLane);
@@ -182,15 +208,29 @@ private:
     float StopFor(int car);
     // Moving `move` metres on would take the car into one of the obstacles.
     bool BlockedByObstacle(const Car& c, float move) const;
-    bool MayEnter(int node, int car, int entryLane, bool ring) const;
+    bool MayEnter(int node, int car, int entryLane) const;
+    // Whether the player's rig lets a car into its junction.
+    bool RigAllows(int node, int car) const;
+    // 0: straight on along the main road or round the ring, 1: turning off
+    // the main road, 2: joining from a side road. Lower goes first.
+    int GiveWayRank(int fromLane, int toLane) const;
+    Meeting Meets(int fromA, int toA, int fromB, int toB) const {
+        return Where(fromA, toA, fromB, toB).kind;
+    }
+    Meet Where(int fromA, int toA, int fromB, int toB) const;
+    // Whether a car at `dMe` metres from where two ways meet in one lane can
+    // go in beside `other`, `dOther` metres from it: the one behind need not
+    // brake harder than mergeBrake, and the gap is more than the least one.
+    bool MergeFits(const Car& me, float dMe, const Car& other, float dOther) const;
+    // Seconds to cover `distance` from `speed`, speeding up to `top` at most.
+    float TravelTime(float distance, float speed, float top) const;
+    float CrossingLength(int fromLane, int toLane) const;
     // The lane a car leaves its junction by (-1 when it has no way on).
     int ExitOf(int car) const;
     // The way across a junction from one lane into another, as a curve.
     static constexpr int kCurvePoints = 9;
     void CrossingCurve(int fromLane, int toLane, engine::Vec3 (&out)[kCurvePoints]) const;
-    // Two ways across a junction come too near each other to be taken at once.
-    bool Conflict(int fromA, int toA, int fromB, int toB) const;
-    void Claim(int node, int car, int entryLane, bool ring, bool inside);
+    void Claim(int node, int car, int entryLane, bool inside, bool committed = false);
     void Release(int node, int car);
     void Place(Car& c);
     float Random01();
@@ -201,6 +241,11 @@ private:
     std::vector<Path> paths_;
     std::vector<int> laneOf_;  // 2*edge + (forward ? 0 : 1) -> path or -1
     std::unordered_map<int64_t, int> crossings_;
+    std::vector<std::vector<int>> approaches_;        // per node, the lanes ending there
+    std::vector<std::vector<int>> crossingsAt_;       // per node, its ways across
+    std::vector<std::vector<int>> mergesInto_;        // per lane, the ways across into it
+    std::vector<std::pair<int, int>> mainRoad_;       // per node, its two main roads or -1
+    std::vector<bool> roundabout_;                    // per node, a ring runs through it
     std::vector<std::vector<int>> onPath_;            // cars per path, this step
     std::vector<std::vector<JunctionClaim>> claims_;  // per node
     std::vector<TrafficObstacle> obstacleBoxes_;
@@ -210,6 +255,16 @@ private:
     uint32_t rng_ = 0;
     int playerNode_ = -1;
     bool redLight_ = false;  // the last StopFor was for lights
+    // The junction the rig drives towards on its road, the lane it comes in
+    // by, and metres and seconds to that junction's disc (at its speed).
+    struct RigApproach {
+        int node = -1, edge = -1, lane = -1;
+        float toNode = 1e9f, seconds = 1e9f;
+    };
+    RigApproach rigComing_;
+    void FindRigApproach();
+    // Whether one of the ways the rig may take from its lane meets a car's.
+    bool RigMayMeet(int node, int entryLane, int exitLane) const;
     engine::Vec3 playerAt_{};
     engine::Vec3 playerFront_{};  // the rig's front bumper
 };

@@ -711,9 +711,10 @@ bool TrafficSystem::MayEnter(int node, int car, int entryLane) const {
     const float dMe = toLine + myCrossing;  // to where my way meets the lane it joins
     const float myTop = std::min(lane.limit, 9.0f) * me.desiredSpeed;
     const float myClear = TravelTime(toLine + myCrossing + 2 * me.halfLength, me.speed, myTop);
-    // Nor into the way of the rig coming at speed: it may not stop for a car
-    // that has not asked yet.
-    if (node == rigComing_.node && rigComing_.seconds < myClear + crossingMargin &&
+    // Nor into the way of the rig coming at speed, before it is near enough
+    // to ask: a loaded rig may not stop for a car that pulls out late, and
+    // one that follows a car it has come up on must not have to brake hard.
+    if (node == rigComing_.node && rigComing_.seconds < myClear + rigMargin &&
         RigMayMeet(node, entryLane, myExit))
         return false;
 

@@ -80,6 +80,7 @@ public:
     float mergeBrake = 3.0f;          // m/s^2 a gap taken may ask of the car behind
     float crossingMargin = 1.0f;      // s clear of a crossing before a car comes
     float giveWayLookout = 110.0f;    // metres up the main road a car joining looks
+    float rigMargin = 3.0f;           // s clear of the rig's way before the rig comes
     float rigStandoffSeconds = 4.0f;  // a car held this long by a standing rig leaves
     float obstacleMargin = 0.4f;      // metres a car keeps off the rig's boxes, side on
     float stopLineSetback = 4.0f;     // stop lines this far outside a junction's disc

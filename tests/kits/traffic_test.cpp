@@ -47,6 +47,26 @@ RoadNetwork Cross() {
     return net ? *net : RoadNetwork{};
 }
 
+// A T at C: the main road runs straight from W through C to E, a side road
+// comes up from S. Every arm ends in a dead end.
+RoadNetwork Tee() {
+    RoadNetworkDesc d;
+    d.nodes = {{"W", {-300, 0, 0}}, {"C", {0, 0, 0}}, {"E", {300, 0, 0}}, {"S", {0, 0, -300}}};
+    auto road = [](std::string name, std::string a, std::string b) {
+        RoadEdgeDesc e;
+        e.name = std::move(name);
+        e.from = std::move(a);
+        e.to = std::move(b);
+        e.speedLimit = 13;
+        return e;
+    };
+    d.edges = {road("West", "W", "C"), road("East", "C", "E"), road("South", "S", "C")};
+    std::string error;
+    auto net = RoadNetwork::Build(d, &error);
+    EXPECT_TRUE(net) << error;
+    return net ? *net : RoadNetwork{};
+}
+
 struct TrafficTest : ::testing::Test {
     Engine engine;
     RoadNetwork roads = Cross();
@@ -484,4 +504,104 @@ TEST_F(TrafficAndRig, ARigAtItsLineStopsTheStreamOfCars) {
     }
     // The junction stood clear for the rig while the cars waited at their line.
     EXPECT_GT(longestHold, 2.0f);
+}
+
+namespace {
+struct TeeTraffic : TrafficTest {
+    void SetUp() override {
+        roads = Tee();
+        TrafficTest::SetUp();
+    }
+    float Length(const char* edge, bool forward) const {
+        return traffic->Paths()[static_cast<size_t>(Lane(edge, forward))].length;
+    }
+    // Whether any two active cars' boxes overlap.
+    bool AnyOverlap() const {
+        const auto& cars = traffic->Cars();
+        for (size_t a = 0; a < cars.size(); ++a)
+            for (size_t b = a + 1; b < cars.size(); ++b)
+                if (cars[a].active && cars[b].active &&
+                    BoxesOverlap(cars[a].position, cars[a].forward, cars[a].halfLength,
+                                 cars[a].halfWidth, cars[b].position, cars[b].forward,
+                                 cars[b].halfLength, cars[b].halfWidth))
+                    return true;
+        return false;
+    }
+};
+}  // namespace
+
+// A car turning out of the side road into the main road's lane gives way to
+// the cars along it: it lets two pass that come close together, though it
+// stood at its line before they came, and goes into the long gap behind
+// them, right behind the second. Nobody on the main road slows for it.
+TEST_F(TeeTraffic, ACarJoiningTheMainRoadWaitsForAGapAndGoesInIt) {
+    const int west = Lane("West", true), east = Lane("East", true), side = Lane("South", true);
+    const float line = Length("West", true);
+    // It stands at its line and asks first, the first car 3 s away.
+    int joiner = traffic->Spawn(side, Length("South", true) - 3, 0, east);
+    int first = traffic->Spawn(west, line - 35, 12, east);
+    int second = traffic->Spawn(west, line - 70, 12, east);  // under 3 s behind
+    int last = traffic->Spawn(west, line - 220, 12, east);   // over 12 s behind that
+    ASSERT_GE(joiner, 0);
+    ASSERT_GE(last, 0);
+    float slowest = 1e9f;
+    bool joined = false;
+    for (int i = 0; i < 50 * 25 && !joined; ++i) {
+        traffic->Step(0.02f);
+        for (int c : {first, second, last}) slowest = std::min(slowest, Car(c).speed);
+        ASSERT_FALSE(AnyOverlap()) << "step " << i;
+        if (Car(joiner).path != side) {
+            joined = true;
+            EXPECT_NE(Car(second).path, west) << "went before the second car";
+            EXPECT_EQ(Car(last).path, west) << "waited out its gap";
+        }
+    }
+    EXPECT_TRUE(joined);
+    // Then all three follow one another into the same lane without touching.
+    for (int i = 0; i < 50 * 20; ++i) {
+        traffic->Step(0.02f);
+        for (int c : {first, second, last}) slowest = std::min(slowest, Car(c).speed);
+        ASSERT_FALSE(AnyOverlap()) << "step " << i;
+    }
+    EXPECT_GT(slowest, 8.0f);
+    ASSERT_EQ(Car(joiner).path, east);
+    ASSERT_EQ(Car(last).path, east);
+    EXPECT_GT(Car(second).s, Car(joiner).s);
+    EXPECT_GT(Car(joiner).s, Car(last).s);
+}
+
+// A car waiting on the side road does not pull out in front of the rig
+// coming along the main road at speed, before the rig is near enough to ask
+// for the junction: it goes once the rig is by.
+TEST_F(TrafficAndRig, ACarDoesNotPullOutInFrontOfTheRigComingAtSpeed) {
+    roads = Tee();
+    auto* traffic = engine.CreateObject("Traffic")->Add<TrafficSystem>();
+    traffic->roads = &roads;
+    traffic->carRoot = engine.CreateObject("Cars");
+    traffic->followPlayer = false;
+    traffic->poolSize = 4;
+    traffic->spawnTriesPerStep = 0;
+    traffic->Prepare();
+    const int side = traffic->LaneOf(roads.FindEdge("South"), true);
+    const int east = traffic->LaneOf(roads.FindEdge("East"), true);
+    // Eastbound in the main road's lane, well before the junction.
+    kits::TruckController* truck = Truck({-200, 0.5f, -3}, 90);
+    kits::TruckController::SetActivePlayerVehicle(truck);
+    ASSERT_GT(truck->Object().Forward().x, 0.99f);
+    auto drive = [&] { truck->input.throttle = truck->ForwardSpeed() < 40 ? 1.0f : 0.0f; };
+    ASSERT_TRUE(RunUntil(30, [&] {
+        drive();
+        return truck->Object().Position().x > -90;
+    }));
+    ASSERT_GT(truck->ForwardSpeed(), 30);
+    int car = traffic->Spawn(side, traffic->Paths()[static_cast<size_t>(side)].length - 3, 0, east);
+    ASSERT_GE(car, 0);
+    bool pulledOut = RunUntil(20, [&] {
+        drive();
+        const TrafficSystem::Car& c = traffic->Cars()[static_cast<size_t>(car)];
+        EXPECT_FALSE(c.path != side && truck->Object().Position().x < 0)
+            << "pulled out with the rig at x " << truck->Object().Position().x;
+        return c.path != side;
+    });
+    EXPECT_TRUE(pulledOut);
 }

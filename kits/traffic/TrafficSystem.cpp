@@ -596,6 +596,9 @@ TrafficSystem::Meet TrafficSystem::Where(int fromA, int toA, int fromB, int toB)
         m.kind = Meeting::Cross;
         return m;
     }
+    auto bits = [](int l) { return static_cast<uint64_t>(l) & 0xffff; };
+    const uint64_t key = bits(fromA) << 48 | bits(toA) << 32 | bits(fromB) << 16 | bits(toB);
+    if (auto it = meets_.find(key); it != meets_.end()) return it->second;
     Vec3 a[kCurvePoints], b[kCurvePoints];
     CrossingCurve(fromA, toA, a);
     CrossingCurve(fromB, toB, b);
@@ -622,6 +625,7 @@ TrafficSystem::Meet TrafficSystem::Where(int fromA, int toA, int fromB, int toB)
         m.kind = Meeting::Merge;
     else if (near)
         m.kind = Meeting::Cross;
+    meets_.emplace(key, m);
     return m;
 }
 

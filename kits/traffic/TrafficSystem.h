@@ -242,11 +242,13 @@ private:
     std::vector<Path> paths_;
     std::vector<int> laneOf_;  // 2*edge + (forward ? 0 : 1) -> path or -1
     std::unordered_map<int64_t, int> crossings_;
-    std::vector<std::vector<int>> approaches_;        // per node, the lanes ending there
-    std::vector<std::vector<int>> crossingsAt_;       // per node, its ways across
-    std::vector<std::vector<int>> mergesInto_;        // per lane, the ways across into it
-    std::vector<std::pair<int, int>> mainRoad_;       // per node, its two main roads or -1
-    std::vector<bool> roundabout_;                    // per node, a ring runs through it
+    std::vector<std::vector<int>> approaches_;   // per node, the lanes ending there
+    std::vector<std::vector<int>> crossingsAt_;  // per node, its ways across
+    std::vector<std::vector<int>> mergesInto_;   // per lane, the ways across into it
+    std::vector<std::pair<int, int>> mainRoad_;  // per node, its two main roads or -1
+    std::vector<bool> roundabout_;               // per node, a ring runs through it
+    // How pairs of ways meet, worked out once each: the cars ask it every step.
+    mutable std::unordered_map<uint64_t, Meet> meets_;
     std::vector<std::vector<int>> onPath_;            // cars per path, this step
     std::vector<std::vector<JunctionClaim>> claims_;  // per node
     std::vector<TrafficObstacle> obstacleBoxes_;

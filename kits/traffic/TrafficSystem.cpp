@@ -612,11 +612,7 @@ TrafficSystem::Meet TrafficSystem::Where(int fromA, int toA, int fromB, int toB)
         for (int k = 0; k < kCurvePoints; ++k) {
             if (k > 0) alongB += engine::Distance(b[k - 1], b[k]);
             if (FlatDistance(a[i], b[k]) >= kApart) continue;
-            if (!near) {
-                m.mineFrom = alongA;
-                m.theirsFrom = alongB;
-            }
-            m.theirsFrom = std::min(m.theirsFrom, alongB);
+            m.theirsFrom = near ? std::min(m.theirsFrom, alongB) : alongB;
             m.mineTo = alongA;
             near = true;
         }

@@ -184,12 +184,13 @@ private:
         float age;
     };
     // How two ways across a junction meet: not at all, into the same lane,
-    // or across each other, and where along each (metres from its start)
-    // they first come near the other and last are.
+    // or across each other, and where (metres from each one's start) the
+    // first way last comes near the second and the second first comes near
+    // the first.
     enum class Meeting { None, Merge, Cross };
     struct Meet {
         Meeting kind = Meeting::None;
-        float mineFrom = 0, mineTo = 0, theirsFrom = 0;
+        float mineTo = 0, theirsFrom = 0;
     };
     void BuildPaths();
     int Crossing(int fromLane, int toLane);

@@ -198,9 +198,11 @@ void WindowedGame::Step() {
 
 void WindowedGame::Frame(double realSeconds) {
     PumpEvents();
-    // A long stall (a breakpoint, a dragged window) is not made up for: at
-    // most a few steps run per frame.
-    accumulator_ = std::min(accumulator_ + realSeconds, kStep * 5);
+    // A slow renderer (a software one draws a large screen in a few hundred
+    // milliseconds) still gets the game's time at its pace: the steps are cheap
+    // beside the drawing. A long stall (a breakpoint, a dragged window) is not
+    // made up for: at most a quarter of a second of steps runs per frame.
+    accumulator_ = std::min(accumulator_ + realSeconds, kMaxCatchUp);
     while (accumulator_ + 1e-9 >= kStep) {
         Step();
         accumulator_ -= kStep;

@@ -39,6 +39,7 @@ struct WindowedOptions {
 class WindowedGame {
 public:
     static constexpr double kStep = 1.0 / 60.0;
+    static constexpr double kMaxCatchUp = 0.25;
 
     WindowedGame(engine::Engine& engine, Console& console, std::ostream& out);
     ~WindowedGame();

@@ -631,7 +631,8 @@ int TrafficSystem::GiveWayRank(int fromLane, int toLane) const {
     if (from.ring) return 0;
     if (from.endNode < 0 || static_cast<size_t>(from.endNode) >= mainRoad_.size()) return 0;
     if (roundabout_[static_cast<size_t>(from.endNode)]) return 2;  // onto the ring
-    auto [first, second] = mainRoad_[static_cast<size_t>(from.endNode)];
+    const int first = mainRoad_[static_cast<size_t>(from.endNode)].first;
+    const int second = mainRoad_[static_cast<size_t>(from.endNode)].second;
     if (first < 0) return 0;  // no main road: all alike
     auto onMain = [&](int lane) {
         if (lane < 0 || static_cast<size_t>(lane) >= paths_.size()) return false;

@@ -195,6 +195,37 @@ TEST(RenderLight, DayShadowsNightGlowsByName) {
     EXPECT_GT(night.window, night.shed * 3) << "windows are lit at night";
 }
 
+// What stands still keeps its shadow from frame to frame; once it moves or is
+// hidden, its shadow goes with it, and a moving box's shadow keeps up.
+TEST(RenderLight, ShadowsFollowWhatMovesAndLeaveNothingBehind) {
+    WindowedRun run;
+    REQUIRE_WINDOW(run);
+    Stage stage(run);
+    engine::SceneObject* block = stage.Box("Block", {0, 2, 0}, {3, 4, 3});
+    engine::SceneObject* cart = stage.Box("Shed", {-14, 1, 0}, {2, 2, 2});
+    // Long enough for both to count as standing still and be kept.
+    for (int i = 0; i < 40; ++i) run.Capture();
+    const int open = Brightness(Seen(run, {0, 0, -4.5f}));
+    EXPECT_LT(Brightness(Seen(run, {0, 0, 4.5f})), open * 3 / 4) << "the block's shadow";
+    EXPECT_LT(Brightness(Seen(run, {-14, 0, 2.5f})), open * 3 / 4) << "the cart's shadow";
+
+    block->SetPosition({12, 2, 0});
+    run.Capture();
+    EXPECT_NEAR(Brightness(Seen(run, {0, 0, 4.5f})), open, 6) << "none where the block stood";
+    EXPECT_LT(Brightness(Seen(run, {12, 0, 4.5f})), open * 3 / 4) << "the block's, moved";
+    for (int i = 0; i < 4; ++i) {
+        cart->SetPosition({-14, 1, -12 + 3.0f * static_cast<float>(i)});
+        run.Capture();
+        const float z = -12 + 3.0f * static_cast<float>(i);
+        EXPECT_LT(Brightness(Seen(run, {-14, 0, z + 2.5f})), open * 3 / 4) << "frame " << i;
+    }
+    EXPECT_NEAR(Brightness(Seen(run, {-14, 0, 2.5f})), open, 6) << "none where the cart stood";
+
+    block->Hide();
+    run.Capture();
+    EXPECT_NEAR(Brightness(Seen(run, {12, 0, 4.5f})), open, 6) << "a hidden block throws none";
+}
+
 // Forty boxes of one mesh, in two colours, go in a handful of draw calls as
 // forty instances, each with its own colour where it stands.
 TEST(RenderBatches, CopiesOfAMeshAreDrawnTogetherEachInItsColour) {

@@ -100,7 +100,8 @@ void Renderer::Impl::Collect(engine::Engine& e, glm::vec3 eye) {
                              look.layer,
                              look.glow,
                              look.reach,
-                             look.from});
+                             look.from,
+                             o.Id()});
         ++meshViews;
     }
     // Opaque first, see-through after, so that blending sees what is behind.

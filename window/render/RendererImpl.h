@@ -28,13 +28,22 @@ bool SoftwareRenderer();
 namespace render {
 
 constexpr int kMaxLights = 8;
-constexpr int kShadowSize = 1024;
+// The shadow map's side in texels: a graphics card fills the finer one
+// easily; a software rasteriser pays for every texel of it.
+constexpr int kShadowSize = 2048;
+constexpr int kShadowSizeSoftware = 1024;
+// The eye needs the sun's shadow over a square of twice this side ...
 constexpr float kShadowHalfExtent = 45.0f;
-// The shadow's square is centred this many metres ahead of the eye ...
+// ... centred this many metres ahead of it. The map covers this much more on
+// every side, so that what stands still is drawn into it only once the view
+// has moved this far (see ShadowPass).
+constexpr float kShadowMargin = 15.0f;
 constexpr float kShadowAhead = 25.0f;
-// ... so what lies further from the eye than this cannot throw a shadow into
-// it, but for a tall thing under a low sun (half the square's side again).
-constexpr float kShadowReach = kShadowAhead + kShadowHalfExtent * 2.0f;
+// What lies further from the eye than this cannot throw a shadow into the
+// map, but for a tall thing under a low sun (half the map's side again).
+constexpr float kShadowReach = kShadowAhead + (kShadowHalfExtent + kShadowMargin) * 2.0f;
+// A caster that has not moved for this many frames counts as standing still.
+constexpr uint64_t kShadowSettleFrames = 30;
 // Big meshes are cut into cells of at least this many metres, at most
 // kChunkGrid along a side.
 constexpr float kChunkMin = 60.0f;
@@ -117,6 +126,7 @@ struct Renderer::Impl {
         render::Glow glow = render::Glow::None;
         float reach = 0.0f;  // see MaterialLook
         float from = 0.0f;
+        uint64_t object = 0;  // the scene object's id
     };
     struct Lighting {
         glm::vec3 sunDir{0, -1, 0};
@@ -149,6 +159,26 @@ struct Renderer::Impl {
     LitProgram* lit = nullptr;                               // the one in use
     GLuint depth = 0, flat = 0, sky = 0, fxaa = 0;
     GLuint shadowFbo = 0, shadowTex = 0;
+    // The sun's shadow of what stands still, kept between frames: each frame
+    // starts from a copy of it and adds what moves (see ShadowPass).
+    struct StillShadow {
+        GLuint fbo = 0, tex = 0;
+        int size = 0;
+        bool valid = false;
+        glm::vec3 sunDir{0.0f};
+        glm::vec2 centre{0.0f};  // in the light's view, snapped to its texels
+        glm::mat4 viewProj{1.0f};
+        uint64_t drawn = 0;  // frame
+    };
+    StillShadow still;
+    // What each shadow caster's object looked like, by its id.
+    struct Caster {
+        glm::mat4 model{1.0f};
+        uint64_t stillSince = 0;  // frame it last moved in
+        uint64_t seen = 0;        // frame
+        bool kept = false;        // in the still shadow
+    };
+    std::unordered_map<uint64_t, Caster> casters;
     GLuint flatVao = 0, flatVbo = 0;
     GLuint quadVao = 0;  // no attributes: full-view pictures make their corners
     GLuint instanceVbo = 0;
@@ -227,6 +257,9 @@ struct Renderer::Impl {
     // Shadow pass (ShadowPass.cpp).
     void ShadowPass(glm::vec3 focus);
     void MakeShadowMap();
+    // True when the still shadow must be drawn again (see ShadowPass).
+    bool WatchCasters();
+    void DrawShadowCasters(bool kept);
     // Main pass (MainPass.cpp).
     LitProgram* Lit(bool shadow, int lamps);
     GLint U(const char* name);

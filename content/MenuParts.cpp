@@ -3,6 +3,7 @@
 #include "content/MenuBuild.h"
 #include "engine/edge_smoothing.h"
 #include "engine/store.h"
+#include "engine/view_scale.h"
 #include "game/frontend/MainMenuControllerStack.h"
 #include "game/frontend/MenuSoundController.h"
 
@@ -53,6 +54,26 @@ void AntiAliasingToggle::ShowMark() {
     const bool on = engine::AntiAliasingOn();
     if (onMark) onMark->SetShown(on);
     if (offMark) offMark->SetShown(!on);
+}
+
+void ViewScaleChooser::ChooseViewScale(int percent) {
+    if (!engine::ViewScaleOffered()) return;
+    engine::Store().SetInt(engine::kViewScaleKey, percent);
+    ShowRow();
+    if (MenuSoundController* sound = MenuSoundController::Instance()) sound->PlayClick();
+}
+
+void ViewScaleChooser::RegisterOperations(engine::OperationTable& t) {
+    t.Add("ChooseViewScale", &ViewScaleChooser::ChooseViewScale);
+}
+
+void ViewScaleChooser::ShowRow() {
+    const bool offered = engine::ViewScaleOffered();
+    for (engine::SceneObject* o : row)
+        if (o) o->SetShown(offered);
+    const int inForce = engine::ViewScalePercent();
+    for (size_t i = 0; i < marks.size() && i < std::size(engine::kViewScales); ++i)
+        if (marks[i]) marks[i]->SetShown(offered && engine::kViewScales[i] == inForce);
 }
 
 }  // namespace content

@@ -2,6 +2,8 @@
 // and the settings panel's own rows.
 #pragma once
 
+#include <vector>
+
 #include "engine/component.h"
 #include "engine/engine.h"
 
@@ -35,6 +37,24 @@ protected:
 
 private:
     void ShowMark();
+};
+
+// The settings panel's resolution row for the 3D view: one button per scale
+// in engine::kViewScales, the bar under the one in force. Where the window
+// offers no choice (a graphics card, headless) the row is not shown.
+class ViewScaleChooser : public engine::Component {
+    ENGINE_COMPONENT(ViewScaleChooser)
+public:
+    std::vector<engine::SceneObject*> row;    // the label and the buttons
+    std::vector<engine::SceneObject*> marks;  // one per scale
+    void ChooseViewScale(int percent);
+    void RegisterOperations(engine::OperationTable& t) override;
+
+protected:
+    void OnEnable() override { ShowRow(); }
+
+private:
+    void ShowRow();
 };
 
 }  // namespace content

@@ -13,6 +13,7 @@
 #include "engine/render.h"
 #include "engine/sound.h"
 #include "engine/ui.h"
+#include "engine/view_scale.h"
 #include "game/ads/ExitPanelUIHandler.h"
 #include "game/ads/MonetizationManager.h"
 #include "game/ads/SettingPanelUIHandler.h"
@@ -252,6 +253,21 @@ private:
         auto* smoothing = p->Add<AntiAliasingToggle>();
         toggle("AntiAliasing", "ANTI-ALIASING", 330, 690, smoothing, "SetAntiAliasing",
                smoothing->onMark, smoothing->offMark);
+        // Beside it, the 3D view's resolution, where the window offers one.
+        auto* scale = p->Add<ViewScaleChooser>();
+        scale->row.push_back(
+            &MenuLabel(p, "ViewScaleLabel", "RESOLUTION", {1130, 690, 300, 80}, 40)->Object());
+        const char* scales[] = {"FULL", "3/4", "HALF"};
+        const char* scaleNames[] = {"ViewScaleFull", "ViewScaleThreeQuarters", "ViewScaleHalf"};
+        for (int i = 0; i < 3; ++i) {
+            const float x = 1370.0f + 180.0f * static_cast<float>(i);
+            const std::string name = scaleNames[i];
+            scale->row.push_back(&MenuButton(p, name + "Button", scales[i], {x, 690, 160, 90},
+                                             scale, "ChooseViewScale", engine::kViewScales[i])
+                                      ->Object());
+            scale->marks.push_back(
+                &MenuPicture(p, name + "Selected", {x, 745, 160, 12}, kAccentColor)->Object());
+        }
 
         auto volume = [&](const char* name, const char* label, float y, const char* op) {
             MenuLabel(p, std::string(name) + "Label", label, {400, y, 360, 80}, 36);
@@ -290,13 +306,21 @@ private:
                     {"SteeringControlSelected", {540, 790, 330, 14}},
                     {"TiltControlSelected", {895, 790, 330, 14}},
                     {"TrafficLabel", {540, 860, 600, 60}},
-                    {"MusicVolumeSliderLabel", {540, 1420, 600, 60}},
-                    {"MusicVolumeSlider", {540, 1480, 900, 60}},
-                    {"SoundsVolumeSliderLabel", {540, 1560, 600, 60}},
-                    {"SoundsVolumeSlider", {540, 1620, 900, 60}},
-                    {"SteeringLabel", {540, 1700, 600, 60}},
-                    {"SteeringSensitivitySlider", {540, 1760, 900, 60}},
-                    {"BackButton", {170, 1840, 240, 90}}});
+                    {"ViewScaleLabel", {250, 1378, 420, 80}},
+                    {"MusicVolumeSliderLabel", {540, 1450, 600, 60}},
+                    {"MusicVolumeSlider", {540, 1510, 900, 60}},
+                    {"SoundsVolumeSliderLabel", {540, 1578, 600, 60}},
+                    {"SoundsVolumeSlider", {540, 1638, 900, 60}},
+                    {"SteeringLabel", {540, 1706, 600, 60}},
+                    {"SteeringSensitivitySlider", {540, 1766, 900, 60}},
+                    {"BackButton", {170, 1845, 240, 90}}});
+        const char* uprightScales[] = {"ViewScaleFull", "ViewScaleThreeQuarters", "ViewScaleHalf"};
+        for (int i = 0; i < 3; ++i) {
+            const float x = 590.0f + 170.0f * static_cast<float>(i);
+            const std::string name = uprightScales[i];
+            Upright(p, {{(name + "Button").c_str(), {x, 1378, 150, 90}},
+                        {(name + "Selected").c_str(), {x, 1428, 150, 10}}});
+        }
         const char* traffic[] = {"TrafficOFF", "TrafficLOW", "TrafficNORMAL", "TrafficHIGH"};
         for (int i = 0; i < 4; ++i) {
             const float x = 142.0f + 265.0f * static_cast<float>(i);
@@ -306,13 +330,13 @@ private:
         }
         const char* rows[] = {"Music", "Sounds", "AntiAliasing"};
         for (int i = 0; i < 3; ++i) {
-            const float y = 1070.0f + 118.0f * static_cast<float>(i);
+            const float y = 1066.0f + 104.0f * static_cast<float>(i);
             const std::string w = rows[i];
             Upright(p, {{(w + "Label").c_str(), {250, y, 420, 80}},
                         {(w + "OnButton").c_str(), {620, y, 200, 90}},
                         {(w + "OffButton").c_str(), {860, y, 200, 90}},
-                        {(w + "OnSelected").c_str(), {620, y + 52, 200, 10}},
-                        {(w + "OffSelected").c_str(), {860, y + 52, 200, 10}}});
+                        {(w + "OnSelected").c_str(), {620, y + 50, 200, 10}},
+                        {(w + "OffSelected").c_str(), {860, y + 50, 200, 10}}});
         }
     }
 

@@ -9,6 +9,7 @@
 #include "engine/engine.h"
 #include "engine/layout.h"
 #include "engine/log.h"
+#include "engine/view_scale.h"
 #include "window/render/RendererImpl.h"
 #include "window/render/Shaders.h"
 
@@ -47,7 +48,14 @@ bool Renderer::Init() {
     glUseProgram(0);
     // Edge smoothing costs a software rasteriser about a third of its frame,
     // so there it waits to be asked for; a graphics card does it by default.
-    engine::SetAntiAliasingByDefault(!SoftwareRenderer());
+    I.software = SoftwareRenderer();
+    engine::SetAntiAliasingByDefault(!I.software);
+    // There the 3D view's pixels cost, so the player may draw it smaller. It
+    // starts so on SwiftShader (a browser's software WebGL). Mesa's llvmpipe
+    // waits for the whole view to be drawn before it can lay the smaller
+    // picture over the window, which costs more than the pixels saved.
+    const bool swiftShader = GlRendererName().find("SwiftShader") != std::string::npos;
+    engine::OfferViewScale(I.software, swiftShader ? kSoftwareViewScale : 100);
 
     glGenVertexArrays(1, &I.flatVao);
     glGenBuffers(1, &I.flatVbo);
@@ -121,7 +129,7 @@ void Renderer::Draw(engine::Engine& engine, int width, int height) {
     }
 
     const bool smooth = engine::AntiAliasingOn();
-    I.BeginMainView(width, height, smooth);
+    I.BeginMainView(width, height, smooth, engine::ViewScalePercent());
     glClearColor(I.lighting.sky.r, I.lighting.sky.g, I.lighting.sky.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     std::memcpy(mainView_.viewProj, glm::value_ptr(vp), sizeof mainView_.viewProj);

@@ -10,6 +10,7 @@
 #include "engine/edge_smoothing.h"
 #include "engine/layout.h"
 #include "engine/sound.h"
+#include "engine/view_scale.h"
 #include "game/frontend/MainMenuControllerStack.h"
 #include "game/frontend/MenuSoundController.h"
 #include "game/frontend/RewardedVideo.h"
@@ -325,6 +326,43 @@ TEST_F(MenuSceneTest, TheSmoothingRowShowsAndStoresTheChoice) {
     EXPECT_TRUE(Shown(row + "OnSelected"));
     EXPECT_FALSE(Shown(row + "OffSelected"));
     engine::SetAntiAliasingByDefault(true);
+}
+
+// The 3D view's resolution row is there only where the window offers the
+// choice; it marks the scale in force (a stored value that is not one of the
+// choices reads as the default) and a tap stores the new one at once.
+TEST_F(MenuSceneTest, TheResolutionRowShowsOnlyWhereOfferedAndStoresTheChoice) {
+    const std::string row = "MenuCanvas/SettingsPanel/ViewScale";
+    struct Case {
+        bool offered;
+        int stored;          // -1: no key
+        const char* marked;  // nullptr: the row is not shown
+    };
+    // In order: a case's stored key stays for the next.
+    for (const Case c :
+         {Case{false, -1, nullptr}, Case{true, -1, "ThreeQuarters"}, Case{true, 100, "Full"},
+          Case{true, 33, "ThreeQuarters"}, Case{false, 50, nullptr}, Case{true, 50, "Half"}}) {
+        SCOPED_TRACE(std::to_string(c.offered) + " " + std::to_string(c.stored));
+        engine::OfferViewScale(c.offered, 75);
+        if (c.stored >= 0) store.SetInt(engine::kViewScaleKey, c.stored);
+        LoadMenu();
+        Stack().AddPanelToStackAndLoad(content::panel::kSettings);
+        engine.RunFrames(2);
+        EXPECT_EQ(Shown(row + "Label"), c.marked != nullptr);
+        EXPECT_EQ(Shown(row + "HalfButton"), c.marked != nullptr);
+        for (const char* s : {"Full", "ThreeQuarters", "Half"})
+            EXPECT_EQ(Shown(row + s + "Selected"), c.marked && std::string(c.marked) == s) << s;
+        EXPECT_EQ(engine::ViewScalePercent(), c.marked ? (c.stored == 33 ? 75
+                                                          : c.stored < 0 ? 75
+                                                                         : c.stored)
+                                                       : 100);
+    }
+    ASSERT_TRUE(Press(row + "FullButton"));
+    EXPECT_EQ(store.GetInt(engine::kViewScaleKey, 0), 100);
+    EXPECT_EQ(engine::ViewScalePercent(), 100);
+    EXPECT_TRUE(Shown(row + "FullSelected"));
+    EXPECT_FALSE(Shown(row + "HalfSelected"));
+    engine::OfferViewScale(false);
 }
 
 TEST_F(MenuSceneTest, FreeCoinsComeWithAWatchedVideoAndAchievementsPayOnce) {

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 
+#include "engine/view_scale.h"
 #include "tests/window/window_fixture.h"
 #include "window/render/Materials.h"
 
@@ -273,4 +274,39 @@ TEST(RenderPost, AntiAliasingSoftensEdgesOnlyAndFollowsItsSetting) {
     EXPECT_LT(changed, static_cast<int>(plain.size()) / 20) << "flat areas keep their pixels";
     // Far from the bar the ground is the same either way.
     EXPECT_EQ(Brightness(plain[20 * 640 + 20]), Brightness(smooth[20 * 640 + 20]));
+}
+
+// At a smaller scale the view is drawn with fewer pixels and filtered up to
+// the whole window: the same picture in the same place, softer at its edges.
+TEST(RenderPost, AViewDrawnSmallerFillsTheWindowInItsPlace) {
+    WindowedRun run;
+    REQUIRE_WINDOW(run);
+    Stage stage(run);
+    engine::SceneObject* bar =
+        stage.Box("Bar", {0, 0.5f, 0}, {30, 1, 1.5f}, engine::Color{0.9f, 0.1f, 0.1f, 1});
+    bar->SetRotation(engine::Quat::Euler(0, 17, 0));
+    engine::OfferViewScale(true, 100);
+    std::vector<Pixel> full, half;
+    auto grab = [&](std::vector<Pixel>& out) {
+        run.Capture();
+        for (int y = 0; y < 360; ++y)
+            for (int x = 0; x < 640; ++x) out.push_back(run.At(x, y));
+    };
+    ASSERT_TRUE(run.Run("set AntiAliasing int 0\nset ViewScale int 100\n")) << run.Output();
+    grab(full);
+    ASSERT_TRUE(run.Run("set ViewScale int 50\n")) << run.Output();
+    grab(half);
+    engine::OfferViewScale(false);
+    int changed = 0;
+    for (size_t i = 0; i < full.size(); ++i)
+        if (std::abs(Brightness(full[i]) - Brightness(half[i])) > 3) ++changed;
+    EXPECT_GT(changed, 50) << "drawn at the smaller scale";
+    EXPECT_LT(changed, static_cast<int>(full.size()) / 20) << "the same picture";
+    // The corners and the middle of the bar are where they were.
+    for (int at : {0, 639, 359 * 640, 359 * 640 + 639})
+        EXPECT_NEAR(Brightness(half[static_cast<size_t>(at)]),
+                    Brightness(full[static_cast<size_t>(at)]), 9)
+            << at;
+    const Pixel middle = half[180 * 640 + 320];
+    EXPECT_GT(middle.r, middle.g + 60) << "the bar, in its place";
 }

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cmath>
+
 #include "engine/log.h"
 #include "window/render/RendererImpl.h"
 
@@ -12,47 +15,63 @@ void Renderer::Impl::FreeTarget() {
     post = {};
 }
 
-// With smoothing the main view is drawn into a picture of the window's size,
-// which EndMainView then lays over the window through FXAA.
-void Renderer::Impl::BeginMainView(int width, int height, bool smooth) {
-    if (smooth && (post.w != width || post.h != height)) {
+// The main view is drawn into a picture of its own when its edges are
+// smoothed or it is drawn at less than the window's resolution; EndMainView
+// then lays that picture over the window, through FXAA at full resolution,
+// filtered up otherwise.
+void Renderer::Impl::BeginMainView(int width, int height, bool smooth, int percent) {
+    const int w = std::max(1, static_cast<int>(std::lround(width * percent / 100.0)));
+    const int h = std::max(1, static_cast<int>(std::lround(height * percent / 100.0)));
+    post.inUse = smooth || w != width || h != height;
+    if (post.inUse && (post.w != w || post.h != h)) {
         FreeTarget();
-        post.w = width;
-        post.h = height;
+        post.inUse = true;
+        post.w = w;
+        post.h = h;
         glGenTextures(1, &post.color);
         glBindTexture(GL_TEXTURE_2D, post.color);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glGenRenderbuffers(1, &post.depth);
         glBindRenderbuffer(GL_RENDERBUFFER, post.depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
         glGenFramebuffers(1, &post.fbo);
         glBindFramebuffer(GL_FRAMEBUFFER, post.fbo);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, post.color, 0);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, post.depth);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-            engine::Log("window: no picture to smooth the edges in; drawn without");
+            engine::Log("window: no picture of its own for the main view; drawn straight");
             FreeTarget();
-            post.w = width;  // and not tried again at this size
-            post.h = height;
+            post.w = w;  // and not tried again at this size
+            post.h = h;
         }
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, smooth && post.fbo ? post.fbo : 0);
-    glViewport(0, 0, width, height);
+    post.inUse = post.inUse && post.fbo;
+    glBindFramebuffer(GL_FRAMEBUFFER, post.inUse ? post.fbo : 0);
+    if (post.inUse)
+        glViewport(0, 0, w, h);
+    else
+        glViewport(0, 0, width, height);
 }
 
 void Renderer::Impl::EndMainView(int width, int height, bool smooth) {
-    if (!smooth || !post.fbo || !fxaa) return;
+    if (!post.inUse) return;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
-    glUseProgram(fxaa);
-    glUniform2f(glGetUniformLocation(fxaa, "uTexel"), 1.0f / static_cast<float>(width),
-                1.0f / static_cast<float>(height));
+    // FXAA reads the picture pixel for pixel, so it smooths only a picture of
+    // the window's size; one drawn smaller is softened by its filtering up.
+    const bool fullSize = post.w == width && post.h == height;
+    const GLuint program = smooth && fullSize && fxaa ? fxaa : quad;
+    glUseProgram(program);
+    if (program == fxaa)
+        glUniform2f(glGetUniformLocation(fxaa, "uTexel"), 1.0f / static_cast<float>(width),
+                    1.0f / static_cast<float>(height));
+    else
+        glUniform1f(glGetUniformLocation(quad, "uFlip"), 0.0f);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, post.color);
     glBindVertexArray(quadVao);

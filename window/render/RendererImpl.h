@@ -48,8 +48,14 @@ constexpr uint64_t kShadowSettleFrames = 30;
 // kChunkGrid along a side.
 constexpr float kChunkMin = 60.0f;
 constexpr int kChunkGrid = 12;
+// The 3D view's scale in percent on SwiftShader until the player chooses
+// (see engine/view_scale.h).
+constexpr int kSoftwareViewScale = 75;
 // The small views (map, mirrors) are drawn again every this many frames.
 constexpr uint64_t kInsetInterval = 2;
+// On a software rasteriser, where a small view's triangles cost as much as
+// the main view's, one is drawn only every this many frames.
+constexpr uint64_t kSoftwareInsetEvery = 2;
 // ... and whenever theirs is older than this many seconds of game time.
 constexpr double kInsetMaxAge = 0.25;
 // The share of the main view's distances for details that a mirror keeps.
@@ -215,16 +221,19 @@ struct Renderer::Impl {
         double drawnTime = 0.0;  // game time
     };
     std::vector<Inset> insets;
-    uint64_t frame = 0;  // counts Draw calls
-    double now = 0.0;    // the game time of this frame
+    uint64_t frame = 0;     // counts Draw calls
+    bool software = false;  // see SoftwareRenderer
+    double now = 0.0;       // the game time of this frame
 
     glm::vec3 eye{0.0f}, forward{0, 0, 1};  // the main view's, this frame
     GLuint quad = 0;                        // the program showing a picture
 
-    // The main view drawn off screen first when the edges are smoothed.
+    // The main view drawn off screen first when the edges are smoothed or it
+    // is drawn smaller than the window.
     struct Target {
         GLuint fbo = 0, color = 0, depth = 0;
         int w = 0, h = 0;
+        bool inUse = false;  // this frame
     };
     Target post;
 
@@ -285,8 +294,10 @@ struct Renderer::Impl {
     void FreeInsets();
     // Surfaces (Surfaces.cpp): the patterns made at start.
     void MakeSurfaces();
-    // Post pass (PostPass.cpp): where the main view is drawn, and FXAA.
-    void BeginMainView(int width, int height, bool smooth);
+    // Post pass (PostPass.cpp): where the main view is drawn, and FXAA or
+    // its filtering up to the window's size.
+    // `percent`: the main view's size against the window's (see engine/view_scale.h).
+    void BeginMainView(int width, int height, bool smooth, int percent);
     void EndMainView(int width, int height, bool smooth);
     void FreeTarget();
 };

@@ -53,12 +53,14 @@ void Renderer::Impl::DrawInsetPicture(engine::Engine& e, Inset& v) {
     v.drawnTime = now;
 }
 
-// After the frame, one of the small views shown in it (the longest out
+// After the frame (every kSoftwareInsetEvery-th on a software rasteriser),
+// one of the small views shown in it (the longest out
 // of date, once it is kInsetInterval frames old) is drawn again for the
 // frames to come: a map or mirror a frame or two old looks the same, and
 // a picture drawn after the window's is done by the time the next frame
 // shows it (showing one still being drawn would wait for the whole frame).
 void Renderer::Impl::DrawDueInset(engine::Engine& e) {
+    if (software && frame % kSoftwareInsetEvery != 0) return;
     Inset* due = nullptr;
     for (Inset& v : insets)
         if (v.fbo != 0 && v.wanted == frame && frame - v.drawn >= kInsetInterval &&

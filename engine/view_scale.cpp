@@ -1,0 +1,34 @@
+#include "engine/view_scale.h"
+
+#include <algorithm>
+#include <atomic>
+#include <iterator>
+
+#include "engine/store.h"
+
+namespace engine {
+
+namespace {
+std::atomic<bool> offered{false};
+std::atomic<int> byDefault{100};
+
+bool OneOfTheScales(int percent) {
+    return std::find(std::begin(kViewScales), std::end(kViewScales), percent) !=
+           std::end(kViewScales);
+}
+}  // namespace
+
+void OfferViewScale(bool offer, int percent) {
+    offered = offer;
+    byDefault = OneOfTheScales(percent) ? percent : 100;
+}
+
+bool ViewScaleOffered() { return offered; }
+
+int ViewScalePercent() {
+    if (!offered) return 100;
+    const int stored = Store().GetInt(kViewScaleKey, byDefault);
+    return OneOfTheScales(stored) ? stored : byDefault.load();
+}
+
+}  // namespace engine

@@ -1,0 +1,25 @@
+// engine/view_scale: the player's choice of the 3D view's resolution, as a
+// share of the window's pixels, one stored key that the window reads every
+// frame and the settings panel writes. The screens (HUD, text, the small
+// views) stay at the window's own resolution whatever it is.
+#pragma once
+
+namespace engine {
+
+// Stored int key: the 3D view's width and height in percent of the window's.
+inline constexpr const char* kViewScaleKey = "ViewScale";
+// The choices the settings panel offers, full first.
+inline constexpr int kViewScales[] = {100, 75, 50};
+
+// The window offers the choice where the 3D view's pixels are what a frame
+// costs (a software rasteriser), with the scale it starts at until the
+// player picks; a graphics card draws at full resolution and offers none.
+// Until the window says, and headless, nothing is offered.
+void OfferViewScale(bool offered, int byDefault = 100);
+bool ViewScaleOffered();
+
+// The scale in force, in percent: 100 when not offered, else the stored key
+// when it holds one of kViewScales, else the default.
+int ViewScalePercent();
+
+}  // namespace engine

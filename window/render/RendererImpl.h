@@ -168,7 +168,7 @@ struct Renderer::Impl {
     // The sun's shadow of what stands still, kept between frames: each frame
     // starts from a copy of it and adds what moves (see ShadowPass).
     struct StillShadow {
-        GLuint fbo = 0, tex = 0;
+        GLuint fbo = 0, depth = 0;  // a renderbuffer, copied from, never sampled
         int size = 0;
         bool valid = false;
         glm::vec3 sunDir{0.0f};

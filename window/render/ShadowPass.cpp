@@ -54,7 +54,7 @@ void Renderer::Impl::MakeShadowMap() {
     glGenRenderbuffers(1, &depthBuffer);
     glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size, size);
-    still.tex = depthBuffer;
+    still.depth = depthBuffer;
     still.fbo = DepthTarget(0, depthBuffer);
     still.size = size;
     still.valid = false;

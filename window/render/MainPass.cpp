@@ -12,7 +12,8 @@ using namespace render;
 // eight. Null (logged) when the context cannot compile it.
 Renderer::Impl::LitProgram* Renderer::Impl::Lit(bool shadow, int lamps) {
     LitProgram& p = litPrograms[{shadow, lamps}];
-    if (!p.id) {
+    if (!p.tried) {
+        p.tried = true;
         const std::string defines = "#define SHADOW " + std::to_string(shadow ? 1 : 0) +
                                     "\n#define LAMPS " + std::to_string(lamps) +
                                     "\n#define SURFACE_LAYERS " + std::to_string(kSurfaceLayers) +

@@ -159,6 +159,7 @@ struct Renderer::Impl {
     // The lit program of one kind of view, with its uniforms' locations.
     struct LitProgram {
         GLuint id = 0;
+        bool tried = false;  // one that fails to build is not tried again each frame
         std::map<std::string, GLint> uniforms;
     };
     std::map<std::pair<bool, int>, LitProgram> litPrograms;  // by (shadow, lamps)

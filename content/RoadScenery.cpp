@@ -54,23 +54,83 @@ Vec3 Side(const kits::RoadSample& s, float offset) {
     return s.position + kits::DirectionOf(s.heading + 90.0f) * offset;
 }
 
+// The road's look and its surface keep only the centre line's samples that
+// shape them: a run whose sides stay within a few centimetres of the straight
+// line between its ends (a straight, a gentle bend, an even slope) is one
+// quad. The centre line is sampled every couple of metres for the drivers;
+// the meshes sent every frame need a sample only where the road turns or
+// its slope changes. The height is kept closer than the plan, so the paint
+// never sinks into the asphalt it lies on.
+constexpr float kRunPlanTolerance = 0.05f;
+constexpr float kRunHeightTolerance = 0.005f;
+// ... and a run is at most this long, so a view still sends only the part of
+// a long straight it can see.
+constexpr float kRunLongest = 48.0f;
+
+bool RunHolds(const std::vector<kits::RoadSample>& line, size_t first, size_t last, float half) {
+    const float length = line[last].s - line[first].s;
+    if (length > kRunLongest) return false;
+    for (size_t i = first + 1; i < last; ++i) {
+        const float t = length > 1e-6f ? (line[i].s - line[first].s) / length : 0.0f;
+        for (float offset : {-half, half}) {
+            const Vec3 chord = engine::Lerp(Side(line[first], offset), Side(line[last], offset), t);
+            const Vec3 off = Side(line[i], offset) - chord;
+            if (std::fabs(off.y) > kRunHeightTolerance ||
+                std::hypot(off.x, off.z) > kRunPlanTolerance)
+                return false;
+        }
+    }
+    return true;
+}
+
+// The samples from `first` to `last` that a strip `half` wide each side of
+// the centre line keeps, both ends included.
+std::vector<size_t> KeptSamples(const std::vector<kits::RoadSample>& line, size_t first,
+                                size_t last, float half) {
+    std::vector<size_t> kept{first};
+    size_t from = first;
+    while (from < last) {
+        size_t to = from + 1;
+        while (to < last && RunHolds(line, from, to + 1, half)) ++to;
+        kept.push_back(to);
+        from = to;
+    }
+    return kept;
+}
+
 void AddRoad(MeshData& surface, MeshData& marks, const kits::RoadNetwork& roads, int edge) {
     const auto& line = roads.CentreLine(edge);
+    if (line.size() < 2) return;
     const auto& d = roads.Edge(edge);
     float half = d.width * 0.5f;
-    for (size_t i = 0; i + 1 < line.size(); ++i)
-        Quad(surface, Side(line[i], -half), Side(line[i + 1], -half), Side(line[i], half),
-             Side(line[i + 1], half), kAsphalt);
-    // Dashed centre line on two-way roads, a solid edge line on both sides.
+    const std::vector<size_t> kept = KeptSamples(line, 0, line.size() - 1, half);
+    // A solid edge line on both sides, on the same samples as the asphalt.
     Vec3 lift{0, kMarkingLift, 0};
-    for (size_t i = 0; i + 1 < line.size(); ++i) {
-        const auto &a = line[i], &b = line[i + 1];
+    for (size_t k = 0; k + 1 < kept.size(); ++k) {
+        const auto &a = line[kept[k]], &b = line[kept[k + 1]];
+        Quad(surface, Side(a, -half), Side(b, -half), Side(a, half), Side(b, half), kAsphalt);
         for (float side : {-half + 0.3f, half - 0.3f})
             Quad(marks, Side(a, side - 0.08f) + lift, Side(b, side - 0.08f) + lift,
                  Side(a, side + 0.08f) + lift, Side(b, side + 0.08f) + lift, kPaint);
-        if (!d.oneWay && std::fmod(a.s, 9.0f) < 4.5f)
+    }
+    // A dashed centre line on two-way roads: a dash is the run of pieces
+    // between samples that start within the first half of the 9 m period.
+    if (d.oneWay) return;
+    auto painted = [&](size_t i) { return std::fmod(line[i].s, 9.0f) < 4.5f; };
+    for (size_t i = 0; i + 1 < line.size();) {
+        if (!painted(i)) {
+            ++i;
+            continue;
+        }
+        size_t end = i + 1;
+        while (end + 1 < line.size() && painted(end)) ++end;
+        const std::vector<size_t> dash = KeptSamples(line, i, end, 0.08f);
+        for (size_t k = 0; k + 1 < dash.size(); ++k) {
+            const auto &a = line[dash[k]], &b = line[dash[k + 1]];
             Quad(marks, Side(a, -0.08f) + lift, Side(b, -0.08f) + lift, Side(a, 0.08f) + lift,
                  Side(b, 0.08f) + lift, kPaint);
+        }
+        i = end;
     }
 }
 
@@ -312,7 +372,7 @@ void BuildRoadScenery(engine::Engine& e, engine::SceneObject* parent, const Worl
     ComputeNormals(surface);
     ComputeNormals(marks);
     Surface(e, parent, kRoadSurfaceMesh, surface, roadLayer, true, "Asphalt");
-    Surface(e, parent, kRoadMarkingsMesh, marks, roadLayer, false, "RoadPaint");
+    Surface(e, parent, kRoadMarkingsMesh, marks, roadLayer, false, "RoadPaintDetail");
     if (!world.hills.empty()) {
         MeshData terrain, far;
         for (const auto& hill : world.hills) {

@@ -40,6 +40,9 @@ constexpr float kMeshCell = 110.0f;
 
 uint32_t Base(const MeshData& m) { return static_cast<uint32_t>(m.positions.size()); }
 
+// Faces and triangles are wound the way their normal says they face (a, b, c
+// with (b - a) x (c - a) along it), whatever order the corners come in, so a
+// view can leave out every triangle that faces away from it.
 void Face(MeshData& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 n, Color col) {
     uint32_t i = Base(m);
     for (Vec3 p : {a, b, c, d}) {
@@ -47,10 +50,27 @@ void Face(MeshData& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 n, Color col) {
         m.normals.push_back(n);
         m.colors.push_back(col);
     }
-    m.indices.insert(m.indices.end(), {i, i + 1, i + 2, i, i + 2, i + 3});
+    if (engine::Dot(engine::Cross(b - a, c - a), n) >= 0.0f)
+        m.indices.insert(m.indices.end(), {i, i + 1, i + 2, i, i + 2, i + 3});
+    else
+        m.indices.insert(m.indices.end(), {i, i + 2, i + 1, i, i + 3, i + 2});
 }
 
-// An axis-aligned box from `lo` to `hi`, without its bottom.
+void Triangle(MeshData& m, Vec3 a, Vec3 b, Vec3 c, Vec3 n, Color col) {
+    uint32_t i = Base(m);
+    for (Vec3 p : {a, b, c}) {
+        m.positions.push_back(p);
+        m.normals.push_back(n);
+        m.colors.push_back(col);
+    }
+    if (engine::Dot(engine::Cross(b - a, c - a), n) >= 0.0f)
+        m.indices.insert(m.indices.end(), {i, i + 1, i + 2});
+    else
+        m.indices.insert(m.indices.end(), {i, i + 2, i + 1});
+}
+
+// An axis-aligned box from `lo` to `hi`, without its bottom unless asked: one
+// held up overhead (an awning, a crane's boom) is seen from below.
 void Box(MeshData& m, Vec3 lo, Vec3 hi, Color c, bool bottom = false) {
     Face(m, {lo.x, hi.y, lo.z}, {lo.x, hi.y, hi.z}, {hi.x, hi.y, hi.z}, {hi.x, hi.y, lo.z},
          {0, 1, 0}, c);
@@ -67,39 +87,31 @@ void Box(MeshData& m, Vec3 lo, Vec3 hi, Color c, bool bottom = false) {
              {0, -1, 0}, c);
 }
 
-// An upright cylinder (or, with `top` smaller than `radius`, a cone's frustum).
+// An upright cylinder (or, with `top` smaller than `radius`, a cone's frustum),
+// closed underneath when it is raised off the ground (a tree's crown) unless
+// `under` says no view comes below it.
 void Cylinder(MeshData& m, Vec3 foot, float radius, float top, float height, int sides, Color c,
-              bool cap = true) {
+              bool cap = true, bool under = true) {
     float slope = (radius - top) / std::max(height, 1e-3f);
     for (int k = 0; k < sides; ++k) {
         float a0 = 6.2831853f * static_cast<float>(k) / static_cast<float>(sides);
         float a1 = 6.2831853f * static_cast<float>(k + 1) / static_cast<float>(sides);
         Vec3 d0{std::sin(a0), 0, std::cos(a0)}, d1{std::sin(a1), 0, std::cos(a1)};
         Vec3 n = (d0 + d1).Normalized() + Vec3{0, slope, 0};
+        if (under && foot.y > 1e-3f)
+            Triangle(m, foot, foot + d0 * radius, foot + d1 * radius, {0, -1, 0}, c);
         if (top <= 1e-3f) {
             // A cone's side meets in its tip: one triangle, not a quad with
             // two corners in one place.
-            uint32_t i = Base(m);
-            for (Vec3 p : {foot + d0 * radius, foot + d1 * radius, foot + Vec3{0, height, 0}}) {
-                m.positions.push_back(p);
-                m.normals.push_back(n.Normalized());
-                m.colors.push_back(c);
-            }
-            m.indices.insert(m.indices.end(), {i, i + 1, i + 2});
+            Triangle(m, foot + d0 * radius, foot + d1 * radius, foot + Vec3{0, height, 0},
+                     n.Normalized(), c);
             continue;
         }
         Face(m, foot + d0 * radius, foot + d1 * radius, foot + d1 * top + Vec3{0, height, 0},
              foot + d0 * top + Vec3{0, height, 0}, n.Normalized(), c);
-        if (cap && top > 1e-3f) {
-            uint32_t i = Base(m);
-            for (Vec3 p : {foot + Vec3{0, height, 0}, foot + d1 * top + Vec3{0, height, 0},
-                           foot + d0 * top + Vec3{0, height, 0}}) {
-                m.positions.push_back(p);
-                m.normals.push_back({0, 1, 0});
-                m.colors.push_back(c);
-            }
-            m.indices.insert(m.indices.end(), {i, i + 1, i + 2});
-        }
+        if (cap && top > 1e-3f)
+            Triangle(m, foot + Vec3{0, height, 0}, foot + d1 * top + Vec3{0, height, 0},
+                     foot + d0 * top + Vec3{0, height, 0}, {0, 1, 0}, c);
     }
 }
 
@@ -114,14 +126,8 @@ void LyingCylinder(MeshData& m, float radius, float length, int sides, Color c) 
              (d0 + d1).Normalized(), c);
         for (float side : {-1.0f, 1.0f}) {
             Vec3 centre{side * length * 0.5f, radius, 0};
-            uint32_t i = Base(m);
             Color end = {c.r * 0.85f, c.g * 0.85f, c.b * 0.85f, c.a};
-            for (Vec3 p : {centre, centre + d0 * radius, centre + d1 * radius}) {
-                m.positions.push_back(p);
-                m.normals.push_back({side, 0, 0});
-                m.colors.push_back(end);
-            }
-            m.indices.insert(m.indices.end(), {i, i + 1, i + 2});
+            Triangle(m, centre, centre + d0 * radius, centre + d1 * radius, {side, 0, 0}, end);
         }
     }
 }
@@ -154,7 +160,7 @@ KindMesh Make(PieceKind kind) {
         case PieceKind::ShopFront:
             k.nominal = {10, 3, 0.8f};
             Box(m, {-5, 0, -0.4f}, {5, 2.2f, -0.3f}, Own(0.20f, 0.26f, 0.32f));  // the shop window
-            Box(m, {-5, 2.2f, -0.4f}, {5, 3.0f, 0.4f}, kTint);                   // awning
+            Box(m, {-5, 2.2f, -0.4f}, {5, 3.0f, 0.4f}, kTint, true);             // awning
             Box(m, {-0.6f, 0, -0.42f}, {0.6f, 2.1f, -0.35f}, Own(0.35f, 0.22f, 0.14f));  // door
             break;
         case PieceKind::Pavement:
@@ -166,14 +172,14 @@ KindMesh Make(PieceKind kind) {
         case PieceKind::StreetLamp:
             k.nominal = {0.35f, 7.5f, 0.35f};
             Cylinder(m, {0, 0, 0}, 0.14f, 0.09f, 7.3f, 6, kTint);
-            Box(m, {-0.06f, 7.1f, 0}, {0.06f, 7.22f, 1.8f}, kTint);
-            Box(m, {-0.22f, 7.08f, 1.5f}, {0.22f, 7.24f, 2.2f}, Tint(0.8f));  // the hood
+            Box(m, {-0.06f, 7.1f, 0}, {0.06f, 7.22f, 1.8f}, kTint, true);
+            Box(m, {-0.22f, 7.08f, 1.5f}, {0.22f, 7.24f, 2.2f}, Tint(0.8f), true);  // the hood
             Box(k.lit, {-0.2f, 6.98f, 1.52f}, {0.2f, 7.08f, 2.18f}, Own(0.98f, 0.90f, 0.66f), true);
             break;
         case PieceKind::TrafficLight:
             k.nominal = {0.4f, 4.0f, 0.4f};
             Cylinder(m, {0, 0, 0}, 0.1f, 0.1f, 3.0f, 6, kTint);
-            Box(m, {-0.2f, 2.8f, -0.15f}, {0.2f, 4.0f, 0.15f}, kTint);
+            Box(m, {-0.2f, 2.8f, -0.15f}, {0.2f, 4.0f, 0.15f}, kTint, true);
             Box(m, {-0.12f, 3.65f, 0.15f}, {0.12f, 3.88f, 0.17f}, Own(0.85f, 0.10f, 0.08f));
             Box(m, {-0.12f, 3.3f, 0.15f}, {0.12f, 3.53f, 0.17f}, Own(0.90f, 0.60f, 0.05f));
             Box(m, {-0.12f, 2.95f, 0.15f}, {0.12f, 3.18f, 0.17f}, Own(0.10f, 0.75f, 0.25f));
@@ -236,9 +242,9 @@ KindMesh Make(PieceKind kind) {
             k.nominal = {10, 34, 12};
             for (float x : {-4.6f, 4.1f})
                 for (float z : {-5.5f, 5.0f}) Box(m, {x, 0, z}, {x + 0.5f, 24, z + 0.5f}, kTint);
-            Box(m, {-5, 24, -6}, {5, 26, 6}, kTint);
-            Box(m, {-1, 26, -40}, {1, 27.6f, 14}, kTint);  // the boom, out over the water
-            Box(m, {-2.5f, 26, 6}, {2.5f, 30, 12}, Own(0.85f, 0.85f, 0.82f));
+            Box(m, {-5, 24, -6}, {5, 26, 6}, kTint, true);
+            Box(m, {-1, 26, -40}, {1, 27.6f, 14}, kTint, true);  // the boom, out over the water
+            Box(m, {-2.5f, 26, 6}, {2.5f, 30, 12}, Own(0.85f, 0.85f, 0.82f), true);
             Box(m, {-0.2f, 27.6f, -1}, {0.2f, 34, 1}, kTint);
             break;
         case PieceKind::Container:
@@ -354,7 +360,8 @@ KindMesh Make(PieceKind kind) {
                  {0.5f, 0.8f, -0.5f}, {0, 1, 0}, kTint);
             break;
         case PieceKind::Tree:
-            Cylinder(d, {0, 0.2f, 0}, 0.5f, 0.0f, 0.8f, 5, kTint);
+            // Seen from a distance only, never from under it.
+            Cylinder(d, {0, 0.2f, 0}, 0.5f, 0.0f, 0.8f, 5, kTint, true, false);
             break;
         case PieceKind::Hedge:
             Box(d, {-0.5f, 0, -0.5f}, {0.5f, 0.9f, 0.5f}, kTint);
@@ -486,7 +493,9 @@ MeshData FacesOf(const MeshData& unit, Keep keep) {
             out.normals.push_back(unit.normals[i]);
             out.colors.push_back(unit.colors[i]);
         }
-        out.indices.insert(out.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        // The face's own two triangles, wound as Face wound them.
+        for (size_t k = f / 4 * 6; k < f / 4 * 6 + 6 && k < unit.indices.size(); ++k)
+            out.indices.push_back(base + unit.indices[k] - static_cast<uint32_t>(f));
     }
     return out;
 }

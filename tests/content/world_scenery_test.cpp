@@ -395,3 +395,66 @@ TEST(WorldScenery, EveryWayIntoAJunctionHasItsDirectionSign) {
         EXPECT_EQ(signs, ways) << roads.Node(node).name;
     }
 }
+
+// The scenery's looks are seen from outside only, so a view skips the
+// triangles that face away from it: each must be wound (a, b, c with
+// (b - a) x (c - a) pointing out) the way its normals say it faces, or a
+// face would be missing where it should show and shown where it should not.
+TEST(WorldScenery, EveryLookIsWoundTheWayItFaces) {
+    engine::EngineOptions windowed;
+    windowed.headless = false;
+    engine::Engine e(windowed);
+    BuildWorldScenery(e, e.CreateObject("World"), Shipped(), 0);
+    int looks = 0;
+    for (const auto& [name, m] : e.Meshes().All()) {
+        if (!name.starts_with("Scenery")) continue;
+        SCOPED_TRACE(name);
+        ++looks;
+        for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+            const uint32_t i = m.indices[t], j = m.indices[t + 1], k = m.indices[t + 2];
+            const Vec3 wound =
+                engine::Cross(m.positions[j] - m.positions[i], m.positions[k] - m.positions[i]);
+            if (wound.Length() < 1e-6f) continue;  // no area: nothing to draw either way
+            const Vec3 faces = m.normals[i] + m.normals[j] + m.normals[k];
+            ASSERT_GT(engine::Dot(wound, faces), 0.0f)
+                << "triangle " << t / 3 << " at " << m.positions[i].x << ", " << m.positions[i].y
+                << ", " << m.positions[i].z;
+        }
+    }
+    EXPECT_GT(looks, 100);
+}
+
+// The road's meshes keep only the samples that shape them: the asphalt must
+// still lie on every sample of the centre line, and the paint on the asphalt,
+// never under it (a sunken line flickers through, a raised one floats).
+TEST_F(SceneryInTheScene, TheRoadsMeshesHoldTheirCentreLinesAndThePaintLiesOnTop) {
+    LoadLevel(0);
+    const kits::RoadNetwork& roads = Shipped().world.roads;
+    auto roadUnder = [&](Vec3 p, float& y) {
+        engine::RaycastHit hit;
+        if (!engine.GetPhysics().Raycast(p + Vec3{0, 0.3f, 0}, {0, -1, 0}, 1.0f, hit) ||
+            hit.object->name != kRoadSurfaceMesh)
+            return false;
+        y = hit.point.y;
+        return true;
+    };
+    size_t samples = 0, onRoad = 0;
+    for (int edge = 0; edge < roads.EdgeCount(); ++edge)
+        for (const kits::RoadSample& s : roads.CentreLine(edge)) {
+            ++samples;
+            float y = 0;
+            if (!roadUnder(s.position, y)) continue;  // a car or the rig stands there
+            ++onRoad;
+            ASSERT_NEAR(y, s.position.y, 0.01f) << "road " << edge << " at " << s.s << " m";
+        }
+    EXPECT_GT(onRoad, samples * 98 / 100);
+    const engine::MeshData* paint = engine.Meshes().Find(kRoadMarkingsMesh);
+    const engine::MeshData* asphalt = engine.Meshes().Find(kRoadSurfaceMesh);
+    ASSERT_TRUE(paint && asphalt);
+    EXPECT_LT(asphalt->indices.size() * 3, samples * 6) << "a quad for every sample";
+    for (const Vec3& p : paint->positions) {
+        float y = 0;
+        if (!roadUnder(p, y)) continue;
+        ASSERT_GT(p.y, y + 0.01f) << p.x << ", " << p.z;
+    }
+}

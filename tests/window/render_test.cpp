@@ -158,6 +158,43 @@ TEST(RenderBatches, DetailsNearTheEyeOnlyAndTheDistantLookFar) {
     EXPECT_EQ(shown(window::render::kNearReach + 40), "..x");
 }
 
+// The generated scenery is seen from outside only: a face of it seen from
+// behind is not drawn, while any other mesh shows both its sides (a cab's
+// walls from the seat inside it).
+TEST(RenderBatches, SceneryFacesShowFromTheFrontOnly) {
+    WindowedRun run;
+    REQUIRE_WINDOW(run);
+    Stage stage(run);
+    engine::MeshData quad;  // wound to face up, as the scenery's faces are
+    quad.positions = {{-3, 0, -3}, {-3, 0, 3}, {3, 0, 3}, {3, 0, -3}};
+    quad.normals.assign(4, engine::Vec3::Up());
+    quad.indices = {0, 1, 2, 0, 2, 3};
+    stage.e.Meshes().Put("UpQuad", quad);
+    for (auto [material, x] : {std::pair{"Scenery", -8.0f}, std::pair{"Plain", 8.0f}}) {
+        engine::SceneObject* o = stage.e.CreateObject(material);
+        auto* v = o->Add<engine::MeshView>();
+        v->mesh = "UpQuad";
+        v->material = {material, {0.9f, 0.1f, 0.1f, 1}};
+        o->SetPosition({x, -50, 0});
+    }
+    engine::SceneObject* eye = stage.e.Find("Eye");
+    ASSERT_NE(eye, nullptr);
+    auto shown = [&](float height, float pitch) {
+        eye->SetPosition({0, height, 0});
+        eye->SetRotation(engine::Quat::Euler(pitch, 0, 0));
+        run.Capture();
+        std::string out;
+        for (float x : {-8.0f, 8.0f}) {
+            const Pixel p = Seen(run, {x, -50, 0});
+            // red, lit by the sun or, from below, by the sky alone
+            out += p.r > p.g + 40 ? 'x' : '.';
+        }
+        return out;
+    };
+    EXPECT_EQ(shown(-20, 90), "xx") << "from above";
+    EXPECT_EQ(shown(-80, -90), ".x") << "from below";
+}
+
 // By day a box throws the sun's shadow on the ground; by night the moon
 // throws none, the ground is darker, and only what glows by name stays bright:
 // a lamp always, a window only after dark.

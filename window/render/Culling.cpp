@@ -4,6 +4,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <tuple>
 
 #include "engine/layout.h"
 #include "window/Shapes.h"
@@ -101,7 +102,8 @@ void Renderer::Impl::Collect(engine::Engine& e, glm::vec3 eye) {
                              look.glow,
                              look.reach,
                              look.from,
-                             o.Id()});
+                             o.Id(),
+                             look.oneSided});
         ++meshViews;
     }
     // Opaque first, see-through after, so that blending sees what is behind.
@@ -141,7 +143,8 @@ void Renderer::Impl::Batches(const glm::mat4& viewProj, bool shadowCasters, floa
     const std::array<glm::vec4, 6> planes = Planes(viewProj);
     std::vector<std::vector<const Item*>> groups;
     std::vector<bool> seeThroughGroup;
-    std::map<std::pair<const GpuMesh*, GLsizei>, size_t> groupOf;
+    // Copies of one part drawn one-sided and two-sided go in draws of their own.
+    std::map<std::tuple<const GpuMesh*, GLsizei, bool>, size_t> groupOf;
     for (const Item& it : items) {
         if (shadowCasters && !it.castsShadow) continue;  // zones, glass and the ground itself
         if (shadowCasters && it.near > kShadowReach) continue;
@@ -153,7 +156,7 @@ void Renderer::Impl::Batches(const glm::mat4& viewProj, bool shadowCasters, floa
             seeThroughGroup.push_back(true);
             continue;
         }
-        auto [at, added] = groupOf.try_emplace({it.mesh, it.first}, groups.size());
+        auto [at, added] = groupOf.try_emplace({it.mesh, it.first, it.oneSided}, groups.size());
         if (added) {
             groups.emplace_back();
             seeThroughGroup.push_back(false);
@@ -187,9 +190,22 @@ void Renderer::Impl::Batches(const glm::mat4& viewProj, bool shadowCasters, floa
 
 void Renderer::Impl::DrawBatches(bool withMaterial, bool seeThrough) {
     bool blending = false;
+    // The views look along +z of a left-handed world, so a triangle wound
+    // to face the eye turns clockwise on the screen. The shadow keeps both
+    // sides: its depth is what the sun sees of either.
+    bool culling = false;
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     for (const Batch& b : batches) {
         if (b.seeThrough != seeThrough) continue;
+        if (const bool cull = withMaterial && b.item->oneSided; cull != culling) {
+            culling = cull;
+            if (cull)
+                glEnable(GL_CULL_FACE);
+            else
+                glDisable(GL_CULL_FACE);
+        }
         if (b.seeThrough && withMaterial && !blending) {
             blending = true;
             glEnable(GL_BLEND);
@@ -220,6 +236,7 @@ void Renderer::Impl::DrawBatches(bool withMaterial, bool seeThrough) {
         stats->triangles += b.item->count / 3 * b.count;
     }
     glBindVertexArray(0);
+    if (culling) glDisable(GL_CULL_FACE);
     if (blending) {
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);

@@ -48,6 +48,10 @@ struct MaterialLook {
     // covers a few tens of metres round the eye, where a post's shadow is a
     // few pixels and a far look is never drawn, and they cost it triangles.
     bool castsShadow = true;
+    // The generated scenery ("Scenery" in the name) is closed and wound the
+    // way it faces, and seen from outside only: a view skips its triangles
+    // that face away, about half of them, before they are set up.
+    bool oneSided = false;
 };
 // `height` is the drawn height in metres: a tall concrete block is a building
 // and shows a façade.

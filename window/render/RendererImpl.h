@@ -133,6 +133,7 @@ struct Renderer::Impl {
         float reach = 0.0f;  // see MaterialLook
         float from = 0.0f;
         uint64_t object = 0;  // the scene object's id
+        bool oneSided = false;
     };
     struct Lighting {
         glm::vec3 sunDir{0, -1, 0};

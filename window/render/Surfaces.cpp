@@ -137,6 +137,7 @@ MaterialLook LookOf(std::string_view name, float height) {
         look.reach = kNearReach;
     if (has("Distant")) look.from = kDistantFrom;
     look.castsShadow = !has("Detail") && !has("Distant");
+    look.oneSided = has("Scenery");
     if (has("Grass") || has("Terrain") || has("Verge") || has("Field") || has("Lawn"))
         look.layer = kGrassLayer;
     else if (has("Asphalt") || name == "Road" || has("RoadSurface"))

@@ -266,7 +266,7 @@ int WindowedGame::EndRun() {
     bool ok = runOk_;
     if (options.benchFrames > 0 && !engine_.GetPlatform().QuitRequested()) {
         std::vector<double> ms, cpu;
-        std::vector<int> calls;
+        std::vector<int> calls, triangles;
         for (int i = 0; i < options.benchFrames; ++i) {
             auto t0 = Clock::now();
             const double c0 = ThreadCpuMs();
@@ -278,12 +278,14 @@ int WindowedGame::EndRun() {
             ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
             cpu.push_back(ThreadCpuMs() - c0);
             calls.push_back(renderer_.Stats().drawCalls);
+            triangles.push_back(renderer_.Stats().triangles);
         }
         std::vector<double> sorted = ms;
         std::sort(sorted.begin(), sorted.end());
         std::sort(cpu.begin(), cpu.end());
         // The small views take turns, so frames differ by a few calls.
         std::sort(calls.begin(), calls.end());
+        std::sort(triangles.begin(), triangles.end());
         auto pct = [&](double p) {
             size_t i =
                 std::min(sorted.size() - 1, static_cast<size_t>(p * (sorted.size() - 1) + 0.5));
@@ -293,7 +295,8 @@ int WindowedGame::EndRun() {
              << window_.Width() << "x" << window_.Height() << ", median " << pct(0.5) << " ms, p99 "
              << pct(0.99) << " ms, draw calls " << calls[calls.size() / 2] << ", mesh views "
              << renderer_.Stats().meshViews << ", instances " << renderer_.Stats().instances
-             << ", triangles " << renderer_.Stats().triangles << ", main thread CPU median "
+             << ", triangles " << renderer_.Stats().triangles << " (median "
+             << triangles[triangles.size() / 2] << "), main thread CPU median "
              << cpu[cpu.size() / 2] << " ms\n";
     }
     if (!options.screenshot.empty() && !Screenshot(options.screenshot)) {

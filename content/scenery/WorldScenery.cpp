@@ -500,6 +500,54 @@ MeshData FacesOf(const MeshData& unit, Keep keep) {
     return out;
 }
 
+// The paving of a yard, a quarry's gravel and a quay come as tiles by the
+// thousand, a couple of triangles each. Far off a row of them is a strip:
+// the tiles of one kind, height and row that meet along x become one piece
+// of their average shade, laid a little lower so that where the near look
+// still shows it wins.
+bool TiledFlat(const SceneryPiece& p) {
+    return (p.kind == PieceKind::YardSlab || p.kind == PieceKind::Gravel ||
+            p.kind == PieceKind::Quay) &&
+           p.yaw == 0.0f;
+}
+
+constexpr float kStripDrop = 0.02f;
+
+std::vector<SceneryPiece> Strips(std::vector<SceneryPiece> tiles) {
+    auto key = [](const SceneryPiece& p) {
+        return std::tuple{p.kind, p.position.y, p.size.y, p.position.z, p.size.z, p.position.x};
+    };
+    std::sort(tiles.begin(), tiles.end(),
+              [&](const SceneryPiece& a, const SceneryPiece& b) { return key(a) < key(b); });
+    std::vector<SceneryPiece> strips;
+    for (size_t i = 0; i < tiles.size();) {
+        const SceneryPiece& first = tiles[i];
+        float right = first.position.x + first.size.x * 0.5f;
+        Vec3 shade{first.color.r, first.color.g, first.color.b};
+        size_t j = i + 1;
+        for (; j < tiles.size(); ++j) {
+            const SceneryPiece& t = tiles[j];
+            if (t.kind != first.kind || t.position.y != first.position.y ||
+                t.size.y != first.size.y || t.position.z != first.position.z ||
+                t.size.z != first.size.z ||
+                std::fabs(t.position.x - t.size.x * 0.5f - right) > 0.01f)
+                break;
+            right = t.position.x + t.size.x * 0.5f;
+            shade += Vec3{t.color.r, t.color.g, t.color.b};
+        }
+        SceneryPiece strip = first;
+        const float left = first.position.x - first.size.x * 0.5f;
+        strip.position.x = (left + right) * 0.5f;
+        strip.position.y -= kStripDrop;
+        strip.size.x = right - left;
+        shade = shade * (1.0f / static_cast<float>(j - i));
+        strip.color = {shade.x, shade.y, shade.z, first.color.a};
+        strips.push_back(strip);
+        i = j;
+    }
+    return strips;
+}
+
 }  // namespace
 
 std::vector<ContainerCover> CoverOf(const std::vector<SceneryPiece>& pieces) {
@@ -646,11 +694,17 @@ void BuildWorldScenery(engine::Engine& e, engine::SceneObject* world, const Game
     static_assert(kPartCount == static_cast<size_t>(LookPart::Lamps) + 1);
     std::map<std::pair<int, int>, std::array<MeshData, kPartCount>> cells;
     const std::vector<ContainerCover> cover = CoverOf(pieces);
+    std::map<std::pair<int, int>, std::vector<SceneryPiece>> tiles;  // by cell
     for (size_t i = 0; i < pieces.size(); ++i) {
         const SceneryPiece& p = pieces[i];
         auto cell = [](float v) { return static_cast<int>(std::floor(v / kMeshCell)); };
         std::array<MeshData, kPartCount>& parts = cells[{cell(p.position.x), cell(p.position.z)}];
         const KindMesh& km = MeshOf(p.kind);
+        if (TiledFlat(p)) {
+            AppendUnit(parts[static_cast<size_t>(LookPart::Near)], km.mesh, km.nominal, p);
+            tiles[{cell(p.position.x), cell(p.position.z)}].push_back(p);
+            continue;
+        }
         LookPart part = PartOf(p.kind);
         // Not every room is lit at night.
         if (part == LookPart::Windows && !LitAtNight(p)) part = LookPart::DarkWindows;
@@ -679,6 +733,12 @@ void BuildWorldScenery(engine::Engine& e, engine::SceneObject* world, const Game
             AppendUnit(own, Lettering(p), km.nominal, p);
         AppendUnit(parts[static_cast<size_t>(LookPart::Lamps)], km.lit, km.nominal, p);
     }
+    for (auto& [key, flat] : tiles)
+        for (const SceneryPiece& strip : Strips(std::move(flat))) {
+            const KindMesh& km = MeshOf(strip.kind);
+            AppendUnit(cells[key][static_cast<size_t>(LookPart::Distant)], km.mesh, km.nominal,
+                       strip);
+        }
     for (auto& [key, parts] : cells)
         for (size_t part = 0; part < parts.size(); ++part) {
             if (parts[part].indices.empty()) continue;
@@ -688,7 +748,16 @@ void BuildWorldScenery(engine::Engine& e, engine::SceneObject* world, const Game
             auto* v = o->Add<engine::MeshView>();
             v->mesh = name;
             v->material = {kParts[part].material, {1, 1, 1, 1}};
-            e.Meshes().Put(name, std::move(parts[part]));
+            // Kept for as long as the scene is, beside the window's own copy:
+            // without the normals, which the window makes by face at upload
+            // the same as these (every face has corners of its own and is
+            // wound the way it faces), and without spare room.
+            MeshData& look = parts[part];
+            look.normals = {};
+            look.positions.shrink_to_fit();
+            look.colors.shrink_to_fit();
+            look.indices.shrink_to_fit();
+            e.Meshes().Put(name, std::move(look));
         }
 }
 

@@ -397,19 +397,18 @@ TEST(WorldScenery, EveryWayIntoAJunctionHasItsDirectionSign) {
 }
 
 // The scenery's looks are seen from outside only, so a view skips the
-// triangles that face away from it: each must be wound (a, b, c with
-// (b - a) x (c - a) pointing out) the way its normals say it faces, or a
-// face would be missing where it should show and shown where it should not.
+// triangles that face away from it, and their normals are made by face from
+// the winding: each triangle must be wound (a, b, c with (b - a) x (c - a)
+// pointing out) the way its kind's mesh says it faces, or a face would be
+// missing where it should show, shown where it should not, and lit from
+// behind.
 TEST(WorldScenery, EveryLookIsWoundTheWayItFaces) {
-    engine::EngineOptions windowed;
-    windowed.headless = false;
-    engine::Engine e(windowed);
-    BuildWorldScenery(e, e.CreateObject("World"), Shipped(), 0);
-    int looks = 0;
-    for (const auto& [name, m] : e.Meshes().All()) {
-        if (!name.starts_with("Scenery")) continue;
-        SCOPED_TRACE(name);
-        ++looks;
+    std::set<PieceKind> kinds;
+    for (const SceneryPiece& p : ShippedPieces()) kinds.insert(p.kind);
+    ASSERT_GT(kinds.size(), 20u);
+    for (PieceKind kind : kinds) {
+        SCOPED_TRACE(TraitsOf(kind).name);
+        const engine::MeshData m = MergedMesh(ShippedPieces(), kind);
         for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
             const uint32_t i = m.indices[t], j = m.indices[t + 1], k = m.indices[t + 2];
             const Vec3 wound =
@@ -421,7 +420,6 @@ TEST(WorldScenery, EveryLookIsWoundTheWayItFaces) {
                 << ", " << m.positions[i].z;
         }
     }
-    EXPECT_GT(looks, 100);
 }
 
 // The road's meshes keep only the samples that shape them: the asphalt must

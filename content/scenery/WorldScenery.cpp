@@ -726,6 +726,12 @@ void BuildWorldScenery(engine::Engine& e, engine::SceneObject* world, const Game
         if (!km.distant.indices.empty()) {
             part = LookPart::Near;
             AppendUnit(parts[static_cast<size_t>(LookPart::Distant)], km.distant, km.nominal, p);
+        } else if (part == LookPart::Bulk) {
+            // The bulk goes in both looks of its cell, as it is: a cell seen
+            // near or far then costs one draw less, for a copy of its few
+            // bulky pieces.
+            part = LookPart::Near;
+            AppendUnit(parts[static_cast<size_t>(LookPart::Distant)], km.mesh, km.nominal, p);
         }
         MeshData& own = parts[static_cast<size_t>(part)];
         AppendUnit(own, km.mesh, km.nominal, p);

@@ -30,8 +30,9 @@ public:
 
 // The parts of the scenery's look, each merged per grid cell into a mesh of
 // its own: the bulk of the places (ground, containers, rocks), seen from
-// afar; what has a simpler look for the distance (trees, blocks, crop rows,
-// hedges) in its full look near the eye and in the simple one beyond; the
+// afar, in both the near and the far look of its cell; what has a simpler
+// look for the distance (trees, blocks, crop rows, hedges, paving) in its
+// full look near the eye and in the simple one beyond; the
 // small things (posts, rails, fences, signs, lamps, pavements) drawn only
 // near the eye; the windows, seen from further, those lit after dark apart
 // from the dark ones; and the lamps' heads, which glow after dark.
@@ -53,7 +54,7 @@ std::vector<ContainerCover> CoverOf(const std::vector<SceneryPiece>& pieces);
 // "Solid" (the pieces' colliders, on "Default"), "Paving" and "Gravel" (the
 // pieces one drives on, on `roadLayer`), each merged per grid cell, and,
 // unless the run is headless, "Looks": per grid cell a mesh view for each
-// part of the look that stands there ("Scenery_<x>_<z>", "SceneryNear_",
+// part of the look that stands there ("SceneryNear_<x>_<z>",
 // "SceneryDistant_", "SceneryDetail_", "SceneryWindows_", "SceneryPanes_"
 // and "SceneryLamps_" in engine.Meshes()), with materials named so that the
 // renderer knows how far each is seen and what glows ("SceneryNear",

@@ -195,6 +195,44 @@ TEST(RenderBatches, SceneryFacesShowFromTheFrontOnly) {
     EXPECT_EQ(shown(-80, -90), ".x") << "from below";
 }
 
+// A big mesh is cut into chunks that a view sends only if it sees them; the
+// chunks it sees side by side go in one draw, and nothing of them is lost.
+TEST(RenderBatches, TheChunksOfABigMeshSeenTogetherGoInFewDraws) {
+    WindowedRun run;
+    REQUIRE_WINDOW(run);
+    Stage stage(run);
+    engine::MeshData grid;  // 300 m a side, a quad every 5 m, facing up
+    constexpr int kSide = 61;
+    for (int j = 0; j < kSide; ++j)
+        for (int i = 0; i < kSide; ++i)
+            grid.positions.push_back(
+                {static_cast<float>(i) * 5.0f - 150, 0, static_cast<float>(j) * 5.0f - 150});
+    for (uint32_t j = 0; j + 1 < kSide; ++j)
+        for (uint32_t i = 0; i + 1 < kSide; ++i) {
+            const uint32_t a = j * kSide + i, b = a + 1, c = a + kSide, d = c + 1;
+            grid.indices.insert(grid.indices.end(), {a, c, b, b, c, d});
+        }
+    stage.e.Meshes().Put("Grid", grid);
+    engine::SceneObject* o = stage.e.CreateObject("Grid");
+    auto* v = o->Add<engine::MeshView>();
+    v->mesh = "Grid";
+    v->material = {"Plain", {0.9f, 0.1f, 0.1f, 1}};
+    o->SetPosition({0, 0.5f, 0});
+    engine::SceneObject* eye = stage.e.Find("Eye");
+    ASSERT_NE(eye, nullptr);
+    eye->SetPosition({0, 290, 0});
+    run.Capture();
+    // 25 chunks, in 5 rows, the ground and the sky.
+    EXPECT_LE(run.Game().GetRenderer().Stats().drawCalls, 8);
+    EXPECT_EQ(run.Game().GetRenderer().Stats().triangles, 60 * 60 * 2 + 12)
+        << "the grid and the ground";
+    for (float x : {-145.0f, -70.0f, 0.0f, 70.0f, 145.0f})
+        for (float z : {-145.0f, -5.0f, 145.0f}) {
+            const Pixel p = Seen(run, {x, 0.5f, z});  // red through the haze
+            EXPECT_GT(p.r, p.g + 20) << x << ", " << z;
+        }
+}
+
 // By day a box throws the sun's shadow on the ground; by night the moon
 // throws none, the ground is darker, and only what glows by name stays bright:
 // a lamp always, a window only after dark.

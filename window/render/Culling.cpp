@@ -163,11 +163,52 @@ void Renderer::Impl::Batches(const glm::mat4& viewProj, bool shadowCasters, floa
         }
         groups[at->second].push_back(&it);
     }
+    // A big mesh (the ground, the roads) is cut into chunks, each seen or not
+    // on its own; the chunks of one mesh view that are seen and lie side by
+    // side in its index buffer (a row of its grid) go in one draw: a draw
+    // costs as much as a hundred-odd triangles on a software renderer.
+    std::vector<GLsizei> first(groups.size()), indices(groups.size());
+    std::vector<bool> merged(groups.size(), false);
+    std::map<const GpuMesh*, std::vector<size_t>> chunked;
+    for (size_t g = 0; g < groups.size(); ++g) {
+        first[g] = groups[g].front()->first;
+        indices[g] = groups[g].front()->count;
+        if (!seeThroughGroup[g] && groups[g].size() == 1 &&
+            groups[g].front()->mesh->chunks.size() > 1)
+            chunked[groups[g].front()->mesh].push_back(g);
+    }
+    const auto sameView = [](const Item& a, const Item& b) {
+        return a.model == b.model && a.color == b.color && a.size == b.size &&
+               a.surface == b.surface && a.layer == b.layer && a.glow == b.glow &&
+               a.oneSided == b.oneSided;
+    };
+    for (auto& [mesh, seen] : chunked) {
+        std::sort(seen.begin(), seen.end(),
+                  [&](size_t a, size_t b) { return first[a] < first[b]; });
+        // Each run is drawn where the nearest of its chunks would have been.
+        for (size_t k = 0; k < seen.size();) {
+            const size_t head = seen[k];
+            size_t end = k + 1, keep = head;
+            GLsizei count = indices[head];
+            while (end < seen.size() && first[head] + count == first[seen[end]] &&
+                   sameView(*groups[head].front(), *groups[seen[end]].front())) {
+                count += indices[seen[end]];
+                keep = std::min(keep, seen[end]);
+                ++end;
+            }
+            for (size_t r = k; r < end; ++r) merged[seen[r]] = seen[r] != keep;
+            first[keep] = first[head];
+            indices[keep] = count;
+            k = end;
+        }
+    }
     instances.clear();
     batches.clear();
     for (size_t g = 0; g < groups.size(); ++g) {
+        if (merged[g]) continue;
         batches.push_back({groups[g].front(), static_cast<GLint>(instances.size()),
-                           static_cast<GLsizei>(groups[g].size()), seeThroughGroup[g]});
+                           static_cast<GLsizei>(groups[g].size()), seeThroughGroup[g], first[g],
+                           indices[g]});
         for (const Item* it : groups[g]) {
             Instance in{};
             std::memcpy(in.model, glm::value_ptr(it->model), sizeof in.model);
@@ -228,12 +269,12 @@ void Renderer::Impl::DrawBatches(bool withMaterial, bool seeThrough) {
         glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride,
                               at(offsetof(Instance, sizeSurface)));
         glVertexAttribPointer(12, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, texture)));
-        glDrawElementsInstanced(GL_TRIANGLES, b.item->count, GL_UNSIGNED_INT,
-                                reinterpret_cast<void*>(static_cast<uintptr_t>(b.item->first) * 4u),
+        glDrawElementsInstanced(GL_TRIANGLES, b.indices, GL_UNSIGNED_INT,
+                                reinterpret_cast<void*>(static_cast<uintptr_t>(b.first) * 4u),
                                 b.count);
         ++stats->drawCalls;
         stats->instances += b.count;
-        stats->triangles += b.item->count / 3 * b.count;
+        stats->triangles += b.indices / 3 * b.count;
     }
     glBindVertexArray(0);
     if (culling) glDisable(GL_CULL_FACE);

@@ -245,6 +245,9 @@ struct Renderer::Impl {
         GLint offset = 0;  // first instance
         GLsizei count = 0;
         bool seeThrough = false;
+        // The run of the mesh's indices drawn: the item's chunk, or several
+        // chunks of one mesh view that lie side by side in its buffer.
+        GLsizei first = 0, indices = 0;
     };
     std::vector<render::Instance> instances;
     std::vector<Batch> batches;

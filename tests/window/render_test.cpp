@@ -233,6 +233,30 @@ TEST(RenderBatches, TheChunksOfABigMeshSeenTogetherGoInFewDraws) {
         }
 }
 
+// What the fog has all but hidden is not sent at all: of two boxes far down
+// the view, the one where the haze has left a few hundredths of its colour
+// is drawn, the one where under a hundredth is left is not.
+TEST(RenderBatches, WhatTheFogHidesIsNotSent) {
+    WindowedRun run;
+    REQUIRE_WINDOW(run);
+    Stage stage(run);
+    engine::SceneObject* eye = stage.e.Find("Eye");
+    ASSERT_NE(eye, nullptr);
+    eye->SetPosition({0, 10, 0});
+    eye->SetRotation(engine::Quat::Euler(0, 0, 0));  // along +z
+    auto sent = [&] {
+        run.Capture();
+        return run.Game().GetRenderer().Stats().triangles;
+    };
+    const int alone = sent();
+    // Day fog: exp(-(0.0025 d)^2) is 0.05 at 700 m and 0.005 at 920 m.
+    stage.Box("Hazy", {0, 10, 700}, {20, 20, 20});
+    const int hazy = sent();
+    EXPECT_GT(hazy, alone);
+    stage.Box("Hidden", {0, 10, 940}, {20, 20, 20});
+    EXPECT_EQ(sent(), hazy);
+}
+
 // By day a box throws the sun's shadow on the ground; by night the moon
 // throws none, the ground is darker, and only what glows by name stays bright:
 // a lamp always, a window only after dark.

@@ -4,6 +4,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <limits>
 #include <tuple>
 
 #include "engine/layout.h"
@@ -145,7 +146,15 @@ void Renderer::Impl::Batches(const glm::mat4& viewProj, bool shadowCasters, floa
     std::vector<bool> seeThroughGroup;
     // Copies of one part drawn one-sided and two-sided go in draws of their own.
     std::map<std::tuple<const GpuMesh*, GLsizei, bool>, size_t> groupOf;
+    // What lies wholly where the fog has left under a hundredth of its own
+    // colour (a step or two of a channel, against the sky it fades into) is
+    // not sent: by day that is the last sixth of the view's reach.
+    const Lighting& L = lighting;
+    const float hidden = L.fogDensity > 0.0f && L.fogColor == L.sky
+                             ? kFogHidden / L.fogDensity
+                             : std::numeric_limits<float>::max();
     for (const Item& it : items) {
+        if (it.near > hidden) continue;
         if (shadowCasters && !it.castsShadow) continue;  // zones, glass and the ground itself
         if (shadowCasters && it.near > kShadowReach) continue;
         if (it.reach > 0.0f && (reach <= 0.0f || it.near > it.reach * reach)) continue;

@@ -58,6 +58,9 @@ constexpr uint64_t kInsetInterval = 2;
 constexpr uint64_t kSoftwareInsetEvery = 2;
 // ... and whenever theirs is older than this many seconds of game time.
 constexpr double kInsetMaxAge = 0.25;
+// Fog of density k leaves exp(-(k d)^2) of a thing's colour at d metres:
+// under a hundredth from this many over k on.
+constexpr float kFogHidden = 2.15f;
 // The share of the main view's distances for details that a mirror keeps.
 constexpr float kMirrorReach = 0.35f;
 

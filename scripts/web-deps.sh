@@ -93,90 +93,109 @@ cmake_web() {
 stamp() { echo "$2" >"$stamps/$1"; }
 # One line a library in status.txt: its source package and the seconds its
 # build took in this run (0 when its stamp was in place).
-lap=$(date +%s)
-status() {
-  local now
-  now=$(date +%s)
-  printf '%-11s %-28s %4d s\n' "$1" "$2" $((now - lap)) >>"$work/status.txt"
-  lap=$now
+status() { # NAME VERSION STARTED
+  printf '%-11s %-28s %4d s\n' "$1" "$2" $(($(date +%s) - $3)) >>"$work/status.txt"
 }
 : >"$work/status.txt"
 
+# Every source is fetched first, one at a time (apt-get keeps one lists
+# folder), so that the builds can go side by side.
+sdl2_src=$(fetch libsdl2)
+mixer_src=$(fetch libsdl2-mixer)
+bullet_src=$(fetch bullet)
+imgui_src=$(fetch imgui)
+sqlite_src=$(fetch sqlite3)
+
 # SDL2: the emscripten video, audio, events and joystick back ends, no threads
 # (SDL's own audio on the web runs from the browser's audio callback).
-src=$(fetch libsdl2)
-ver=$(basename "$src")
-if [ "$(cat "$stamps/sdl2" 2>/dev/null)" != "$ver" ]; then
-  cmake_web "$src" "$work/build/sdl2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
-    -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF -DSDL_ATOMIC=OFF -DSDL_LOADSO=OFF -DSDL_CPUINFO=OFF
-  cmake --build "$work/build/sdl2" -j "$jobs" >&2
-  cmake --install "$work/build/sdl2" >&2
-  stamp sdl2 "$ver"
-fi
-status SDL2 "$ver"
+build_sdl2() {
+  local src=$sdl2_src
+  local t0 ver bld
+  t0=$(date +%s)
+  ver=$(basename "$src")
+  if [ "$(cat "$stamps/sdl2" 2>/dev/null)" != "$ver" ]; then
+    cmake_web "$src" "$work/build/sdl2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
+      -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF -DSDL_ATOMIC=OFF -DSDL_LOADSO=OFF -DSDL_CPUINFO=OFF
+    cmake --build "$work/build/sdl2" -j "$jobs" >&2
+    cmake --install "$work/build/sdl2" >&2
+    stamp sdl2 "$ver"
+  fi
+  status SDL2 "$ver" "$t0"
+}
 
 # SDL2_mixer: the game plays clips it makes in code (Mix_QuickLoad_RAW), so
 # no music format is built in.
-src=$(fetch libsdl2-mixer)
-ver=$(basename "$src")
-if [ "$(cat "$stamps/sdl2_mixer" 2>/dev/null)" != "$ver" ]; then
-  cmake_web "$src" "$work/build/sdl2_mixer" -DSDL2_DIR="$prefix/lib/cmake/SDL2" \
-    -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_SAMPLES=OFF \
-    -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF \
-    -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVE=ON
-  cmake --build "$work/build/sdl2_mixer" -j "$jobs" >&2
-  cmake --install "$work/build/sdl2_mixer" >&2
-  stamp sdl2_mixer "$ver"
-fi
-status SDL2_mixer "$ver"
+build_sdl2_mixer() {
+  local src=$mixer_src
+  local t0 ver bld
+  t0=$(date +%s)
+  ver=$(basename "$src")
+  if [ "$(cat "$stamps/sdl2_mixer" 2>/dev/null)" != "$ver" ]; then
+    cmake_web "$src" "$work/build/sdl2_mixer" -DSDL2_DIR="$prefix/lib/cmake/SDL2" \
+      -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_SAMPLES=OFF \
+      -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF \
+      -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVE=ON
+    cmake --build "$work/build/sdl2_mixer" -j "$jobs" >&2
+    cmake --install "$work/build/sdl2_mixer" >&2
+    stamp sdl2_mixer "$ver"
+  fi
+  status SDL2_mixer "$ver" "$t0"
+}
 
 # Bullet: LinearMath, BulletCollision and BulletDynamics in single precision,
 # as Debian's bullet.pc gives the desktop. The source's list of libraries is
 # cut to those three in our unpacked copy, and its pkg-config and CMake files
 # with it.
-src=$(fetch bullet)
-ver=$(basename "$src")
-if [ "$(cat "$stamps/bullet" 2>/dev/null)" != "$ver" ]; then
-  sed -i 's/^SUBDIRS( *BulletInverseDynamics BulletSoftBody BulletCollision BulletDynamics LinearMath Bullet3Common)/SUBDIRS(BulletCollision BulletDynamics LinearMath)/' \
-    "$src/src/CMakeLists.txt"
-  grep -q '^SUBDIRS(BulletCollision BulletDynamics LinearMath)' "$src/src/CMakeLists.txt"
-  sed -i 's/-lBulletSoftBody@lib_type_suffix@ //' "$src/bullet.pc.cmake"
-  sed -i 's/^SET(BULLET_LIBRARIES .*/SET(BULLET_LIBRARIES BulletDynamics BulletCollision LinearMath)/' "$src/CMakeLists.txt"
-  cmake_web "$src" "$work/build/bullet" -DUSE_DOUBLE_PRECISION=OFF -DBUILD_BULLET3=OFF \
-    -DBUILD_EXTRAS=OFF -DBUILD_BULLET2_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF \
-    -DBUILD_UNIT_TESTS=OFF -DBUILD_PYBULLET=OFF -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF \
-    -DUSE_GRAPHICAL_BENCHMARK=OFF -DINSTALL_LIBS=ON -DINSTALL_CMAKE_FILES=ON \
-    -DCMAKE_DISABLE_FIND_PACKAGE_OpenGL=ON
-  cmake --build "$work/build/bullet" -j "$jobs" >&2
-  cmake --install "$work/build/bullet" >&2
-  stamp bullet "$ver"
-fi
-status Bullet "$ver"
+build_bullet() {
+  local src=$bullet_src
+  local t0 ver bld
+  t0=$(date +%s)
+  ver=$(basename "$src")
+  if [ "$(cat "$stamps/bullet" 2>/dev/null)" != "$ver" ]; then
+    sed -i 's/^SUBDIRS( *BulletInverseDynamics BulletSoftBody BulletCollision BulletDynamics LinearMath Bullet3Common)/SUBDIRS(BulletCollision BulletDynamics LinearMath)/' \
+      "$src/src/CMakeLists.txt"
+    grep -q '^SUBDIRS(BulletCollision BulletDynamics LinearMath)' "$src/src/CMakeLists.txt"
+    sed -i 's/-lBulletSoftBody@lib_type_suffix@ //' "$src/bullet.pc.cmake"
+    sed -i 's/^SET(BULLET_LIBRARIES .*/SET(BULLET_LIBRARIES BulletDynamics BulletCollision LinearMath)/' "$src/CMakeLists.txt"
+    cmake_web "$src" "$work/build/bullet" -DUSE_DOUBLE_PRECISION=OFF -DBUILD_BULLET3=OFF \
+      -DBUILD_EXTRAS=OFF -DBUILD_BULLET2_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF \
+      -DBUILD_UNIT_TESTS=OFF -DBUILD_PYBULLET=OFF -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF \
+      -DUSE_GRAPHICAL_BENCHMARK=OFF -DINSTALL_LIBS=ON -DINSTALL_CMAKE_FILES=ON \
+      -DCMAKE_DISABLE_FIND_PACKAGE_OpenGL=ON
+    cmake --build "$work/build/bullet" -j "$jobs" >&2
+    cmake --install "$work/build/bullet" >&2
+    stamp bullet "$ver"
+  fi
+  status Bullet "$ver" "$t0"
+}
 
 # Dear ImGui: the core and the SDL2 and OpenGL 3 back ends, the latter for
 # OpenGL ES 3 (WebGL 2). Laid out as Debian's libimgui-dev lays it out, so
 # <imgui.h> and <backends/imgui_impl_sdl.h> work as on the desktop.
-src=$(fetch imgui)
-ver=$(basename "$src")
-if [ "$(cat "$stamps/imgui" 2>/dev/null)" != "$ver" ]; then
-  bld=$work/build/imgui
-  rm -rf "$bld" && mkdir -p "$bld"
-  units=(imgui imgui_draw imgui_tables imgui_widgets imgui_demo backends/imgui_impl_sdl
-    backends/imgui_impl_opengl3)
-  for f in "${units[@]}"; do
-    echo "$src/$f.cpp $bld/$(basename "$f").o"
-  done | xargs -P "$jobs" -n 2 sh -c 'em++ -O2 -DIMGUI_IMPL_OPENGL_ES3 -I"$0" -I"$1" -c "$2" -o "$3"' \
-    "$src" "$prefix/include/SDL2" >&2
-  objs=()
-  for f in "${units[@]}"; do objs+=("$bld/$(basename "$f").o"); done
-  rm -f "$prefix/lib/libimgui.a"
-  emar rcs "$prefix/lib/libimgui.a" "${objs[@]}"
-  mkdir -p "$prefix/include/imgui/backends"
-  cp "$src"/imgui.h "$src"/imconfig.h "$src"/imgui_internal.h "$src"/imstb_*.h "$prefix/include/imgui/"
-  cp "$src"/backends/imgui_impl_sdl.h "$src"/backends/imgui_impl_opengl3.h \
-    "$src"/backends/imgui_impl_opengl3_loader.h "$prefix/include/imgui/backends/"
-  mkdir -p "$prefix/lib/pkgconfig"
-  cat >"$prefix/lib/pkgconfig/imgui.pc" <<EOF
+build_imgui() {
+  local src=$imgui_src
+  local t0 ver bld
+  t0=$(date +%s)
+  ver=$(basename "$src")
+  if [ "$(cat "$stamps/imgui" 2>/dev/null)" != "$ver" ]; then
+    bld=$work/build/imgui
+    rm -rf "$bld" && mkdir -p "$bld"
+    units=(imgui imgui_draw imgui_tables imgui_widgets imgui_demo backends/imgui_impl_sdl
+      backends/imgui_impl_opengl3)
+    for f in "${units[@]}"; do
+      echo "$src/$f.cpp $bld/$(basename "$f").o"
+    done | xargs -P "$jobs" -n 2 sh -c 'em++ -O2 -DIMGUI_IMPL_OPENGL_ES3 -I"$0" -I"$1" -c "$2" -o "$3"' \
+      "$src" "$prefix/include/SDL2" >&2
+    objs=()
+    for f in "${units[@]}"; do objs+=("$bld/$(basename "$f").o"); done
+    rm -f "$prefix/lib/libimgui.a"
+    emar rcs "$prefix/lib/libimgui.a" "${objs[@]}"
+    mkdir -p "$prefix/include/imgui/backends"
+    cp "$src"/imgui.h "$src"/imconfig.h "$src"/imgui_internal.h "$src"/imstb_*.h "$prefix/include/imgui/"
+    cp "$src"/backends/imgui_impl_sdl.h "$src"/backends/imgui_impl_opengl3.h \
+      "$src"/backends/imgui_impl_opengl3_loader.h "$prefix/include/imgui/backends/"
+    mkdir -p "$prefix/lib/pkgconfig"
+    cat >"$prefix/lib/pkgconfig/imgui.pc" <<EOF
 prefix=$prefix
 libdir=\${prefix}/lib
 includedir=\${prefix}/include/imgui
@@ -187,34 +206,55 @@ Version: 1.86
 Libs: -L\${libdir} -limgui
 Cflags: -I\${includedir} -DIMGUI_IMPL_OPENGL_ES3
 EOF
-  stamp imgui "$ver"
-fi
-status imgui "$ver"
+    stamp imgui "$ver"
+  fi
+  status imgui "$ver" "$t0"
+}
 
 # SQLite: the amalgamation is made from the source tree by its own tools
 # (tclsh, the host's compiler), then compiled alone. No threads on the page;
 # otherwise the options Debian builds with that the store could meet.
-src=$(fetch sqlite3)
-ver=$(basename "$src")
-if [ "$(cat "$stamps/sqlite3" 2>/dev/null)" != "$ver" ]; then
-  bld=$work/build/sqlite3
-  rm -rf "$bld" && mkdir -p "$bld"
-  (cd "$bld" && "$src/configure" --disable-tcl --disable-readline >&2 &&
-    make -j "$jobs" sqlite3.c >&2)
-  emcc -O2 -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_ENABLE_JSON1 \
-    -DSQLITE_USE_URI=1 -DSQLITE_SECURE_DELETE -DSQLITE_LIKE_DOESNT_MATCH_BLOBS \
-    -c "$bld/sqlite3.c" -o "$bld/sqlite3.o"
-  rm -f "$prefix/lib/libsqlite3.a"
-  emar rcs "$prefix/lib/libsqlite3.a" "$bld/sqlite3.o"
-  cp "$bld/sqlite3.h" "$bld/sqlite3ext.h" "$prefix/include/"
-  stamp sqlite3 "$ver"
-fi
-status SQLite "$ver"
+build_sqlite3() {
+  local src=$sqlite_src
+  local t0 ver bld
+  t0=$(date +%s)
+  ver=$(basename "$src")
+  if [ "$(cat "$stamps/sqlite3" 2>/dev/null)" != "$ver" ]; then
+    bld=$work/build/sqlite3
+    rm -rf "$bld" && mkdir -p "$bld"
+    (cd "$bld" && "$src/configure" --disable-tcl --disable-readline >&2 &&
+      make -j "$jobs" sqlite3.c >&2)
+    emcc -O2 -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_ENABLE_JSON1 \
+      -DSQLITE_USE_URI=1 -DSQLITE_SECURE_DELETE -DSQLITE_LIKE_DOESNT_MATCH_BLOBS \
+      -c "$bld/sqlite3.c" -o "$bld/sqlite3.o"
+    rm -f "$prefix/lib/libsqlite3.a"
+    emar rcs "$prefix/lib/libsqlite3.a" "$bld/sqlite3.o"
+    cp "$bld/sqlite3.h" "$bld/sqlite3ext.h" "$prefix/include/"
+    stamp sqlite3 "$ver"
+  fi
+  status SQLite "$ver" "$t0"
+}
+
+# SDL2, SDL2_mixer and ImGui (which compiles against SDL2's headers) one
+# after another, Bullet and SQLite beside them: SDL2's configure checks run
+# one at a time, which leaves the other cores of a small machine free.
+(
+  build_bullet
+  build_sqlite3
+) &
+side=$!
+trap 'kill "$side" 2>/dev/null || true' EXIT
+build_sdl2
+build_sdl2_mixer
+build_imgui
+wait "$side" || { echo "web-deps: Bullet or SQLite did not build" >&2; exit 1; }
+trap - EXIT
 
 # Header-only libraries the game includes, copied from Debian's -dev packages
 # (the desktop's own copies) so the web build never puts the host's
 # /usr/include on its path; stb's image writer is compiled once into libstb.a.
 # Each gets a small CMake config with the desktop's target name.
+t0=$(date +%s)
 need=(nlohmann-json3-dev libcli11-dev libglm-dev libstb-dev)
 if [ "$(cat "$stamps/headers" 2>/dev/null)" != "1" ]; then
   for p in "${need[@]}"; do
@@ -253,7 +293,7 @@ EOF
   config glm glm::glm
   stamp headers 1
 fi
-status headers "nlohmann-json, CLI11, glm, stb (from the installed Debian packages)"
+status headers "nlohmann-json, CLI11, glm, stb (from the installed Debian packages)" "$t0"
 
 date -u +%FT%TZ >"$prefix/READY"
 echo "web-deps: prefix $prefix ready ($(($(date +%s) - started)) s)" >&2

@@ -15,6 +15,11 @@ void Component::SetEnabled(bool enabled) {
     if (!destroyed_) GetEngine().SyncComponent(*this);
 }
 
+void Component::HasNo(uint8_t step) {
+    steps_ &= static_cast<uint8_t>(~step);
+    GetEngine().staleSteppers_ |= step;
+}
+
 bool Component::IsActive() const { return enabled_ && !destroyed_ && object_->ActiveInHierarchy(); }
 
 RoutineHandle Component::StartRoutine(Routine routine) {

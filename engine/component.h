@@ -77,9 +77,11 @@ protected:
     virtual void OnEnable() {}
     virtual void OnDisable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
-    virtual void LateUpdate() {}
+    // The base's empty steps note that the class has none of its own, so
+    // the frame loops pass the component by from then on without a call.
+    virtual void Update() { HasNo(kStepUpdate); }
+    virtual void FixedUpdate() { HasNo(kStepFixedUpdate); }
+    virtual void LateUpdate() { HasNo(kStepLateUpdate); }
     virtual void OnTriggerEnter(Collider& /*other*/) {}
     virtual void OnContactStart(const Contact& /*contact*/) {}
     virtual void OnDestroy() {}
@@ -91,6 +93,8 @@ private:
     friend class Engine;
     friend class SceneObject;
     friend class Physics;
+    enum : uint8_t { kStepUpdate = 1, kStepFixedUpdate = 2, kStepLateUpdate = 4 };
+    void HasNo(uint8_t step);
     SceneObject* object_ = nullptr;
     uint64_t id_ = 0;
     uint64_t order_ = 0;  // creation order, breaks start-step ties
@@ -100,6 +104,7 @@ private:
     bool startQueued_ = false;
     bool activeNotified_ = false;  // last activity told through OnEnable/OnDisable
     bool destroyed_ = false;
+    uint8_t steps_ = kStepUpdate | kStepFixedUpdate | kStepLateUpdate;
 };
 
 }  // namespace engine

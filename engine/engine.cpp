@@ -68,6 +68,9 @@ void Engine::Register(Component& c) {
     c.order_ = nextOrder_++;
     alive_[c.id_] = &c;
     components_.push_back(&c);
+    for (uint8_t step :
+         {Component::kStepUpdate, Component::kStepFixedUpdate, Component::kStepLateUpdate})
+        steppers_[step].push_back(&c);
     if (!Building()) SyncComponent(c);
 }
 
@@ -187,6 +190,8 @@ void Engine::DestroyNow(SceneObject* root) {
             comp.destroyed_ = true;
         }
     }
+    for (std::vector<Component*>& list : steppers_)
+        std::erase_if(list, [](const Component* c) { return c->destroyed_; });
     for (SceneObject* o : all) {
         for (auto& c : o->components_) {
             alive_.erase(c->id_);
@@ -278,6 +283,22 @@ void Engine::ApplySceneLoad() {
 
 // ---------------------------------------------------------------- time and frames
 
+// Component::IsActive spelt out, as the frame's loops ask it of every
+// component on their lists.
+bool Engine::Runs(const Component* c, uint8_t step) {
+    return c->started_ && (c->steps_ & step) != 0 && c->enabled_ && !c->destroyed_ &&
+           c->object_->ActiveInHierarchy();
+}
+
+std::vector<Component*>& Engine::Steppers(uint8_t step) {
+    std::vector<Component*>& list = steppers_[step];
+    if (staleSteppers_ & step) {
+        std::erase_if(list, [step](const Component* c) { return (c->steps_ & step) == 0; });
+        staleSteppers_ &= static_cast<uint8_t>(~step);
+    }
+    return list;
+}
+
 void Engine::SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
 
 void Engine::Frame(double realSeconds) {
@@ -292,24 +313,33 @@ void Engine::Frame(double realSeconds) {
     fixedAccumulator_ += scaled;
 
     gameSteps_ = true;
-    mainThread_.Drain();                               // (1)
-    RunPendingStarts();                                // (2)
-    RunFixedSteps();                                   // (3)
-    for (size_t i = 0; i < components_.size(); ++i) {  // (4)
-        Component* c = components_[i];
-        if (c && c->started_ && c->IsActive()) c->Update();
-    }
-    RunRoutines();  // (5)
+    mainThread_.Drain();              // (1)
+    RunPendingStarts();               // (2)
+    RunFixedSteps();                  // (3)
+    RunStep(Component::kStepUpdate);  // (4)
+    RunRoutines();                    // (5)
     RunDelayedCalls();
-    for (size_t i = 0; i < components_.size(); ++i) {  // (6)
-        Component* c = components_[i];
-        if (c && c->started_ && c->IsActive()) c->LateUpdate();
-    }
+    RunStep(Component::kStepLateUpdate);  // (6)
     gameSteps_ = false;
     if (drawHook) drawHook();  // (7)
     inFrame_ = false;
     DestroyPending();
     ApplySceneLoad();  // (8)
+}
+
+// Index loop: a step may add components (they start in the next frame).
+void Engine::RunStep(uint8_t step) {
+    std::vector<Component*>& list = Steppers(step);
+    for (size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
+        if (!Runs(c, step)) continue;
+        if (step == Component::kStepUpdate)
+            c->Update();
+        else if (step == Component::kStepFixedUpdate)
+            c->FixedUpdate();
+        else
+            c->LateUpdate();
+    }
 }
 
 void Engine::RunFrames(int frames) {
@@ -364,10 +394,7 @@ void Engine::RunFixedSteps() {
             fixedAccumulator_ = 0;  // a long hitch: drop the backlog rather than spiral
             break;
         }
-        for (size_t i = 0; i < components_.size(); ++i) {
-            Component* c = components_[i];
-            if (c && c->started_ && c->IsActive()) c->FixedUpdate();
-        }
+        RunStep(Component::kStepFixedUpdate);
         physics_->Step(dt);
     }
 }

@@ -188,6 +188,7 @@ public:
 
 private:
     friend class SceneObject;
+    friend class Component;
     struct RoutineEntry {
         uint64_t id;
         Component* host;
@@ -203,6 +204,10 @@ private:
         bool dead;
     };
 
+    static bool Runs(const Component* c, uint8_t step);
+    // The components of a step's list that have it, in creation order.
+    std::vector<Component*>& Steppers(uint8_t step);
+    void RunStep(uint8_t step);
     void RunPendingStarts();
     void RunFixedSteps();
     void RunRoutines();
@@ -223,6 +228,12 @@ private:
     std::unordered_map<uint64_t, void*> alive_;
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<Component*> components_;  // creation order; null once destroyed
+    // The same for the frame update, the fixed update and the late update
+    // (by the step's bit), less the components whose class has no such
+    // step: the base's empty step marks its list stale, and the list is
+    // mended before its next round.
+    std::vector<Component*> steppers_[Component::kStepLateUpdate + 1];
+    uint8_t staleSteppers_ = 0;
     std::vector<Component*> pendingStarts_;
     std::vector<SceneObject*> builtObjects_;
     std::vector<SceneObject*> destroyQueue_;

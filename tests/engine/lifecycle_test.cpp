@@ -278,3 +278,56 @@ TEST(FrameOrderTest, RoutinesAndDelayedCallsRunAfterUpdatesAndBeforeLateUpdates)
     EXPECT_EQ(g_phases,
               (std::vector<std::string>{"fixed", "update", "routine", "delayed", "late"}));
 }
+
+namespace {
+// Each class has one of the per-frame steps; the others are the base's.
+class OnlyFixed : public Component {
+    ENGINE_COMPONENT(OnlyFixed)
+protected:
+    void FixedUpdate() override { g_phases.push_back(Object().name + ".fixed"); }
+};
+class OnlyLate : public Component {
+    ENGINE_COMPONENT(OnlyLate)
+protected:
+    void LateUpdate() override { g_phases.push_back(Object().name + ".late"); }
+};
+class Spawner : public Component {
+    ENGINE_COMPONENT(Spawner)
+protected:
+    void Update() override {
+        g_phases.push_back(Object().name + ".update");
+        if (!GetEngine().Find("Spawned")) GetEngine().CreateObject("Spawned")->Add<OnlyLate>();
+    }
+};
+class NoSteps : public Component {
+    ENGINE_COMPONENT(NoSteps)
+};
+}  // namespace
+
+TEST(FrameOrderTest, EachStepReachesTheComponentsWithItInCreationOrder) {
+    Engine engine(EngineOptions{.frameTime = 0.02});
+    g_phases.clear();
+    engine.CreateObject("A")->Add<OnlyLate>();
+    engine.CreateObject("B")->Add<NoSteps>();
+    engine.CreateObject("C")->Add<OnlyFixed>();
+    SceneObject* d = engine.CreateObject("D");
+    d->Add<Spawner>();
+    engine.CreateObject("E")->Add<OnlyLate>();
+    engine.CreateObject("F")->Add<OnlyFixed>();
+    engine.Frame();
+    EXPECT_EQ(g_phases,
+              (std::vector<std::string>{"C.fixed", "F.fixed", "D.update", "A.late", "E.late"}));
+    // What an update adds starts in the next frame, after those made before it;
+    // a hidden component skips its steps and keeps them, a destroyed one is gone.
+    g_phases.clear();
+    engine.Find("A")->Hide();
+    engine.Destroy(engine.Find("F"));
+    engine.Frame();
+    EXPECT_EQ(g_phases,
+              (std::vector<std::string>{"C.fixed", "D.update", "E.late", "Spawned.late"}));
+    g_phases.clear();
+    engine.Find("A")->Show();
+    engine.Destroy(d);
+    engine.Frame();
+    EXPECT_EQ(g_phases, (std::vector<std::string>{"C.fixed", "A.late", "E.late", "Spawned.late"}));
+}

@@ -22,6 +22,20 @@ void BM_RoadsNearest(benchmark::State& state) {
 }
 BENCHMARK(BM_RoadsNearest);
 
+// As the traffic and the autopilot ask it: points in the lanes, a few metres apart.
+void BM_RoadsNearestInTheLanes(benchmark::State& state) {
+    const kits::RoadNetwork& roads = Roads();
+    std::vector<engine::Vec3> points;
+    for (int e = 0; e < roads.EdgeCount(); ++e)
+        for (const kits::RoadSample& s : roads.Lane(e, true)) points.push_back(s.position);
+    size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(roads.Nearest(points[i]));
+        i = (i + 7) % points.size();
+    }
+}
+BENCHMARK(BM_RoadsNearestInTheLanes);
+
 // The depot to the quarry: out of a yard, round the roundabout, along the
 // ridgeway, about 1.5 km of lane points.
 void BM_RoadsRouteAcrossTown(benchmark::State& state) {

@@ -215,7 +215,60 @@ std::optional<RoadNetwork> RoadNetwork::Build(const RoadNetworkDesc& desc, std::
             widest = std::max(widest, net.edges_[static_cast<size_t>(e)].desc.width);
         node.junctionRadius = node.edges.size() >= 2 ? 0.75f * widest : 0.5f * widest;
     }
+    net.FilePieces();
     return net;
+}
+
+void RoadNetwork::FilePieces() {
+    PieceGrid& g = grid_;
+    g = PieceGrid{};
+    if (edges_.empty()) return;
+    Vec3 lo = edges_[0].boundsMin, hi = edges_[0].boundsMax;
+    for (const auto& info : edges_) {
+        lo = {std::min(lo.x, info.boundsMin.x), 0, std::min(lo.z, info.boundsMin.z)};
+        hi = {std::max(hi.x, info.boundsMax.x), 0, std::max(hi.z, info.boundsMax.z)};
+    }
+    g.minX = lo.x;
+    g.minZ = lo.z;
+    g.nx = static_cast<int>((hi.x - lo.x) / g.cell) + 1;
+    g.nz = static_cast<int>((hi.z - lo.z) / g.cell) + 1;
+    auto cellX = [&](float x) {
+        return std::clamp(static_cast<int>((x - g.minX) / g.cell), 0, g.nx - 1);
+    };
+    auto cellZ = [&](float z) {
+        return std::clamp(static_cast<int>((z - g.minZ) / g.cell), 0, g.nz - 1);
+    };
+    // Two passes, counting then filing, keep each cell's pieces in road
+    // order and in one array.
+    std::vector<int> count(static_cast<size_t>(g.nx) * static_cast<size_t>(g.nz) + 1, 0);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t e = 0; e < edges_.size(); ++e) {
+            const auto& smp = edges_[e].samples;
+            for (size_t i = 0; i + 1 < smp.size(); ++i) {
+                const Vec3 a = smp[i].position, b = smp[i + 1].position;
+                for (int x = cellX(std::min(a.x, b.x)); x <= cellX(std::max(a.x, b.x)); ++x)
+                    for (int z = cellZ(std::min(a.z, b.z)); z <= cellZ(std::max(a.z, b.z)); ++z) {
+                        const size_t cell = static_cast<size_t>(x) * static_cast<size_t>(g.nz) +
+                                            static_cast<size_t>(z);
+                        if (pass == 0)
+                            ++count[cell];
+                        else
+                            g.pieces[static_cast<size_t>(count[cell]++)] = {static_cast<int>(e),
+                                                                            static_cast<int>(i)};
+                    }
+            }
+        }
+        if (pass == 0) {
+            g.first.assign(count.size(), 0);
+            int at = 0;
+            for (size_t c = 0; c < count.size(); ++c) {
+                g.first[c] = at;
+                at += count[c];
+                count[c] = g.first[c];
+            }
+            g.pieces.resize(static_cast<size_t>(at));
+        }
+    }
 }
 
 int RoadNetwork::FindNode(const std::string& name) const {
@@ -306,25 +359,70 @@ RoadSample RoadNetwork::SampleAt(int edge, float s) const {
 RoadPosition RoadNetwork::Nearest(Vec3 p) const {
     RoadPosition best;
     float bestDist = std::numeric_limits<float>::max();
+    int bestIndex = -1;
     Vec3 fp = Flat(p);
-    for (size_t e = 0; e < edges_.size(); ++e) {
-        const auto& info = edges_[e];
-        float dx = std::max({info.boundsMin.x - fp.x, 0.0f, fp.x - info.boundsMax.x});
-        float dz = std::max({info.boundsMin.z - fp.z, 0.0f, fp.z - info.boundsMax.z});
-        if (std::sqrt(dx * dx + dz * dz) > bestDist) continue;
-        const auto& smp = info.samples;
-        for (size_t i = 0; i + 1 < smp.size(); ++i) {
-            Vec3 a = Flat(smp[i].position), b = Flat(smp[i + 1].position);
-            Vec3 ab = b - a;
-            float len2 = engine::Dot(ab, ab);
-            float t = len2 > 1e-9f ? std::clamp(engine::Dot(fp - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
-            Vec3 c = a + ab * t;
-            float dist = FlatDistance(fp, c);
-            if (dist < bestDist) {
-                bestDist = dist;
-                best.edge = static_cast<int>(e);
-                best.s = smp[i].s + (smp[i + 1].s - smp[i].s) * t;
-            }
+    const PieceGrid& g = grid_;
+    // The nearest piece; of pieces as near, the first along the roads in order.
+    auto measure = [&](const LinePiece& piece) {
+        const auto& smp = edges_[static_cast<size_t>(piece.edge)].samples;
+        const size_t i = static_cast<size_t>(piece.index);
+        Vec3 a = Flat(smp[i].position), b = Flat(smp[i + 1].position);
+        Vec3 ab = b - a;
+        float len2 = engine::Dot(ab, ab);
+        float t = len2 > 1e-9f ? std::clamp(engine::Dot(fp - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+        Vec3 c = a + ab * t;
+        float dist = FlatDistance(fp, c);
+        if (dist < bestDist ||
+            (dist == bestDist &&
+             (piece.edge < best.edge || (piece.edge == best.edge && piece.index < bestIndex)))) {
+            bestDist = dist;
+            best.edge = piece.edge;
+            bestIndex = piece.index;
+            best.s = smp[i].s + (smp[i + 1].s - smp[i].s) * t;
+        }
+    };
+    // Cells in square rings round the point's cell, until the ring lies
+    // wholly farther than the nearest piece found, and of a ring only the
+    // cells that are not; the slack covers the rounding of the distances.
+    // A point off the grid counts from its place in the ring of cells just
+    // outside, which is no farther from any cell than the point itself.
+    if (!std::isfinite(fp.x) || !std::isfinite(fp.z) || g.nx == 0) return best;
+    auto cellOf = [&](float v, float min, int n) {
+        return static_cast<int>(
+            std::clamp(std::floor((v - min) / g.cell), -1.0f, static_cast<float>(n)));
+    };
+    const int cx = cellOf(fp.x, g.minX, g.nx);
+    const int cz = cellOf(fp.z, g.minZ, g.nz);
+    auto edgeX = [&](int x) { return g.minX + static_cast<float>(x) * g.cell; };
+    auto edgeZ = [&](int z) { return g.minZ + static_cast<float>(z) * g.cell; };
+    const float px = std::clamp(fp.x, edgeX(cx), edgeX(cx + 1));
+    const float pz = std::clamp(fp.z, edgeZ(cz), edgeZ(cz + 1));
+    auto beyond = [&](float d) { return best.edge >= 0 && d > bestDist * 1.0001f + 0.01f; };
+    auto visit = [&](int x, int z) {
+        if (x < 0 || x >= g.nx || z < 0 || z >= g.nz) return;
+        const size_t cell =
+            static_cast<size_t>(x) * static_cast<size_t>(g.nz) + static_cast<size_t>(z);
+        if (g.first[cell] == g.first[cell + 1]) return;
+        const float dx = std::max({edgeX(x) - px, 0.0f, px - edgeX(x + 1)});
+        const float dz = std::max({edgeZ(z) - pz, 0.0f, pz - edgeZ(z + 1)});
+        if (beyond(std::sqrt(dx * dx + dz * dz))) return;
+        for (int k = g.first[cell]; k < g.first[cell + 1]; ++k)
+            measure(g.pieces[static_cast<size_t>(k)]);
+    };
+    visit(cx, cz);
+    const int rings = std::max({cx, g.nx - 1 - cx, cz, g.nz - 1 - cz});
+    for (int r = 1; r <= rings; ++r) {
+        // The ring lies outside the square of the cells r - 1 round the point's.
+        const float inside = std::min({px - edgeX(cx - r + 1), edgeX(cx + r) - px,
+                                       pz - edgeZ(cz - r + 1), edgeZ(cz + r) - pz});
+        if (beyond(inside)) break;
+        for (int x = std::max(cx - r, 0); x <= std::min(cx + r, g.nx - 1); ++x) {
+            visit(x, cz - r);
+            visit(x, cz + r);
+        }
+        for (int z = std::max(cz - r + 1, 0); z <= std::min(cz + r - 1, g.nz - 1); ++z) {
+            visit(cx - r, z);
+            visit(cx + r, z);
         }
     }
     if (best.edge < 0) return best;

@@ -152,11 +152,27 @@ private:
         bool forward;
         float s0, s1;  // along the road, s0 -> s1 in the direction of travel
     };
+    // The centre lines' pieces (sample i to i + 1 of a road) filed by the
+    // square cells of a grid they cross, so Nearest measures only the
+    // pieces round a point: the traffic and the autopilot ask it every frame.
+    struct LinePiece {
+        int edge;
+        int index;
+    };
+    struct PieceGrid {
+        float cell = 20;  // metres
+        float minX = 0, minZ = 0;
+        int nx = 0, nz = 0;
+        std::vector<int> first;  // per cell (x-major), its run in `pieces`; one more at the end
+        std::vector<LinePiece> pieces;
+    };
     RoadSample SampleAt(int edge, float s) const;
     std::vector<engine::Vec3> LegPoints(const Leg& leg) const;
+    void FilePieces();
 
     std::vector<NodeInfo> nodes_;
     std::vector<EdgeInfo> edges_;
+    PieceGrid grid_;
 };
 
 // Heading in degrees of a horizontal direction (x, z).

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "kits/navigation/RoadNetwork.h"
@@ -112,6 +113,63 @@ TEST(RoadNetworkTest, NearestFindsTheRoadAndTheSideOfIt) {
     EXPECT_TRUE(p.onRoad);
     EXPECT_FALSE(net.OnRoad({-100, 0, -30}));
     EXPECT_TRUE(net.OnRoad({-5.2f, 0, 5.2f}));  // the corner of the cross, in its junction disc
+}
+
+// Every centre-line piece measured, in road order, the first of the nearest kept.
+std::pair<int, float> NearestByEveryPiece(const RoadNetwork& net, Vec3 p) {
+    int edge = -1;
+    float best = std::numeric_limits<float>::max();
+    for (int e = 0; e < net.EdgeCount(); ++e) {
+        const auto& smp = net.CentreLine(e);
+        for (size_t i = 0; i + 1 < smp.size(); ++i) {
+            Vec3 a{smp[i].position.x, 0, smp[i].position.z};
+            Vec3 ab = Vec3{smp[i + 1].position.x, 0, smp[i + 1].position.z} - a;
+            float len2 = engine::Dot(ab, ab);
+            float t = len2 > 1e-9f
+                          ? std::clamp(engine::Dot(Vec3{p.x, 0, p.z} - a, ab) / len2, 0.0f, 1.0f)
+                          : 0.0f;
+            Vec3 c = a + ab * t;
+            float d = Vec3{p.x - c.x, 0, p.z - c.z}.Length();
+            if (d < best) {
+                best = d;
+                edge = e;
+            }
+        }
+    }
+    return {edge, best};
+}
+
+TEST(RoadNetworkTest, NearestIsTheNearestOfAllPiecesNearOrFarFromTheRoads) {
+    RoadNetwork net = Town();
+    // Across the town and far beyond it on every side, off the grid of pieces.
+    for (float x = -2600; x <= 2600; x += 37.3f)
+        for (float z = -2100; z <= 2700; z += 41.9f) {
+            const Vec3 p{x, 5, z};
+            const auto [edge, distance] = NearestByEveryPiece(net, p);
+            const RoadPosition at = net.Nearest(p);
+            ASSERT_EQ(at.edge, edge) << x << "," << z;
+            ASSERT_FLOAT_EQ(at.distance, distance) << x << "," << z;
+        }
+    // Midway between two parallel roads: the first of them in the network.
+    RoadNetworkDesc pair;
+    pair.nodes = {
+        {"A", {10, 0, -300}}, {"B", {10, 0, 300}}, {"C", {-10, 0, -300}}, {"D", {-10, 0, 300}}};
+    for (const char* side : {"East", "West"}) {
+        RoadEdgeDesc e;
+        e.name = side;
+        e.from = side == std::string("East") ? "A" : "C";
+        e.to = side == std::string("East") ? "B" : "D";
+        pair.edges.push_back(e);
+    }
+    std::string error;
+    auto twin = RoadNetwork::Build(pair, &error);
+    ASSERT_TRUE(twin) << error;
+    for (float z : {-290.0f, -45.5f, 0.0f, 130.25f})
+        EXPECT_EQ(twin->Nearest({0, 0, z}).edge, 0) << z;
+    for (Vec3 p :
+         {Vec3{NAN, 0, 0}, Vec3{0, 0, INFINITY}, Vec3{3e38f, 0, -3e38f}, Vec3{-1e9f, 0, 7}})
+        EXPECT_EQ(net.Nearest(p).edge, NearestByEveryPiece(net, p).first) << p.x << "," << p.z;
+    EXPECT_EQ(RoadNetwork().Nearest({0, 0, 0}).edge, -1);
 }
 
 TEST(RoadNetworkTest, RouteKeepsRightAndTurnsAtTheJunctionsBetween) {

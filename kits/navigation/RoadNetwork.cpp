@@ -46,6 +46,14 @@ struct Piece {
     float HeadingAt(float s) const { return heading + curvature * s * engine::kRadToDeg; }
 };
 
+// The cell of a grid an offset falls in, 0 to `last`: never a cast of a
+// number out of an int's range.
+int CellIndex(float offset, float cell, int last) {
+    const float at = offset / cell;
+    if (!(at >= 0)) return 0;
+    return at >= static_cast<float>(last) ? last : static_cast<int>(at);
+}
+
 std::string FieldPath(size_t edge, const char* field, size_t index) {
     std::ostringstream out;
     out << "edges[" << edge << "]." << field << "[" << index << "]";
@@ -230,14 +238,13 @@ void RoadNetwork::FilePieces() {
     }
     g.minX = lo.x;
     g.minZ = lo.z;
-    g.nx = static_cast<int>((hi.x - lo.x) / g.cell) + 1;
-    g.nz = static_cast<int>((hi.z - lo.z) / g.cell) + 1;
-    auto cellX = [&](float x) {
-        return std::clamp(static_cast<int>((x - g.minX) / g.cell), 0, g.nx - 1);
-    };
-    auto cellZ = [&](float z) {
-        return std::clamp(static_cast<int>((z - g.minZ) / g.cell), 0, g.nz - 1);
-    };
+    // Coarser cells for a wide world, so the grid stays within 512 x 512.
+    const float extent = std::max(hi.x - lo.x, hi.z - lo.z);
+    if (std::isfinite(extent)) g.cell = std::max(g.cell, extent / 511.0f);
+    g.nx = CellIndex(hi.x - lo.x, g.cell, 511) + 1;
+    g.nz = CellIndex(hi.z - lo.z, g.cell, 511) + 1;
+    auto cellX = [&](float x) { return CellIndex(x - g.minX, g.cell, g.nx - 1); };
+    auto cellZ = [&](float z) { return CellIndex(z - g.minZ, g.cell, g.nz - 1); };
     // Two passes, counting then filing, keep each cell's pieces in road
     // order and in one array.
     std::vector<int> count(static_cast<size_t>(g.nx) * static_cast<size_t>(g.nz) + 1, 0);

@@ -166,6 +166,13 @@ TEST(RoadNetworkTest, NearestIsTheNearestOfAllPiecesNearOrFarFromTheRoads) {
     ASSERT_TRUE(twin) << error;
     for (float z : {-290.0f, -45.5f, 0.0f, 130.25f})
         EXPECT_EQ(twin->Nearest({0, 0, z}).edge, 0) << z;
+    // Across the widest world the data allows: coarser cells, the same answers.
+    pair.nodes[1].position = {10000, 0, 10000};
+    pair.nodes[2].position = {-10000, 0, -9000};
+    auto wide = RoadNetwork::Build(pair, &error);
+    ASSERT_TRUE(wide) << error;
+    for (Vec3 p : {Vec3{0, 0, 0}, Vec3{9000, 0, -9999}, Vec3{-10000, 0, 10000}, Vec3{15, 0, 320}})
+        EXPECT_EQ(wide->Nearest(p).edge, NearestByEveryPiece(*wide, p).first) << p.x << "," << p.z;
     for (Vec3 p :
          {Vec3{NAN, 0, 0}, Vec3{0, 0, INFINITY}, Vec3{3e38f, 0, -3e38f}, Vec3{-1e9f, 0, 7}})
         EXPECT_EQ(net.Nearest(p).edge, NearestByEveryPiece(net, p).first) << p.x << "," << p.z;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,31 @@ TEST_F(PhysicsTest, KinematicBodyMovedByCodeEntersZones) {
         engine.Frame();
     }
     EXPECT_EQ(rec->triggers, std::vector<std::string>{"Level3FinishLine"});
+}
+
+// Things that stand still are left out of the broadphase's per-step work;
+// one moved by code long after it was placed must still be met where it is.
+TEST_F(PhysicsTest, StandingCollidersMovedByCodeAfterAWhileAreMetWhereTheyAre) {
+    Ground();
+    SceneObject* box = Box("Box", {0, 0.5f, 0});
+    auto* rec = box->Add<Recorder>();
+    SceneObject* zone = Zone("ParkingPoint", {50, 0, 0});
+    SceneObject* wall = engine.CreateObject("Wall");
+    wall->layer = road;
+    wall->SetPosition({-50, 1, 0});
+    wall->Add<BoxCollider>()->size = {1, 2, 4};
+    engine.RunGameSeconds(1);
+    ASSERT_TRUE(rec->triggers.empty());
+    zone->SetPosition({0, 0.5f, 0});
+    engine.RunGameSeconds(0.1);
+    EXPECT_EQ(rec->triggers, std::vector<std::string>{"ParkingPoint"});
+    // The wall moved in front of the box as it slides: it is hit and stops it.
+    wall->SetPosition({1.6f, 1, 0});
+    box->Get<RigidBody>()->SetVelocity({6, 0, 0});
+    engine.RunGameSeconds(1);
+    EXPECT_NE(std::find(rec->contactLayers.begin(), rec->contactLayers.end(), road),
+              rec->contactLayers.end());
+    EXPECT_LT(box->Position().x, 0.7f);  // it would have slid 2.3 m
 }
 
 TEST_F(PhysicsTest, TeleportKeepsVelocityAndHiddenBodyLeavesTheWorld) {

@@ -3,6 +3,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 
 #include "engine/engine.h"
@@ -48,6 +49,23 @@ RigidBody* NearestBody(const SceneObject& o) {
 }
 
 Physics& PhysicsOf(const Component& c) { return c.GetEngine().GetPhysics(); }
+
+// A mesh shape on a triangle tree it shares with the others of the same triangles.
+class SharedTreeMeshShape : public btBvhTriangleMeshShape {
+public:
+    explicit SharedTreeMeshShape(btStridingMeshInterface* mesh)
+        : btBvhTriangleMeshShape(mesh, true, false) {}
+    void Use(std::shared_ptr<btOptimizedBvh> tree) {
+        tree_ = std::move(tree);
+        setOptimizedBvh(tree_.get());
+    }
+
+private:
+    std::shared_ptr<btOptimizedBvh> tree_;
+};
+
+// Up to this many bytes of triangles are kept with their trees.
+constexpr size_t kTreeCacheBytes = size_t{64} << 20;
 }  // namespace
 
 struct Physics::Impl {
@@ -56,6 +74,51 @@ struct Physics::Impl {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+
+    // The triangle trees of the static meshes made so far, with the
+    // triangles they were made of, kept for the next collider of the same
+    // triangles: every load of the driving scene stands the same ground,
+    // roads and scenery, and the tree is most of a mesh collider's cost.
+    struct Tree {
+        std::vector<Vec3> vertices;
+        std::vector<int> indices;
+        std::shared_ptr<btOptimizedBvh> bvh;
+        uint64_t lastUse = 0;
+        size_t Bytes() const {
+            return vertices.size() * sizeof(Vec3) + indices.size() * sizeof(int);
+        }
+    };
+    std::vector<Tree> trees;
+    uint64_t treeUses = 0;
+
+    std::shared_ptr<btOptimizedBvh> TreeFor(const std::vector<Vec3>& vertices,
+                                            const std::vector<int>& indices,
+                                            btStridingMeshInterface& mesh, const btVector3& lo,
+                                            const btVector3& hi) {
+        ++treeUses;
+        for (Tree& t : trees) {
+            if (t.vertices.size() != vertices.size() || t.indices.size() != indices.size() ||
+                std::memcmp(t.vertices.data(), vertices.data(), vertices.size() * sizeof(Vec3)) ||
+                std::memcmp(t.indices.data(), indices.data(), indices.size() * sizeof(int)))
+                continue;
+            t.lastUse = treeUses;
+            return t.bvh;
+        }
+        std::shared_ptr<btOptimizedBvh> bvh(new btOptimizedBvh());  // Bullet's aligned allocation
+        bvh->build(&mesh, true, lo, hi);
+        trees.push_back({vertices, indices, bvh, treeUses});
+        // The least lately used go first; a shape still on one keeps it alive.
+        size_t bytes = 0;
+        for (const Tree& t : trees) bytes += t.Bytes();
+        while (bytes > kTreeCacheBytes && trees.size() > 1) {
+            auto oldest = std::min_element(
+                trees.begin(), trees.end(),
+                [](const Tree& a, const Tree& b) { return a.lastUse < b.lastUse; });
+            bytes -= oldest->Bytes();
+            trees.erase(oldest);
+        }
+        return bvh;
+    }
 };
 
 Physics::Physics() : impl_(std::make_unique<Impl>()) {
@@ -149,7 +212,11 @@ std::unique_ptr<btCollisionShape> MeshCollider::MakeShape() const {
         static_cast<int>(triangles), const_cast<int*>(indices.data()),
         3 * static_cast<int>(sizeof(int)), static_cast<int>(vertices.size()),
         const_cast<btScalar*>(&vertices[0].x), static_cast<int>(sizeof(Vec3)));
-    return std::make_unique<btBvhTriangleMeshShape>(mesh_.get(), true);
+    // The tree over the shape's own bounds, as Bullet builds it for a shape.
+    auto shape = std::make_unique<SharedTreeMeshShape>(mesh_.get());
+    shape->Use(PhysicsOf(*this).impl_->TreeFor(vertices, indices, *mesh_, shape->getLocalAabbMin(),
+                                               shape->getLocalAabbMax()));
+    return shape;
 }
 
 void Physics::Add(Collider* c) {

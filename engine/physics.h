@@ -205,6 +205,7 @@ public:
 private:
     friend class RigidBody;
     friend class Collider;
+    friend class MeshCollider;
     void Add(RigidBody* b);
     void Remove(RigidBody* b);
     void Add(Collider* c);

@@ -77,6 +77,36 @@ TEST_F(PhysicsTest, BodyFallsAndRestsOnGround) {
     EXPECT_LT(box->Get<RigidBody>()->Velocity().Length(), 0.05f);
 }
 
+// Each load of a scene makes its meshes anew; a mesh of the same triangles
+// as one made before shares its triangle tree, one that differs has its own.
+TEST_F(PhysicsTest, MeshGroundsMadeAgainOrChangedHoldBodiesOnTheirOwnTriangles) {
+    auto slab = [&](float height, float tilt) {
+        Engine::BuildScope build(engine);
+        SceneObject* g = engine.CreateObject("Slab");
+        auto* m = g->Add<MeshCollider>();
+        m->vertices = {{-20, height, -20},
+                       {20, height + tilt, -20},
+                       {20, height + tilt, 20},
+                       {-20, height, 20}};
+        m->indices = {0, 2, 1, 0, 3, 2};
+        return g;
+    };
+    struct Case {
+        float height, tilt, rest;
+    } cases[] = {{0, 0, 0.5f}, {0, 0, 0.5f}, {4, 0, 4.5f}, {4, 0.01f, 4.5f}, {0, 0, 0.5f}};
+    for (const Case& c : cases) {
+        SceneObject* g = slab(c.height, c.tilt);
+        SceneObject* box = Box("Box", {0, c.height + 3, 0});
+        RaycastHit hit;
+        ASSERT_TRUE(physics.Raycast({5, 10, 5}, {0, -1, 0}, 20, hit));
+        EXPECT_NEAR(hit.point.y, c.height + c.tilt * 0.625f, 0.01f);
+        engine.RunGameSeconds(2);
+        EXPECT_NEAR(box->Position().y, c.rest, 0.1f) << c.height;
+        engine.Destroy(box);
+        engine.Destroy(g);
+    }
+}
+
 TEST_F(PhysicsTest, LinearVelocityMovesTheBody) {
     physics.SetGravity({0, 0, 0});
     SceneObject* box = Box("Box", {0, 0, 0});

@@ -519,6 +519,16 @@ Surface Physics::SurfaceOf(const btCollisionObject& o) {
 void Physics::DispatchEvents() {
     std::set<std::pair<uint64_t, uint64_t>> now;
     std::vector<PendingEvent> fresh;
+    // The colliders met in this step, each with its entity: a manifold of
+    // many points asks for the same few, and finding the body of one walks
+    // its parents' components.
+    std::vector<std::pair<const Collider*, uint64_t>> entities;
+    auto entityOf = [&entities](const Collider& c) {
+        for (const auto& [collider, id] : entities)
+            if (collider == &c) return id;
+        entities.emplace_back(&c, EntityId(c));
+        return entities.back().second;
+    };
     btDispatcher* d = world_->getDispatcher();
     const int manifolds = d->getNumManifolds();
     for (int m = 0; m < manifolds; ++m) {
@@ -534,7 +544,7 @@ void Physics::DispatchEvents() {
             if (!ca || !cb || ca == cb) continue;
             // One entry per body (a truck of several colliders enters a zone
             // once); the collider that touched first is the one reported.
-            std::pair<uint64_t, uint64_t> key = std::minmax(EntityId(*ca), EntityId(*cb));
+            std::pair<uint64_t, uint64_t> key = std::minmax(entityOf(*ca), entityOf(*cb));
             if (now.count(key)) continue;
             float dist = pt.getDistance();
             bool was = touching_.count(key) != 0;

@@ -68,6 +68,7 @@ void Engine::Register(Component& c) {
     c.order_ = nextOrder_++;
     alive_[c.id_] = &c;
     components_.push_back(&c);
+    ++componentsVersion_;
     for (uint8_t step :
          {Component::kStepUpdate, Component::kStepFixedUpdate, Component::kStepLateUpdate})
         steppers_[step].push_back(&c);
@@ -208,9 +209,15 @@ void Engine::DestroyNow(SceneObject* root) {
         return std::find(all.begin(), all.end(), p.get()) != all.end();
     });
     std::erase(components_, nullptr);
+    ++componentsVersion_;
 }
 
 // ---------------------------------------------------------------- look-ups
+
+size_t Engine::NextClassSlot() {
+    static std::atomic<size_t> next{0};
+    return next++;
+}
 
 SceneObject* Engine::FindWithTag(std::string_view tag) const {
     for (auto& o : objects_)

@@ -99,17 +99,15 @@ public:
     // ---- look-ups (shown objects only unless includeHidden)
     template <class T>
     T* FindComponent(bool includeHidden = false) const {
-        for (Component* c : components_)
-            if (c && (includeHidden || c->IsActive()))
-                if (auto* t = dynamic_cast<T*>(c)) return t;
+        for (const Typed& c : ComponentsOf<T>())
+            if (includeHidden || c.component->IsActive()) return static_cast<T*>(c.cast);
         return nullptr;
     }
     template <class T>
     std::vector<T*> FindComponents(bool includeHidden = false) const {
         std::vector<T*> out;
-        for (Component* c : components_)
-            if (c && (includeHidden || c->IsActive()))
-                if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        for (const Typed& c : ComponentsOf<T>())
+            if (includeHidden || c.component->IsActive()) out.push_back(static_cast<T*>(c.cast));
         return out;
     }
     SceneObject* FindWithTag(std::string_view tag) const;
@@ -189,6 +187,38 @@ public:
 private:
     friend class SceneObject;
     friend class Component;
+    // The components of a class, in creation order, kept until a component
+    // is added or destroyed: look-ups by class are asked every frame (a
+    // trailer looks for trucks to couple to), and a cast of every component
+    // of a scene each time costs more than the frame's own work.
+    struct Typed {
+        Component* component;
+        void* cast;  // the component as the class asked for
+    };
+    struct TypedList {
+        uint64_t version = ~uint64_t{0};
+        std::vector<Typed> components;
+    };
+    static size_t NextClassSlot();
+    template <class T>
+    static size_t ClassSlot() {
+        static const size_t slot = NextClassSlot();
+        return slot;
+    }
+    template <class T>
+    const std::vector<Typed>& ComponentsOf() const {
+        const size_t slot = ClassSlot<T>();
+        if (slot >= byClass_.size()) byClass_.resize(slot + 1);
+        TypedList& list = byClass_[slot];
+        if (list.version != componentsVersion_) {
+            list.components.clear();
+            for (Component* c : components_)
+                if (c)
+                    if (T* t = dynamic_cast<T*>(c)) list.components.push_back({c, t});
+            list.version = componentsVersion_;
+        }
+        return list.components;
+    }
     struct RoutineEntry {
         uint64_t id;
         Component* host;
@@ -228,6 +258,8 @@ private:
     std::unordered_map<uint64_t, void*> alive_;
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<Component*> components_;  // creation order; null once destroyed
+    uint64_t componentsVersion_ = 0;      // changes with components_
+    mutable std::vector<TypedList> byClass_;
     // The same for the frame update, the fixed update and the late update
     // (by the step's bit), less the components whose class has no such
     // step: the base's empty step marks its list stale, and the list is

@@ -195,6 +195,16 @@ TEST_F(LifecycleTest, LookUpsByClassTagAndPath) {
     EXPECT_EQ(engine.FindComponent<Probe>(true), pa);
     EXPECT_EQ(engine.FindComponents<Probe>(true).size(), 2u);
     EXPECT_EQ(engine.FindWithTag("Nobody"), nullptr);
+    // Look-ups by class keep up with components added and destroyed, and
+    // find a class through its base.
+    Probe* pc = engine.CreateObject("C")->Add<Probe>("c");
+    EXPECT_EQ(engine.FindComponents<Probe>(), (std::vector<Probe*>{b->Get<Probe>(), pc}));
+    engine.Destroy(b);
+    EXPECT_EQ(engine.FindComponent<Probe>(), pc);
+    EXPECT_EQ(engine.FindComponents<Component>(true).size(), 2u);
+    engine.Destroy(a);
+    engine.Destroy(engine.Find("C"));
+    EXPECT_EQ(engine.FindComponent<Probe>(true), nullptr);
 }
 
 TEST_F(LifecycleTest, RefForgetsDestroyedComponents) {

@@ -123,10 +123,6 @@ struct Physics::Impl {
 
 Physics::Physics() : impl_(std::make_unique<Impl>()) {
     world_ = &impl_->world;
-    // Only what moves has its bounds measured each step: standalone colliders
-    // sleep (Bullet leaves them out), and Step measures one again when code
-    // moves it. The broadphase then keeps them in its tree of fixed things.
-    world_->setForceUpdateAllAabbs(false);
     world_->setGravity(btVector3(0, -9.81f, 0));
     layers_[0] = "Default";
 }
@@ -235,7 +231,6 @@ void Physics::Add(Collider* c) {
         obj->setCollisionFlags(obj->getCollisionFlags() |
                                btCollisionObject::CF_NO_CONTACT_RESPONSE);
     obj->setCollisionFlags(obj->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
-    obj->setActivationState(ISLAND_SLEEPING);
     world_->addCollisionObject(obj.get(), c->isTrigger ? kGroupSensor : kGroupStatic,
                                c->isTrigger ? kMaskSensor : kMaskStatic);
     c->standalone_ = std::move(obj);

@@ -23,6 +23,10 @@ constexpr float kSweepMargin = 0.8f;
 constexpr float kLightsAskMetres = 40.0f;
 // Metres in front of a rig's bumper where anything counts, whatever its path.
 constexpr float kBumperReach = 2.5f;
+// Seconds of a crossing car's travel that count, beyond the rig's own time
+// to where their ways meet, and the most that count in all.
+constexpr float kCrossingSeconds = 0.5f;
+constexpr float kCrossingLimit = 2.5f;
 
 Vec3 Flat(Vec3 v) {
     v.y = 0;
@@ -1038,12 +1042,22 @@ TrafficSystem::Outlook TrafficSystem::LookAhead(Vec3 position, Vec3 forward, flo
             float len = FlatDistance(a, b);
             if (len > 1e-3f && at + len > sweepBehind) {
                 Vec3 mid = (a + b) * 0.5f, dir = Flat(b - a);
-                if (Overlaps(mid, dir, len * 0.5f, halfWidth, o, kSweepMargin)) {
+                // A car coming across or the other way counts where it will
+                // be by the time the rig gets here: stopped only by the rig
+                // itself, one that is in the way then stands across it.
+                TrafficObstacle w = o;
+                if (!along && c.speed > 0.5f) {
+                    float reachIn = std::max(0.0f, at - sweepBehind) / std::max(speed, 2.0f);
+                    float travel = c.speed * std::min(reachIn + kCrossingSeconds, kCrossingLimit);
+                    w.centre = c.position + c.forward * (0.5f * travel);
+                    w.halfLength = c.halfLength + 0.5f * travel;
+                }
+                if (Overlaps(mid, dir, len * 0.5f, halfWidth, w, kSweepMargin)) {
                     // To the car's near face along this piece of the way.
-                    Vec3 d = c.position - a;
+                    Vec3 d = w.centre - a;
                     d.y = 0;
-                    float depth = std::fabs(engine::Dot(c.forward, dir)) * c.halfLength +
-                                  std::fabs(engine::Dot(RightOf(c.forward), dir)) * c.halfWidth;
+                    float depth = std::fabs(engine::Dot(w.forward, dir)) * w.halfLength +
+                                  std::fabs(engine::Dot(RightOf(w.forward), dir)) * w.halfWidth;
                     float into = std::clamp(engine::Dot(d, dir) - depth, 0.0f, len);
                     float g = std::max(0.0f, at + into - sweepBehind);
                     if (g < out.gap) {

@@ -459,6 +459,34 @@ TEST_F(TrafficTest, TheRigIsHeldByWhatStandsInTheWayItWillSweepOnly) {
     EXPECT_GE(clear.gap, 1e8f);
 }
 
+// A car coming across the rig's way counts where it will be when the rig gets
+// there: it stops only for the rig itself, so once the rig is in the junction
+// it would stand across its way. Standing off the way, it does not count.
+TEST_F(TrafficTest, TheRigIsHeldByACarComingAcrossTheWayItWillSweep) {
+    const float west = traffic->Paths()[static_cast<size_t>(Lane("West", true))].length;
+    for (float speed : {12.0f, 0.0f}) {
+        traffic->RemoveAll();
+        int car = traffic->Spawn(Lane("West", true), west - 12, speed, Lane("East", true));
+        ASSERT_GE(car, 0);
+        traffic->Step(0.001f);
+        Vec3 carAt = Car(car).position;
+        // The rig comes up from the south, its bumper 20 m short of the car's
+        // lane, and goes straight across.
+        Vec3 u{0, 0, 1};
+        const float half = 4.0f, width = 1.3f, braking = 2.6f;
+        Vec3 rigAt{3.0f, 0, carAt.z - 20.0f - half};
+        std::vector<Vec3> across;
+        for (float z = 0; z <= 60.0f; z += 4.0f) across.push_back(rigAt + u * (half + z));
+        auto seen = traffic->LookAhead(rigAt, u, half, width, 60, 5, braking, across, 0);
+        if (speed > 0) {
+            EXPECT_LT(seen.gap, 20.0f) << "a car coming across at " << speed << " m/s";
+            EXPECT_LT(traffic->SafeSpeed(seen, braking), 10.0f);
+        } else {
+            EXPECT_GE(seen.gap, 1e8f) << "a car standing short of its line";
+        }
+    }
+}
+
 // A rig waiting at its line on a side road gets its turn in a stream of cars
 // on the main road: the one whose front is nearer goes first, and a rig's
 // centre sits a cab's length behind its front.

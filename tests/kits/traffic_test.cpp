@@ -23,6 +23,16 @@ using engine::Vec3;
 
 namespace {
 
+// A two-way road at the town's speed limit.
+RoadEdgeDesc Road(std::string name, std::string a, std::string b) {
+    RoadEdgeDesc e;
+    e.name = std::move(name);
+    e.from = std::move(a);
+    e.to = std::move(b);
+    e.speedLimit = 13;
+    return e;
+}
+
 // A cross at C with four 300 m arms; every arm ends in a dead end.
 RoadNetwork Cross() {
     RoadNetworkDesc d;
@@ -31,16 +41,8 @@ RoadNetwork Cross() {
                {"E", {300, 0, 0}},
                {"N", {0, 0, 300}},
                {"S", {0, 0, -300}}};
-    auto road = [](std::string name, std::string a, std::string b) {
-        RoadEdgeDesc e;
-        e.name = std::move(name);
-        e.from = std::move(a);
-        e.to = std::move(b);
-        e.speedLimit = 13;
-        return e;
-    };
-    d.edges = {road("West", "W", "C"), road("East", "C", "E"), road("North", "C", "N"),
-               road("South", "S", "C")};
+    d.edges = {Road("West", "W", "C"), Road("East", "C", "E"), Road("North", "C", "N"),
+               Road("South", "S", "C")};
     std::string error;
     auto net = RoadNetwork::Build(d, &error);
     EXPECT_TRUE(net) << error;
@@ -52,15 +54,7 @@ RoadNetwork Cross() {
 RoadNetwork Tee() {
     RoadNetworkDesc d;
     d.nodes = {{"W", {-300, 0, 0}}, {"C", {0, 0, 0}}, {"E", {300, 0, 0}}, {"S", {0, 0, -300}}};
-    auto road = [](std::string name, std::string a, std::string b) {
-        RoadEdgeDesc e;
-        e.name = std::move(name);
-        e.from = std::move(a);
-        e.to = std::move(b);
-        e.speedLimit = 13;
-        return e;
-    };
-    d.edges = {road("West", "W", "C"), road("East", "C", "E"), road("South", "S", "C")};
+    d.edges = {Road("West", "W", "C"), Road("East", "C", "E"), Road("South", "S", "C")};
     std::string error;
     auto net = RoadNetwork::Build(d, &error);
     EXPECT_TRUE(net) << error;

@@ -66,6 +66,63 @@ private:
 
 // Up to this many bytes of triangles are kept with their trees.
 constexpr size_t kTreeCacheBytes = size_t{64} << 20;
+
+// Bullet recomputes the bounds of every object each step, the thousands of
+// scenery colliders too, though nothing but Physics::Step moves a static
+// object, and it refreshes that one's bounds itself when it does. A static
+// object here is only marked as seen this step, which is all that Bullet's
+// update comes to when the bounds are the same, so the broadphase is left
+// exactly as it would be and every contact comes out the same.
+class SceneryWorld : public btDiscreteDynamicsWorld {
+public:
+    SceneryWorld(btCollisionDispatcher* dispatcher, btDbvtBroadphase* broadphase,
+                 btConstraintSolver* solver, btCollisionConfiguration* config)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config),
+          broadphase_(*broadphase) {}
+
+    void updateAabbs() override {
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject* o = m_collisionObjects[i];
+            auto* proxy = static_cast<btDbvtProxy*>(o->getBroadphaseHandle());
+            if (StandsStill(*o) && o->getUserIndex2() == kBoundsKept && proxy &&
+                proxy->stage != btDbvtBroadphase::STAGECOUNT) {
+                MarkSeen(*proxy);
+            } else if (m_forceUpdateAllAabbs || o->isActive()) {
+                updateSingleAabb(o);
+                // A new object's first bounds here still grow by the contact
+                // margin; from the next step on they stay as they are.
+                o->setUserIndex2(kBoundsKept);
+            }
+        }
+    }
+
+private:
+    static constexpr int kBoundsKept = 1;
+    static bool StandsStill(const btCollisionObject& o) {
+        const int flags = o.getCollisionFlags();
+        return (flags & btCollisionObject::CF_STATIC_OBJECT) != 0 &&
+               (flags & btCollisionObject::CF_KINEMATIC_OBJECT) == 0;
+    }
+    // btDbvtBroadphase::setAabb for bounds inside the proxy's leaf: counted,
+    // and moved to the head of the current stage's list.
+    void MarkSeen(btDbvtProxy& proxy) {
+        btDbvtBroadphase& bp = broadphase_;
+        ++bp.m_updates_call;
+        btDbvtProxy*& from = bp.m_stageRoots[proxy.stage];
+        if (proxy.links[0])
+            proxy.links[0]->links[1] = proxy.links[1];
+        else
+            from = proxy.links[1];
+        if (proxy.links[1]) proxy.links[1]->links[0] = proxy.links[0];
+        proxy.stage = bp.m_stageCurrent;
+        btDbvtProxy*& to = bp.m_stageRoots[bp.m_stageCurrent];
+        proxy.links[0] = nullptr;
+        proxy.links[1] = to;
+        if (to) to->links[0] = &proxy;
+        to = &proxy;
+    }
+    btDbvtBroadphase& broadphase_;
+};
 }  // namespace
 
 struct Physics::Impl {
@@ -73,7 +130,7 @@ struct Physics::Impl {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    SceneryWorld world{&dispatcher, &broadphase, &solver, &config};
 
     // The triangle trees of the static meshes made so far, with the
     // triangles they were made of, kept for the next collider of the same

@@ -162,9 +162,12 @@ void SceneObject::LookAt(Vec3 target) {
     SetRotation(Quat::LookRotation(d, Vec3::Up()));
 }
 
+// In the order of Hierarchy(true), without making its list: the traffic
+// moves dozens of cars by code every frame.
 void SceneObject::NotifyMoved() {
-    for (SceneObject* o : Hierarchy(true))
-        for (size_t i = 0; i < o->components_.size(); ++i) o->components_[i]->OnMovedByCode();
+    if (destroyed_) return;
+    for (size_t i = 0; i < components_.size(); ++i) components_[i]->OnMovedByCode();
+    for (SceneObject* c : children_) c->NotifyMoved();
 }
 
 Component* SceneObject::GetByTypeName(std::string_view typeName) const {

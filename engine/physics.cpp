@@ -133,13 +133,16 @@ struct Physics::Impl {
     SceneryWorld world{&dispatcher, &broadphase, &solver, &config};
 
     // The triangle trees of the static meshes made so far, with the
-    // triangles they were made of, kept for the next collider of the same
-    // triangles: every load of the driving scene stands the same ground,
-    // roads and scenery, and the tree is most of a mesh collider's cost.
+    // triangles they were made of and the bounds Bullet found for them,
+    // kept for the next collider of the same triangles: every load of the
+    // driving scene stands the same ground, roads and scenery, and the tree
+    // and the bounds (six passes over the triangles) are most of a mesh
+    // collider's cost.
     struct Tree {
         std::vector<Vec3> vertices;
         std::vector<int> indices;
         std::shared_ptr<btOptimizedBvh> bvh;
+        btVector3 lo, hi;
         uint64_t lastUse = 0;
         size_t Bytes() const {
             return vertices.size() * sizeof(Vec3) + indices.size() * sizeof(int);
@@ -148,10 +151,8 @@ struct Physics::Impl {
     std::vector<Tree> trees;
     uint64_t treeUses = 0;
 
-    std::shared_ptr<btOptimizedBvh> TreeFor(const std::vector<Vec3>& vertices,
-                                            const std::vector<int>& indices,
-                                            btStridingMeshInterface& mesh, const btVector3& lo,
-                                            const btVector3& hi) {
+    // Valid until the next AddTree.
+    const Tree* FindTree(const std::vector<Vec3>& vertices, const std::vector<int>& indices) {
         ++treeUses;
         for (Tree& t : trees) {
             if (t.vertices.size() != vertices.size() || t.indices.size() != indices.size() ||
@@ -159,11 +160,18 @@ struct Physics::Impl {
                 std::memcmp(t.indices.data(), indices.data(), indices.size() * sizeof(int)))
                 continue;
             t.lastUse = treeUses;
-            return t.bvh;
+            return &t;
         }
+        return nullptr;
+    }
+
+    std::shared_ptr<btOptimizedBvh> AddTree(const std::vector<Vec3>& vertices,
+                                            const std::vector<int>& indices,
+                                            btStridingMeshInterface& mesh, const btVector3& lo,
+                                            const btVector3& hi) {
         std::shared_ptr<btOptimizedBvh> bvh(new btOptimizedBvh());  // Bullet's aligned allocation
         bvh->build(&mesh, true, lo, hi);
-        trees.push_back({vertices, indices, bvh, treeUses});
+        trees.push_back({vertices, indices, bvh, lo, hi, treeUses});
         // The least lately used go first; a shape still on one keeps it alive.
         size_t bytes = 0;
         for (const Tree& t : trees) bytes += t.Bytes();
@@ -266,9 +274,16 @@ std::unique_ptr<btCollisionShape> MeshCollider::MakeShape() const {
         3 * static_cast<int>(sizeof(int)), static_cast<int>(vertices.size()),
         const_cast<btScalar*>(&vertices[0].x), static_cast<int>(sizeof(Vec3)));
     // The tree over the shape's own bounds, as Bullet builds it for a shape.
+    Physics::Impl& impl = *PhysicsOf(*this).impl_;
+    if (const Physics::Impl::Tree* known = impl.FindTree(vertices, indices)) {
+        mesh_->setPremadeAabb(known->lo, known->hi);
+        auto shape = std::make_unique<SharedTreeMeshShape>(mesh_.get());
+        shape->Use(known->bvh);
+        return shape;
+    }
     auto shape = std::make_unique<SharedTreeMeshShape>(mesh_.get());
-    shape->Use(PhysicsOf(*this).impl_->TreeFor(vertices, indices, *mesh_, shape->getLocalAabbMin(),
-                                               shape->getLocalAabbMax()));
+    shape->Use(impl.AddTree(vertices, indices, *mesh_, shape->getLocalAabbMin(),
+                            shape->getLocalAabbMax()));
     return shape;
 }
 

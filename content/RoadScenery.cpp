@@ -341,6 +341,48 @@ MeshData CountryMesh(const WorldData& world, int& nx, int& nz) {
     return m;
 }
 
+struct RoadMeshes {
+    MeshData surface, marks, terrain, terrainFar;
+};
+
+RoadMeshes MakeRoadMeshes(const WorldData& world) {
+    RoadMeshes m;
+    for (int edge = 0; edge < world.roads.EdgeCount(); ++edge)
+        AddRoad(m.surface, m.marks, world.roads, edge);
+    for (int node = 0; node < world.roads.NodeCount(); ++node)
+        if (world.roads.EdgesAt(node).size() >= 2)
+            AddJunction(m.surface, world.roads.Node(node).position,
+                        world.roads.JunctionRadius(node));
+    ComputeNormals(m.surface);
+    ComputeNormals(m.marks);
+    for (const auto& hill : world.hills) {
+        int nx = 0, nz = 0;
+        MeshData part = TerrainMesh(world, hill, nx, nz);
+        Append(m.terrain, part);
+        Append(m.terrainFar, CoarseGrid(part, nx, nz, kTerrainFarStep));
+    }
+    ComputeNormals(m.terrain);
+    ComputeNormals(m.terrainFar);
+    return m;
+}
+
+// The roads and the hills' ground follow from the data alone, like the
+// country round them: made once for every load of the same data, known by
+// its ground (each load of the files makes its own).
+const RoadMeshes& CachedRoadMeshes(const WorldData& world) {
+    static std::weak_ptr<const GroundShape> madeFor;
+    static RoadMeshes made, uncached;
+    if (!world.ground) {
+        uncached = MakeRoadMeshes(world);
+        return uncached;
+    }
+    if (madeFor.expired() || madeFor.lock() != world.ground) {
+        made = MakeRoadMeshes(world);
+        madeFor = world.ground;
+    }
+    return made;
+}
+
 }  // namespace
 
 float TerrainHeight(const WorldData& world, Vec3 point) {
@@ -363,29 +405,13 @@ void BuildRoadScenery(engine::Engine& e, engine::SceneObject* parent, const Worl
     view->size = world.groundSize;
     view->material = {"Grass", kGrass};
 
-    MeshData surface, marks;
-    for (int edge = 0; edge < world.roads.EdgeCount(); ++edge)
-        AddRoad(surface, marks, world.roads, edge);
-    for (int node = 0; node < world.roads.NodeCount(); ++node)
-        if (world.roads.EdgesAt(node).size() >= 2)
-            AddJunction(surface, world.roads.Node(node).position, world.roads.JunctionRadius(node));
-    ComputeNormals(surface);
-    ComputeNormals(marks);
-    Surface(e, parent, kRoadSurfaceMesh, surface, roadLayer, true, "Asphalt");
-    Surface(e, parent, kRoadMarkingsMesh, marks, roadLayer, false, "RoadPaintDetail");
+    const RoadMeshes& roads = CachedRoadMeshes(world);
+    Surface(e, parent, kRoadSurfaceMesh, roads.surface, roadLayer, true, "Asphalt");
+    Surface(e, parent, kRoadMarkingsMesh, roads.marks, roadLayer, false, "RoadPaintDetail");
     if (!world.hills.empty()) {
-        MeshData terrain, far;
-        for (const auto& hill : world.hills) {
-            int nx = 0, nz = 0;
-            MeshData part = TerrainMesh(world, hill, nx, nz);
-            Append(terrain, part);
-            Append(far, CoarseGrid(part, nx, nz, kTerrainFarStep));
-        }
-        ComputeNormals(terrain);
-        ComputeNormals(far);
         // Drawn near the eye in full and far off in the simple look; solid in full.
-        Surface(e, parent, kTerrainMesh, terrain, roadLayer, true, "GrassNear");
-        Surface(e, parent, kTerrainFarMesh, far, roadLayer, false, "GrassDistant");
+        Surface(e, parent, kTerrainMesh, roads.terrain, roadLayer, true, "GrassNear");
+        Surface(e, parent, kTerrainFarMesh, roads.terrainFar, roadLayer, false, "GrassDistant");
     }
     // The same for every load of the same data: made once. Drawn whole;
     // solid as two pieces: the firm verge along the roads and round the

@@ -359,7 +359,9 @@ void TruckLamps::LateUpdate() {
     if (engine::ParticleEffect* fx = dust.Get()) {
         // Dust only off the tarmac: gravel, grass and the yard's dirt.
         bool loose = false;
-        if (speed > 15.0f) {
+        // Only a window shows the dust: without one its ray down, as dear
+        // as a wheel's, is left out.
+        if (speed > 15.0f && !GetEngine().Headless()) {
             const engine::Physics& physics = GetEngine().GetPhysics();
             engine::RaycastHit hit;
             const engine::Vec3 from = fx->Object().Position() + engine::Vec3{0, 1.0f, 0};

@@ -641,9 +641,13 @@ Route RoadNetwork::FindRoute(Vec3 from, Vec3 to, std::optional<float> heading) c
         route.points[i].heading = HeadingOf(d);
         route.points[i].distance = dist;
     }
+    // Each piece's heading once: it is the way out of one point and the way into the next.
+    std::vector<float> pieceHeading(n > 0 ? n - 1 : 0);
+    for (size_t i = 0; i + 1 < n; ++i)
+        pieceHeading[i] = HeadingOf(Flat(clean[i + 1].p - clean[i].p));
     for (size_t i = 1; i + 1 < n; ++i) {
-        float h1 = HeadingOf(Flat(clean[i].p - clean[i - 1].p));
-        float h2 = HeadingOf(Flat(clean[i + 1].p - clean[i].p));
+        float h1 = pieceHeading[i - 1];
+        float h2 = pieceHeading[i];
         float ds = 0.5f * (route.points[i + 1].distance - route.points[i - 1].distance);
         route.points[i].curvature =
             ds > 1e-4f ? WrapDegrees(h2 - h1) * engine::kDegToRad / ds : 0.0f;

@@ -68,11 +68,14 @@ private:
 constexpr size_t kTreeCacheBytes = size_t{64} << 20;
 
 // Bullet recomputes the bounds of every object each step, the thousands of
-// scenery colliders too, though nothing but Physics::Step moves a static
-// object, and it refreshes that one's bounds itself when it does. A static
-// object here is only marked as seen this step, which is all that Bullet's
-// update comes to when the bounds are the same, so the broadphase is left
-// exactly as it would be and every contact comes out the same.
+// scenery colliders and the traffic's cars too, though it never moves a
+// static or kinematic object itself: only Physics::Step does, and it
+// refreshes that one's bounds when it does. Such an object here is only
+// marked as seen this step, which is all that Bullet's update comes to when
+// the bounds are the same, so the broadphase is left exactly as it would be
+// and every contact comes out the same.
+constexpr int kBoundsKept = 1;   // in a collision object's second user index
+constexpr int kBoundsStale = 0;  // its shape changed: Bullet's update next step
 class SceneryWorld : public btDiscreteDynamicsWorld {
 public:
     SceneryWorld(btCollisionDispatcher* dispatcher, btDbvtBroadphase* broadphase,
@@ -97,11 +100,9 @@ public:
     }
 
 private:
-    static constexpr int kBoundsKept = 1;
     static bool StandsStill(const btCollisionObject& o) {
-        const int flags = o.getCollisionFlags();
-        return (flags & btCollisionObject::CF_STATIC_OBJECT) != 0 &&
-               (flags & btCollisionObject::CF_KINEMATIC_OBJECT) == 0;
+        return (o.getCollisionFlags() & (btCollisionObject::CF_STATIC_OBJECT |
+                                         btCollisionObject::CF_KINEMATIC_OBJECT)) != 0;
     }
     // btDbvtBroadphase::setAabb for bounds inside the proxy's leaf: counted,
     // and moved to the head of the current stage's list.
@@ -346,6 +347,7 @@ bool RigidBody::ShiftPart(const Collider& part, Vec3 shift) {
         btTransform t = compound->getChildTransform(index);
         t.setOrigin(ToBt(partOrigins_[i] + shift));
         compound->updateChildTransform(index, t, true);
+        body_->setUserIndex2(kBoundsStale);
         return true;
     }
     return false;

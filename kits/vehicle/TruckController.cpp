@@ -108,7 +108,10 @@ TruckController::~TruckController() {
     if (Active().raw == this) Active() = {};
 }
 
-engine::RigidBody* TruckController::Body() const { return Object().Get<engine::RigidBody>(); }
+engine::RigidBody* TruckController::Body() const {
+    if (!body_) body_ = Object().Get<engine::RigidBody>();
+    return body_;
+}
 
 // Measured along the ground: the suspension lifts the body at the end of
 // each physics step against the gravity of the next, and that bob is no speed.

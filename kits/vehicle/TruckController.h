@@ -164,6 +164,9 @@ private:
     void DetachTrailers();
     struct Impl;
     std::unique_ptr<Impl> impl_;
+    // Found once: an object keeps its components for as long as it lives,
+    // and the speed is read many times a frame.
+    mutable engine::RigidBody* body_ = nullptr;
 };
 
 }  // namespace kits

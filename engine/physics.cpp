@@ -295,6 +295,8 @@ void Physics::Add(Collider* c) {
     obj->setCollisionShape(c->shape_.get());
     c->placedPosition_ = c->Object().TransformPoint(c->center);
     c->placedRotation_ = c->Object().Rotation();
+    c->placedCenter_ = c->center;
+    c->placedMoves_ = c->Object().MoveCount();
     obj->setWorldTransform(ToBt(c->placedPosition_, c->placedRotation_));
     obj->setUserIndex(kKindCollider);
     obj->setUserPointer(c);
@@ -522,8 +524,12 @@ void Physics::Step(float dt) {
         }
     }
     for (Collider* c : standalone_) {
-        Vec3 p = c->Object().TransformPoint(c->center);
-        Quat q = c->Object().Rotation();
+        const SceneObject& o = c->Object();
+        if (o.MoveCount() == c->placedMoves_ && c->center == c->placedCenter_) continue;
+        Vec3 p = o.TransformPoint(c->center);
+        Quat q = o.Rotation();
+        c->placedCenter_ = c->center;
+        c->placedMoves_ = o.MoveCount();
         if (p == c->placedPosition_ && q == c->placedRotation_) continue;
         c->placedPosition_ = p;
         c->placedRotation_ = q;

@@ -77,6 +77,10 @@ private:
     std::unique_ptr<btCollisionObject> standalone_;
     Vec3 placedPosition_{};
     Quat placedRotation_{};
+    // What the placement was read from, so a collider that stands still
+    // (the whole scenery) costs no reading at all.
+    Vec3 placedCenter_{};
+    uint64_t placedMoves_ = 0;
 };
 
 class BoxCollider : public Collider {

@@ -107,8 +107,11 @@ void SceneObject::SetLocalRotation(Quat q) {
 }
 
 void SceneObject::MarkWorldStale() {
+    // Already stale: nobody has read the placement since it last went
+    // stale, so the count of that already tells them.
     if (worldStale_) return;
     worldStale_ = true;
+    ++moves_;
     for (SceneObject* c : children_) c->MarkWorldStale();
 }
 

@@ -76,6 +76,10 @@ public:
     // Turns so its forward axis points at `target`, keeping world up as up.
     void LookAt(Vec3 target);
     Vec3 TransformPoint(Vec3 local) const { return Position() + Rotation().Rotate(local); }
+    // Goes up whenever the world placement may have changed (it or an
+    // ancestor moved): one who read the placement at the same count would
+    // read the same numbers again.
+    uint64_t MoveCount() const { return moves_; }
 
     // Components. Add runs the creation step at once when the object is
     // active (outside a scene build).
@@ -149,6 +153,7 @@ private:
     mutable Vec3 worldPosition_{};
     mutable Quat worldRotation_{};
     mutable bool worldStale_ = true;
+    uint64_t moves_ = 0;
 };
 
 }  // namespace engine

@@ -247,6 +247,23 @@ TEST_F(PhysicsTest, StandingCollidersMovedByCodeAfterAWhileAreMetWhereTheyAre) {
     EXPECT_LT(box->Position().x, 0.7f);  // it would have slid 2.3 m
 }
 
+TEST_F(PhysicsTest, ZoneCarriedByItsParentIsMetWhereTheParentTakesIt) {
+    Ground();
+    SceneObject* box = Box("Box", {0, 0.5f, 0});
+    auto* rec = box->Add<Recorder>();
+    SceneObject* carrier = engine.CreateObject("Carrier");
+    carrier->SetPosition({50, 0, 0});
+    SceneObject* zone = Zone("ParkingPoint", {50, 0.5f, 0});
+    zone->SetParent(carrier);
+    engine.RunGameSeconds(1);
+    ASSERT_TRUE(rec->triggers.empty());
+    // Moved twice between two steps, the zone itself never touched.
+    carrier->SetPosition({20, 0, 0});
+    carrier->SetPosition({0, 0, 0});
+    engine.RunGameSeconds(0.1);
+    EXPECT_EQ(rec->triggers, std::vector<std::string>{"ParkingPoint"});
+}
+
 TEST_F(PhysicsTest, TeleportKeepsVelocityAndHiddenBodyLeavesTheWorld) {
     physics.SetGravity({0, 0, 0});
     SceneObject* box = Box("Box", {0, 0, 0});

@@ -99,7 +99,8 @@ void ZoneGuide::Update() {
         sinceRoute_ = 0;
         routedZone_ = live;
         kits::Route route =
-            roads->FindRoute(truck->Position(), live->Position(), truck->Rotation().YawDegrees());
+            roads->FindRoute(truck->Position(), live->Position(), truck->Rotation().YawDegrees(),
+                             kits::RouteDetail::Points);
         engine::Vec3 mark = live->Position();
         for (const auto& p : route.points) {
             if (p.distance >= lookAhead) {

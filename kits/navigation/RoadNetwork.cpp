@@ -465,7 +465,8 @@ std::vector<Vec3> RoadNetwork::LegPoints(const Leg& leg) const {
     return out;
 }
 
-Route RoadNetwork::FindRoute(Vec3 from, Vec3 to, std::optional<float> heading) const {
+Route RoadNetwork::FindRoute(Vec3 from, Vec3 to, std::optional<float> heading,
+                             RouteDetail detail) const {
     Route route;
     RoadPosition a = Nearest(from), b = Nearest(to);
     if (a.edge < 0 || b.edge < 0) return route;
@@ -636,10 +637,14 @@ Route RoadNetwork::FindRoute(Vec3 from, Vec3 to, std::optional<float> heading) c
     float dist = 0;
     for (size_t i = 0; i < n; ++i) {
         if (i > 0) dist += FlatDistance(clean[i].p, clean[i - 1].p);
-        Vec3 d = Flat(clean[std::min(i + 1, n - 1)].p - clean[i > 0 ? i - 1 : 0].p);
         route.points[i].position = clean[i].p;
-        route.points[i].heading = HeadingOf(d);
         route.points[i].distance = dist;
+    }
+    route.length = dist;
+    if (detail == RouteDetail::Points) return route;
+    for (size_t i = 0; i < n; ++i) {
+        Vec3 d = Flat(clean[std::min(i + 1, n - 1)].p - clean[i > 0 ? i - 1 : 0].p);
+        route.points[i].heading = HeadingOf(d);
     }
     // Each piece's heading once: it is the way out of one point and the way into the next.
     std::vector<float> pieceHeading(n > 0 ? n - 1 : 0);
@@ -668,7 +673,6 @@ Route RoadNetwork::FindRoute(Vec3 from, Vec3 to, std::optional<float> heading) c
                             2 * kBrakingDecel * d);
         route.points[i].speedLimit = std::min(route.points[i].speedLimit, v);
     }
-    route.length = dist;
     return route;
 }
 

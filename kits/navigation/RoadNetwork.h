@@ -74,6 +74,11 @@ struct Route {
     float length = 0;
 };
 
+// How much of a route to work out: the guide's arrow asks only where the
+// way goes and how far along it each point is; driving it needs the
+// headings, the bends and the speeds as well.
+enum class RouteDetail { Full, Points };
+
 // Where a point is with respect to the nearest road.
 struct RoadPosition {
     int edge = -1;  // -1 on an empty network
@@ -125,9 +130,10 @@ public:
     // `from`'s projection, the last beside `to`'s. A route never turns round
     // on a road or at a junction (only at a dead end); given a `heading`
     // (the rig's, degrees) it also sets off the way the rig faces. Empty if
-    // `to` cannot be reached (one-way roads).
-    Route FindRoute(engine::Vec3 from, engine::Vec3 to,
-                    std::optional<float> heading = std::nullopt) const;
+    // `to` cannot be reached (one-way roads). With RouteDetail::Points the
+    // points have their position and distance only.
+    Route FindRoute(engine::Vec3 from, engine::Vec3 to, std::optional<float> heading = std::nullopt,
+                    RouteDetail detail = RouteDetail::Full) const;
     std::vector<RoutePoint> RoutePoints(engine::Vec3 from, engine::Vec3 to,
                                         std::optional<float> heading = std::nullopt) const {
         return FindRoute(from, to, heading).points;

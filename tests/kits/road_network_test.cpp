@@ -226,6 +226,15 @@ TEST(RoadNetworkTest, RouteKeepsRightAndTurnsAtTheJunctionsBetween) {
             EXPECT_GE(r.points[i].distance, r.points[i - 1].distance);
         }
         EXPECT_NEAR(r.length, r.points.back().distance, 1e-3f);
+        // The points alone are the same points.
+        Route bare = net.FindRoute(c.from, c.to, std::nullopt, RouteDetail::Points);
+        ASSERT_EQ(bare.points.size(), r.points.size());
+        for (size_t i = 0; i < r.points.size(); ++i) {
+            EXPECT_EQ(bare.points[i].position, r.points[i].position);
+            EXPECT_EQ(bare.points[i].distance, r.points[i].distance);
+        }
+        EXPECT_EQ(bare.length, r.length);
+        EXPECT_EQ(bare.nodes, r.nodes);
     }
 }
 

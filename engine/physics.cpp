@@ -612,20 +612,31 @@ void Physics::DispatchEvents() {
         const btCollisionObject* b = man->getBody1();
         bool trigger = (a->getCollisionFlags() | b->getCollisionFlags()) &
                        btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        // The points of a manifold are mostly of the same two colliders:
+        // once their pair is in, the rest of them have nothing to add.
+        const Collider* doneA = nullptr;
+        const Collider* doneB = nullptr;
         for (int j = 0; j < man->getNumContacts(); ++j) {
             const btManifoldPoint& pt = man->getContactPoint(j);
             Collider* ca = Resolve(a, pt.m_index0);
             Collider* cb = Resolve(b, pt.m_index1);
             if (!ca || !cb || ca == cb) continue;
+            if (ca == doneA && cb == doneB) continue;
             // One entry per body (a truck of several colliders enters a zone
             // once); the collider that touched first is the one reported.
             std::pair<uint64_t, uint64_t> key = std::minmax(entityOf(*ca), entityOf(*cb));
-            if (now.count(key)) continue;
+            if (now.count(key)) {
+                doneA = ca;
+                doneB = cb;
+                continue;
+            }
             float dist = pt.getDistance();
             bool was = touching_.count(key) != 0;
             // Once touching, a pair stays so while Bullet keeps points for it.
             if (!was && dist > (trigger ? 0.0f : kContactEnter)) continue;
             now.insert(key);
+            doneA = ca;
+            doneB = cb;
             if (!was) fresh.push_back({ca, cb, ca->Id(), cb->Id()});
         }
     }

@@ -32,7 +32,8 @@ public:
 
     void* castRay(const btVector3& from, const btVector3& to,
                   btVehicleRaycasterResult& result) override {
-        Candidates found(*this);
+        found_.clear();
+        Candidates found(*this, found_);
         btVector3 lo = from, hi = from;
         lo.setMin(to);
         hi.setMax(to);
@@ -61,7 +62,8 @@ public:
 
 private:
     struct Candidates : btBroadphaseAabbCallback {
-        explicit Candidates(const GroundProbe& p) : probe(p) {}
+        Candidates(const GroundProbe& p, std::vector<const btCollisionObject*>& into)
+            : probe(p), objects(into) {}
         bool process(const btBroadphaseProxy* proxy) override {
             auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
             // Only what a moving body would stand on.
@@ -71,8 +73,10 @@ private:
             return true;
         }
         const GroundProbe& probe;
-        std::vector<const btCollisionObject*> objects;
+        std::vector<const btCollisionObject*>& objects;
     };
+    // Kept from ray to ray: every wheel casts one each step.
+    std::vector<const btCollisionObject*> found_;
 
     static bool Cast(const btCollisionObject& o, const btVector3& from, const btVector3& to,
                      btScalar& fraction, btVector3& normal) {

@@ -69,9 +69,6 @@ void Engine::Register(Component& c) {
     alive_[c.id_] = &c;
     components_.push_back(&c);
     ++componentsVersion_;
-    for (uint8_t step :
-         {Component::kStepUpdate, Component::kStepFixedUpdate, Component::kStepLateUpdate})
-        steppers_[step].push_back(&c);
     if (!Building()) SyncComponent(c);
 }
 
@@ -306,6 +303,21 @@ std::vector<Component*>& Engine::Steppers(uint8_t step) {
     return list;
 }
 
+// Only a started component runs a step, and many never start (the panels
+// and screens of a scene that are never shown): a component joins the lists
+// when it starts, in its place by creation order, so the lists run in the
+// same order as before and skip only what would not have run.
+void Engine::JoinSteps(Component& c) {
+    for (uint8_t step :
+         {Component::kStepUpdate, Component::kStepFixedUpdate, Component::kStepLateUpdate}) {
+        std::vector<Component*>& list = steppers_[step];
+        auto at = std::upper_bound(
+            list.begin(), list.end(), c.order_,
+            [](uint64_t order, const Component* other) { return order < other->order_; });
+        list.insert(at, &c);
+    }
+}
+
 void Engine::SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
 
 void Engine::Frame(double realSeconds) {
@@ -387,6 +399,7 @@ void Engine::RunPendingStarts() {
             if (c->started_) continue;
             if (!c->IsActive()) continue;  // queued again when it is shown
             c->started_ = true;
+            JoinSteps(*c);
             c->Start();
         }
     }

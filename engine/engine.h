@@ -237,6 +237,7 @@ private:
     static bool Runs(const Component* c, uint8_t step);
     // The components of a step's list that have it, in creation order.
     std::vector<Component*>& Steppers(uint8_t step);
+    void JoinSteps(Component& c);
     void RunStep(uint8_t step);
     void RunPendingStarts();
     void RunFixedSteps();
@@ -261,9 +262,9 @@ private:
     uint64_t componentsVersion_ = 0;      // changes with components_
     mutable std::vector<TypedList> byClass_;
     // The same for the frame update, the fixed update and the late update
-    // (by the step's bit), less the components whose class has no such
-    // step: the base's empty step marks its list stale, and the list is
-    // mended before its next round.
+    // (by the step's bit), of the started components only, less those whose
+    // class has no such step: the base's empty step marks its list stale,
+    // and the list is mended before its next round.
     std::vector<Component*> steppers_[Component::kStepLateUpdate + 1];
     uint8_t staleSteppers_ = 0;
     std::vector<Component*> pendingStarts_;

@@ -14,6 +14,10 @@ namespace {
 
 btVector3 ToBt(engine::Vec3 v) { return {v.x, v.y, v.z}; }
 
+// Metres round a chassis's box within which its wheels' rays are looked for
+// together; a ray reaching further asks on its own.
+constexpr float kWheelRoom = 3.0f;
+
 // The ground probe of the wheels: solid things only. Trigger zones, the
 // body itself and whatever is coupled to it are not ground.
 class GroundProbe : public btVehicleRaycaster {
@@ -30,18 +34,31 @@ public:
         return std::find(passThrough.begin(), passThrough.end(), o) != passThrough.end();
     }
 
+    // The wheels' rays of one step all lie in this box: the broadphase is
+    // asked once for what stands in it, and each ray takes from that list
+    // the objects whose broadphase boxes its own box meets. A look-up for a
+    // smaller box reports those very objects in the same order (the tree
+    // is walked the same way, and a leaf's box lies inside its parents'),
+    // so every ray meets what it met before. A ray outside the box asks
+    // for itself.
+    void BeginStep(const btVector3& lo, const btVector3& hi) {
+        stepLo_ = lo;
+        stepHi_ = hi;
+        stepAsked_ = false;
+        inStep_ = dynamic_cast<btDbvtBroadphase*>(world_.getBroadphase()) != nullptr;
+    }
+    void EndStep() { inStep_ = false; }
+
     void* castRay(const btVector3& from, const btVector3& to,
                   btVehicleRaycasterResult& result) override {
-        found_.clear();
-        Candidates found(*this, found_);
         btVector3 lo = from, hi = from;
         lo.setMin(to);
         hi.setMax(to);
-        world_.getBroadphase()->aabbTest(lo, hi, found);
+        const std::vector<const btCollisionObject*>& candidates = CandidatesIn(lo, hi);
         const btCollisionObject* best = nullptr;
         btScalar bestFraction = 2;
         btVector3 bestNormal(0, 1, 0);
-        for (const btCollisionObject* o : found.objects) {
+        for (const btCollisionObject* o : candidates) {
             btScalar f;
             btVector3 n;
             if (Cast(*o, from, to, f, n) && f < bestFraction) {
@@ -62,21 +79,55 @@ public:
 
 private:
     struct Candidates : btBroadphaseAabbCallback {
-        Candidates(const GroundProbe& p, std::vector<const btCollisionObject*>& into)
-            : probe(p), objects(into) {}
+        Candidates(const GroundProbe& p, std::vector<const btBroadphaseProxy*>& into)
+            : probe(p), proxies(into) {}
         bool process(const btBroadphaseProxy* proxy) override {
             auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
             // Only what a moving body would stand on.
             if ((proxy->m_collisionFilterMask & btBroadphaseProxy::DefaultFilter) &&
                 !probe.Skips(o))
-                objects.push_back(o);
+                proxies.push_back(proxy);
             return true;
         }
         const GroundProbe& probe;
-        std::vector<const btCollisionObject*>& objects;
+        std::vector<const btBroadphaseProxy*>& proxies;
     };
+
+    static bool Inside(const btVector3& lo, const btVector3& hi, const btVector3& outerLo,
+                       const btVector3& outerHi) {
+        return lo.x() >= outerLo.x() && lo.y() >= outerLo.y() && lo.z() >= outerLo.z() &&
+               hi.x() <= outerHi.x() && hi.y() <= outerHi.y() && hi.z() <= outerHi.z();
+    }
+
+    const std::vector<const btCollisionObject*>& CandidatesIn(const btVector3& lo,
+                                                              const btVector3& hi) {
+        found_.clear();
+        if (!inStep_ || !Inside(lo, hi, stepLo_, stepHi_)) {
+            proxies_.clear();
+            Candidates own(*this, proxies_);
+            world_.getBroadphase()->aabbTest(lo, hi, own);
+            for (const btBroadphaseProxy* p : proxies_)
+                found_.push_back(static_cast<const btCollisionObject*>(p->m_clientObject));
+            return found_;
+        }
+        if (!stepAsked_) {
+            stepProxies_.clear();
+            Candidates all(*this, stepProxies_);
+            world_.getBroadphase()->aabbTest(stepLo_, stepHi_, all);
+            stepAsked_ = true;
+        }
+        const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
+        for (const btBroadphaseProxy* p : stepProxies_)
+            if (Intersect(static_cast<const btDbvtProxy*>(p)->leaf->volume, box))
+                found_.push_back(static_cast<const btCollisionObject*>(p->m_clientObject));
+        return found_;
+    }
+
     // Kept from ray to ray: every wheel casts one each step.
     std::vector<const btCollisionObject*> found_;
+    std::vector<const btBroadphaseProxy*> proxies_, stepProxies_;
+    btVector3 stepLo_{0, 0, 0}, stepHi_{0, 0, 0};
+    bool inStep_ = false, stepAsked_ = false;
 
     static bool Cast(const btCollisionObject& o, const btVector3& from, const btVector3& to,
                      btScalar& fraction, btVector3& normal) {
@@ -102,7 +153,13 @@ public:
     void updateAction(btCollisionWorld* world, btScalar step) override {
         if (!Current()) return;
         probe_->surfaces.clear();
+        // Round the chassis, with room below for the wheels and their travel.
+        btVector3 lo, hi;
+        getRigidBody()->getAabb(lo, hi);
+        const btVector3 room(kWheelRoom, kWheelRoom, kWheelRoom);
+        probe_->BeginStep(lo - room, hi + room);
         btRaycastVehicle::updateAction(world, step);
+        probe_->EndStep();
     }
     void debugDraw(btIDebugDraw* drawer) override {
         if (Current()) btRaycastVehicle::debugDraw(drawer);

@@ -24,16 +24,26 @@ class MeshLibrary {
 public:
     // Replaces any mesh of that name. A scene load keeps the library: builders
     // put their meshes again when they build.
-    void Put(std::string name, MeshData mesh) { meshes_[std::move(name)] = std::move(mesh); }
+    void Put(std::string name, MeshData mesh) {
+        meshes_[std::move(name)] = std::move(mesh);
+        ++generation_;
+    }
     const MeshData* Find(std::string_view name) const {
         auto it = meshes_.find(name);
         return it == meshes_.end() ? nullptr : &it->second;
     }
-    void Clear() { meshes_.clear(); }
+    void Clear() {
+        meshes_.clear();
+        ++generation_;
+    }
+    // Changes whenever a mesh is put or the library cleared, so that what
+    // was worked out from its meshes can tell it is still good.
+    uint64_t Generation() const { return generation_; }
     const std::map<std::string, MeshData, std::less<>>& All() const { return meshes_; }
 
 private:
     std::map<std::string, MeshData, std::less<>> meshes_;
+    uint64_t generation_ = 0;
 };
 
 }  // namespace engine

@@ -46,32 +46,58 @@ bool Inside(const std::array<glm::vec4, 6>& planes, glm::vec3 centre, float radi
 
 }  // namespace render
 
+// What a mesh view draws but its place is worked out when the view is first
+// seen and again only when its mesh, size or material changes: the mesh looked
+// up by name, its look from the material's name, what it throws a shadow of.
+// A frame's views number in the hundreds and their chunks in the thousands,
+// so the per-frame work is kept to their places and their order.
+const Renderer::Impl::ViewKind* Renderer::Impl::KindOf(engine::Engine& e,
+                                                       const engine::MeshView& v) {
+    ViewKind& k = kinds[&v];
+    k.seen = frame;
+    if (k.made && k.generation == e.Meshes().Generation() && k.mesh == v.mesh &&
+        k.material == v.material.name && k.size == v.size)
+        return k.gpu ? &k : nullptr;
+    k = ViewKind{};
+    k.seen = frame;
+    k.made = true;
+    k.mesh = v.mesh;
+    k.material = v.material.name;
+    k.size = v.size;
+    k.generation = e.Meshes().Generation();
+    k.data = e.Meshes().Find(v.mesh);
+    k.drawSize = v.size;
+    if (!k.data) {
+        Shape s = GeneratedShape(v.mesh, k.drawSize);
+        k.data = s.mesh;
+        k.surface = s.surface == Surface::Road ? 1 : 0;
+        k.castsShadow = s.castsShadow;
+    } else {
+        k.drawSize = {1, 1, 1};  // a library mesh is in metres already
+    }
+    if (!k.data) return nullptr;
+    // Flat slabs (the ground, the roads) only receive shadows: leaving
+    // them out of the shadow pass saves filling the whole map.
+    const engine::Vec3 s = v.size;
+    k.flatSlab = s.y < 0.1f * std::max(s.x, s.z) && std::max(s.x, s.z) > 30.0f;
+    // The look depends on the drawn height only as far as a tall block is a
+    // building: both are kept, the frame picks by its height.
+    k.look[0] = LookOf(v.material.name, 0.0f);
+    k.look[1] = LookOf(v.material.name, kBuildingHeight);
+    k.gpu = Upload(*k.data);
+    return k.gpu ? &k : nullptr;
+}
+
 void Renderer::Impl::Collect(engine::Engine& e, glm::vec3 eye) {
     items.clear();
     meshViews = 0;
     for (engine::MeshView* v : e.FindComponents<engine::MeshView>()) {
         const engine::SceneObject& o = v->Object();
-        const engine::MeshData* data = e.Meshes().Find(v->mesh);
-        engine::Vec3 size = v->size;
-        int surface = 0;
-        bool castsShadow = true;
-        if (!data) {
-            Shape s = GeneratedShape(v->mesh, size);
-            if (!s.mesh) continue;
-            data = s.mesh;
-            surface = s.surface == Surface::Road ? 1 : 0;
-            castsShadow = s.castsShadow;
-        } else {
-            size = {1, 1, 1};  // a library mesh is in metres already
-        }
-        const GpuMesh* g = Upload(*data);
-        if (!g) continue;
+        const ViewKind* kind = KindOf(e, *v);
+        if (!kind) continue;
+        const GpuMesh* g = kind->gpu;
         const engine::Color c = v->material.color;
-        // Flat slabs (the ground, the roads) only receive shadows: leaving
-        // them out of the shadow pass saves filling the whole map.
-        const engine::Vec3 s = v->size;
-        const bool flatSlab = s.y < 0.1f * std::max(s.x, s.z) && std::max(s.x, s.z) > 30.0f;
-        glm::mat4 model = ModelOf(o, size);
+        glm::mat4 model = ModelOf(o, kind->drawSize);
         // A wheel whose turning is an animation clip (the race opponent's,
         // moved along its path) rolls by the clip's phase, in turns.
         if (auto* clip = o.Get<engine::Animation>(); clip && clip->clip == "wheel_spin")
@@ -80,22 +106,24 @@ void Renderer::Impl::Collect(engine::Engine& e, glm::vec3 eye) {
                                         glm::vec3(1, 0, 0));
         // A road slab lies flush with the ground: lift its look a hair so
         // that the two surfaces do not fight over the same depth.
-        if (surface == 1) model = glm::translate(glm::mat4(1.0f), glm::vec3(0, 0.03f, 0)) * model;
+        if (kind->surface == 1)
+            model = glm::translate(glm::mat4(1.0f), glm::vec3(0, 0.03f, 0)) * model;
         const float stretch =
             std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
                       glm::length(glm::vec3(model[2]))});
-        MaterialLook look = LookOf(v->material.name, glm::length(glm::vec3(model[1])));
-        if (surface == 1) look.layer = kAsphaltLayer;
+        MaterialLook look = kind->look[glm::length(glm::vec3(model[1])) >= kBuildingHeight];
+        if (kind->surface == 1) look.layer = kAsphaltLayer;
+        const bool castsShadow = kind->castsShadow && c.a >= 0.999f && !kind->flatSlab &&
+                                 kind->surface == 0 && look.glow == Glow::None && look.castsShadow;
         for (const Chunk& ch : g->chunks)
             items.push_back({g,
                              ch.first,
                              ch.count,
                              model,
                              {c.r, c.g, c.b, c.a},
-                             G(size),
-                             surface,
-                             castsShadow && c.a >= 0.999f && !flatSlab && surface == 0 &&
-                                 look.glow == Glow::None && look.castsShadow,
+                             G(kind->drawSize),
+                             kind->surface,
+                             castsShadow,
                              glm::vec3(model * glm::vec4(ch.centre, 1.0f)),
                              ch.radius * stretch,
                              0.0f,
@@ -107,16 +135,32 @@ void Renderer::Impl::Collect(engine::Engine& e, glm::vec3 eye) {
                              look.oneSided});
         ++meshViews;
     }
+    // Views gone since are forgotten now and then, not looked for each frame.
+    if (kinds.size() > 2 * static_cast<size_t>(meshViews) + 64)
+        std::erase_if(kinds, [&](const auto& k) { return k.second.seen != frame; });
     // Opaque first, see-through after, so that blending sees what is behind.
-    auto seeThrough = std::stable_partition(items.begin(), items.end(),
-                                            [](const Item& i) { return i.color.a >= 0.999f; });
     // The opaque ones nearest first: what lies behind them then fails the
     // depth test before it is shaded. Of things around the eye (the
-    // ground, the road under the truck) the smaller goes first.
-    for (Item& it : items) it.near = std::max(glm::distance(it.centre, eye) - it.radius, 0.0f);
-    std::stable_sort(items.begin(), seeThrough, [](const Item& a, const Item& b) {
+    // ground, the road under the truck) the smaller goes first. The items
+    // are big: their order is sorted, then they are moved once.
+    order.resize(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        Item& it = items[i];
+        it.near = std::max(glm::distance(it.centre, eye) - it.radius, 0.0f);
+        order[i] = static_cast<uint32_t>(i);
+    }
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) {
+        const Item& a = items[x];
+        const Item& b = items[y];
+        const bool aOpaque = a.color.a >= 0.999f, bOpaque = b.color.a >= 0.999f;
+        if (aOpaque != bOpaque) return aOpaque;
+        if (!aOpaque) return false;  // see-through ones keep their order
         return a.near != b.near ? a.near < b.near : a.radius < b.radius;
     });
+    sorted.clear();
+    sorted.reserve(items.size());
+    for (uint32_t i : order) sorted.push_back(items[i]);
+    items.swap(sorted);
 }
 
 // Lamps whose reach lies wholly outside the view light nothing in it: every

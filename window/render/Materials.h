@@ -53,8 +53,9 @@ struct MaterialLook {
     // that face away, about half of them, before they are set up.
     bool oneSided = false;
 };
-// `height` is the drawn height in metres: a tall concrete block is a building
-// and shows a façade.
+// `height` is the drawn height in metres: a concrete block of kBuildingHeight
+// and more is a building and shows a façade.
+constexpr float kBuildingHeight = 5.0f;
 MaterialLook LookOf(std::string_view material, float height);
 
 }  // namespace window::render

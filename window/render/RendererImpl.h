@@ -195,6 +195,24 @@ struct Renderer::Impl {
     GLuint instanceVbo = 0;
     GLuint surfaces = 0;  // the texture array of the surfaces' patterns
     std::unordered_map<const engine::MeshData*, GpuMesh> meshes;
+    // What a mesh view draws, but for its place (see KindOf).
+    struct ViewKind {
+        bool made = false;
+        std::string mesh, material;
+        engine::Vec3 size{};
+        uint64_t generation = 0;  // of the mesh library
+        const engine::MeshData* data = nullptr;
+        const GpuMesh* gpu = nullptr;
+        engine::Vec3 drawSize{1, 1, 1};
+        int surface = 0;
+        bool castsShadow = true;
+        bool flatSlab = false;
+        render::MaterialLook look[2];  // lower than a building, and as tall
+        uint64_t seen = 0;             // frame
+    };
+    std::unordered_map<const engine::MeshView*, ViewKind> kinds;
+    std::vector<uint32_t> order;  // Collect's, kept for its capacity
+    std::vector<Item> sorted;     // likewise
     std::unordered_map<uint64_t, Burst> bursts;
     std::vector<Item> items;
     int meshViews = 0;  // shown and drawable, before culling
@@ -259,6 +277,7 @@ struct Renderer::Impl {
     const GpuMesh* Upload(const engine::MeshData& m);
     // Culling (Culling.cpp): the shown mesh views as items, sorted for drawing.
     void Collect(engine::Engine& e, glm::vec3 eye);
+    const ViewKind* KindOf(engine::Engine& e, const engine::MeshView& v);
     void KeepLampsIn(const glm::mat4& viewProj);
     // Items inside the view grouped into instanced batches, sent to the GPU.
     // What is drawn near the eye only, or in a simple look far from it, keeps

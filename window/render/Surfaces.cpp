@@ -150,7 +150,7 @@ MaterialLook LookOf(std::string_view name, float height) {
         look.layer = kFacadeLayer;
     else if (has("Concrete") || has("Pavement") || has("Slab") || has("Quay"))
         // A concrete block a storey and more high is a building.
-        look.layer = has("Concrete") && height >= 5.0f ? kFacadeLayer : kConcreteLayer;
+        look.layer = has("Concrete") && height >= kBuildingHeight ? kFacadeLayer : kConcreteLayer;
     return look;
 }
 

@@ -4,15 +4,9 @@
 // ways of it.
 in vec3 vWorld;
 in vec3 vNormal;
-in vec4 vColor;
-in vec4 vLight;
-in vec3 vLocal;
-in float vTop;
-flat in vec4 vTint;
-flat in vec3 vSize;
-flat in int vSurface;
-flat in int vLayer;
-flat in float vGlow;
+in vec4 vColor;  // the vertex's colour times the copy's tint
+in vec4 vLocal;  // see lit.vert
+flat in vec3 vKind;
 uniform vec3 uEye;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
@@ -22,6 +16,7 @@ uniform float uNight;  // 1 when the lamps and windows are lit
 uniform sampler2DArray uSurfaces;
 uniform float uSurfaceScale[SURFACE_LAYERS];
 #if SHADOW
+uniform mat4 uLightVP;
 uniform sampler2DShadow uShadow;
 #endif
 #if LAMPS > 0
@@ -34,7 +29,8 @@ out vec4 fragColor;
 
 float Shadow(float ndl) {
 #if SHADOW
-    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+    vec4 light = uLightVP * vec4(vWorld, 1.0);
+    vec3 p = light.xyz / light.w * 0.5 + 0.5;
     float bias = max(0.0025 * (1.0 - ndl), 0.0006);
     // One linear lookup compares the four nearest texels and blends them.
     float s = texture(uShadow, vec3(p.xy, p.z - bias));
@@ -53,19 +49,21 @@ void main() {
     if (dot(n, toEye) < 0.0) n = -n;
     // The surface's pattern laid on the world: from above on what faces up,
     // from the side on walls. One lookup whichever way a face looks.
-    int layer = vLayer;
+    int surface = int(vKind.x + 0.5);
+    int layer = int(vKind.y + 0.5);
+    float glowKind = vKind.z;
     // A façade's roof is plain concrete, not windows.
     if (layer == FACADE_LAYER && abs(n.y) > 0.7) layer = CONCRETE_LAYER;
     vec2 uv = abs(n.y) > 0.7 ? vWorld.xz : (abs(n.x) > abs(n.z) ? vWorld.zy : vWorld.xy);
     uv *= uSurfaceScale[layer];
     if (layer == WATER_LAYER) uv += vec2(uTime * 0.031, uTime * 0.017);
     vec4 pattern = texture(uSurfaces, vec3(uv, float(layer)));
-    vec3 base = min(vColor.rgb * vTint.rgb, vec3(1.0)) * pattern.rgb * 1.25;
-    if (vSurface == 1 && vTop > 0.5) {
+    vec3 base = min(vColor.rgb, vec3(1.0)) * pattern.rgb * 1.25;
+    if (surface == 1 && vLocal.w > 0.5) {
         // Lane markings painted in metres: a dashed centre line and the edges.
-        float halfWidth = vSize.x * 0.5;
+        float halfWidth = vLocal.z;
         float x = vLocal.x;
-        bool centre = abs(x) < 0.1 && fract(vLocal.z / 9.0) < 0.5;
+        bool centre = abs(x) < 0.1 && fract(vLocal.y / 9.0) < 0.5;
         bool edge = abs(abs(x) - (halfWidth - 0.4)) < 0.1;
         if (centre || edge) base = vec3(0.92, 0.92, 0.86);
     }
@@ -85,14 +83,14 @@ void main() {
     }
 #endif
     // A lit lamp glows whatever light falls on it; a night glow only after dark.
-    float nightGlow = step(1.5, vGlow) * uNight;
-    float glow = max(step(0.5, vGlow) * step(vGlow, 1.5), nightGlow);
+    float nightGlow = step(1.5, glowKind) * uNight;
+    float glow = max(step(0.5, glowKind) * step(glowKind, 1.5), nightGlow);
     light = mix(light, vec3(1.0), glow);
     // A lit room or lamp after dark is warm light, whatever its glass by day.
     base = mix(base, vec3(1.0, 0.80, 0.50), nightGlow * 0.8);
     vec3 col = base * light;
     // A façade's windows: lit from inside after dark.
-    if (vLayer == FACADE_LAYER) col += pattern.a * uNight * vec3(1.0, 0.78, 0.45) * 0.9;
+    if (int(vKind.y + 0.5) == FACADE_LAYER) col += pattern.a * uNight * vec3(1.0, 0.78, 0.45) * 0.9;
     col = Fog(col, eyeDist);
-    fragColor = vec4(col, vColor.a * vTint.a);
+    fragColor = vec4(col, vColor.a);
 }

@@ -156,6 +156,7 @@ void WindowedGame::Present(bool swap) {
     if (drawing_ || !window_.IsOpen()) return;
     drawing_ = true;
     window_.RefreshSize();
+    screens_.PlaceInsets(engine_, renderer_);
     renderer_.Draw(engine_, window_.Width(), window_.Height());
     screens_.Draw(engine_, renderer_, WorldTexts(), MapMarks());
     renderer_.EndFrame(engine_);

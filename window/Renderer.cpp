@@ -56,6 +56,7 @@ bool Renderer::Init() {
     // picture over the window, which costs more than the pixels saved.
     const bool swiftShader = GlRendererName().find("SwiftShader") != std::string::npos;
     engine::OfferViewScale(I.software, swiftShader ? kSoftwareViewScale : 100);
+    I.flushWhileDrawing = I.software && !swiftShader;
 
     glGenVertexArrays(1, &I.flatVao);
     glGenBuffers(1, &I.flatVbo);
@@ -121,6 +122,16 @@ void Renderer::Draw(engine::Engine& engine, int width, int height) {
     glDisable(GL_SCISSOR_TEST);
     I.eye = eye;
     I.forward = forward;
+    // A small view seen for the first time is drawn at once, and so is one
+    // whose picture is old: frames drawn far apart (a scripted run drawing
+    // every Nth step, a screenshot) show no old place. Else EndFrame keeps
+    // them new.
+    for (const Impl::Placed& p : I.placedInsets) {
+        Impl::Inset& v = I.insets[p.inset];
+        if (v.fbo == 0) I.MakeInset(v);
+        const double age = I.now - v.drawnTime;
+        if (v.drawn == 0 || age > kInsetMaxAge || age < 0.0) I.DrawInsetPicture(engine, v);
+    }
     // The shadow follows the view: it covers the ground in front of the eye.
     if (!I.lighting.night) {
         glm::vec3 focus = eye + glm::normalize(forward) * render::kShadowAhead;
@@ -135,53 +146,76 @@ void Renderer::Draw(engine::Engine& engine, int width, int height) {
     std::memcpy(mainView_.viewProj, glm::value_ptr(vp), sizeof mainView_.viewProj);
     mainView_.eye = {eye.x, eye.y, eye.z};
     mainView_.valid = true;
+    // Drawn straight into the window, the view goes round the small views
+    // laid first: their pixels are not shaded twice, and nothing after the
+    // view samples a picture, which on a software rasteriser would wait for
+    // the whole view to be drawn. Its parts are sent to be drawn as they
+    // are made there, so the view is drawn while the rest of the frame is
+    // made.
+    const bool under = !I.post.inUse;
+    if (under) ShowPlacedInsets(width, height, true);
+    I.flushEvery = I.flushWhileDrawing ? kFlushTriangles : 0;
     I.Scene(engine, vp, eye, true);
+    I.flushEvery = 0;
     I.EndMainView(width, height, smooth);
+    if (I.flushWhileDrawing) glFlush();
+    if (!under) ShowPlacedInsets(width, height, false);
+}
+
+void Renderer::ShowPlacedInsets(int width, int height, bool under) {
+    Impl& I = *impl_;
+    if (insetViews_.size() > 32) insetViews_.clear();  // widgets of scenes long gone
+    for (const Impl::Placed& p : I.placedInsets) {
+        Impl::Inset& v = I.insets[p.inset];
+        v.wanted = I.frame;
+        I.ShowInset(v, p.x, p.y, under);
+        View& shown = insetViews_[p.camera];
+        std::memcpy(shown.viewProj, glm::value_ptr(v.viewProj), sizeof shown.viewProj);
+        shown.eye = {v.from.x, v.from.y, v.from.z};
+        shown.valid = true;
+        shown.map = v.map;
+        shown.frame = I.frame;
+    }
+    I.placedInsets.clear();
+    glViewport(0, 0, width, height);
 }
 
 void Renderer::DrawInset(engine::Engine& engine, const engine::Camera& camera, int x, int y, int w,
                          int h, int windowHeight) {
     Impl& I = *impl_;
-    if (w <= 0 || h <= 0 || !mainView_.valid) return;
+    if (w <= 0 || h <= 0) return;
     // Views that see the same (both mirrors) share one picture.
     const bool map = h * 4 >= w * 3;
     const float lens = map ? camera.fieldOfView : 0.0f;
     const engine::SceneObject* from =
         camera.lookFrom && engine.IsAlive(camera.lookFromId) ? camera.lookFrom : nullptr;
     const uint64_t key = from ? camera.Object().Id() : 0;
-    Impl::Inset* inset = nullptr;
-    for (Impl::Inset& v : I.insets)
-        if (v.map == map && v.w == w && v.h == h && v.lens == lens && v.camera == key) inset = &v;
-    if (!inset) {
-        if (I.insets.size() >= 8) I.FreeInsets();  // widgets of scenes long gone
+    size_t at = I.insets.size();
+    for (size_t i = 0; i < I.insets.size(); ++i) {
+        const Impl::Inset& v = I.insets[i];
+        if (v.map == map && v.w == w && v.h == h && v.lens == lens && v.camera == key) at = i;
+    }
+    if (at == I.insets.size()) {
+        if (I.insets.size() >= 8) {  // widgets of scenes long gone
+            I.FreeInsets();
+            I.placedInsets.clear();
+            at = 0;
+        }
         I.insets.push_back({});
-        inset = &I.insets.back();
-        inset->map = map;
-        inset->w = w;
-        inset->h = h;
-        inset->lens = lens;
-        inset->camera = key;
+        Impl::Inset& v = I.insets.back();
+        v.map = map;
+        v.w = w;
+        v.h = h;
+        v.lens = lens;
+        v.camera = key;
     }
-    inset->placed = from != nullptr;
+    Impl::Inset& inset = I.insets[at];
+    inset.placed = from != nullptr;
     if (from) {
-        inset->from = G(from->Position());
-        inset->fromForward = G(from->Forward());
+        inset.from = G(from->Position());
+        inset.fromForward = G(from->Forward());
     }
-    inset->wanted = I.frame;
-    // A view seen for the first time is drawn at once, and so is one whose
-    // picture is old: frames drawn far apart (a scripted run drawing every
-    // Nth step, a screenshot) show no old place. Else EndFrame keeps them new.
-    if (inset->fbo == 0) I.MakeInset(*inset);
-    const double age = I.now - inset->drawnTime;
-    if (inset->drawn == 0 || age > kInsetMaxAge || age < 0.0) I.DrawInsetPicture(engine, *inset);
-    I.ShowInset(*inset, x, windowHeight - y - h);
-    if (insetViews_.size() > 32) insetViews_.clear();  // widgets of scenes long gone
-    View& shown = insetViews_[camera.Object().Id()];
-    std::memcpy(shown.viewProj, glm::value_ptr(inset->viewProj), sizeof shown.viewProj);
-    shown.eye = {inset->from.x, inset->from.y, inset->from.z};
-    shown.valid = true;
-    shown.map = map;
-    shown.frame = I.frame;
+    I.placedInsets.push_back({at, x, windowHeight - y - h, camera.Object().Id()});
 }
 
 const View* Renderer::InsetView(const engine::Camera& camera) const {

@@ -47,10 +47,12 @@ public:
 
     // Compiles the shaders; false (logged) when the context cannot.
     bool Init();
-    // The whole window: clears to the sky and draws the active camera's view.
+    // The whole window: clears to the sky and draws the active camera's
+    // view, with the small views placed for this frame under it.
     void Draw(engine::Engine& engine, int width, int height);
-    // A camera shown on a screen widget (the minimap, a mirror) drawn into a
-    // rect of the window, in window pixels from the top-left corner.
+    // A camera shown on a screen widget (the minimap, a mirror) in a rect of
+    // the window, in window pixels from the top-left corner: placed before
+    // Draw, which shows it.
     void DrawInset(engine::Engine& engine, const engine::Camera& camera, int x, int y, int w, int h,
                    int windowHeight);
     // After the screens: draws what the next frames' small views will show.
@@ -67,6 +69,9 @@ public:
     static const engine::Camera* ActiveCamera(const engine::Engine& engine);
 
 private:
+    // The small views placed for this frame, laid under the main view or over it.
+    void ShowPlacedInsets(int width, int height, bool under);
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
     FrameStats stats_;

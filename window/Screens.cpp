@@ -616,6 +616,19 @@ float Screens::PixelRatio() const {
     return w > 0 ? static_cast<float>(window_->Width()) / static_cast<float>(w) : 1.0f;
 }
 
+void Screens::PlaceInsets(engine::Engine& engine, Renderer& renderer) {
+    if (!impl_->ready || !window_) return;
+    UpdateCanvas();
+    const float k = scale_;
+    for (engine::SceneObject* o : engine::Layout::DrawOrder(engine)) {
+        const auto* cam = o->Get<engine::Camera>();
+        if (!cam || !cam->IsActive()) continue;
+        engine::CanvasRect r = engine::Layout::VisibleRectOf(*o, canvas_);
+        renderer.DrawInset(engine, *cam, static_cast<int>(r.x * k), static_cast<int>(r.y * k),
+                           static_cast<int>(r.w * k), static_cast<int>(r.h * k), window_->Height());
+    }
+}
+
 void Screens::Draw(engine::Engine& engine, Renderer& renderer, const std::vector<WorldText>& texts,
                    const std::vector<MapMark>& marks) {
     Impl& I = *impl_;
@@ -626,15 +639,6 @@ void Screens::Draw(engine::Engine& engine, Renderer& renderer, const std::vector
     engine.screenHeight = window_->Height();
     const float k = scale_;
     const std::vector<engine::SceneObject*> widgets = engine::Layout::DrawOrder(engine);
-
-    // Cameras on widgets draw first, so the widgets over them stay on top.
-    for (engine::SceneObject* o : widgets) {
-        const auto* cam = o->Get<engine::Camera>();
-        if (!cam || !cam->IsActive()) continue;
-        engine::CanvasRect r = engine::Layout::VisibleRectOf(*o, canvas_);
-        renderer.DrawInset(engine, *cam, static_cast<int>(r.x * k), static_cast<int>(r.y * k),
-                           static_cast<int>(r.w * k), static_cast<int>(r.h * k), window_->Height());
-    }
 
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();

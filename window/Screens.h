@@ -69,7 +69,11 @@ public:
     // True when the keyboard is typing into a text field (keys do not drive).
     bool Typing() const;
 
-    // Draws the camera insets and then every widget; call after the 3D view.
+    // Tells the renderer where the camera widgets (the minimap, the mirrors)
+    // show their pictures this frame; call before the 3D view, which lays
+    // them under itself.
+    void PlaceInsets(engine::Engine& engine, Renderer& renderer);
+    // Draws every widget; call after the 3D view.
     void Draw(engine::Engine& engine, Renderer& renderer, const std::vector<WorldText>& texts,
               const std::vector<MapMark>& marks = {});
 

@@ -328,6 +328,10 @@ void Renderer::Impl::DrawBatches(bool withMaterial, bool seeThrough) {
         ++stats->drawCalls;
         stats->instances += b.count;
         stats->triangles += b.indices / 3 * b.count;
+        if (flushEvery > 0 && (flushSent += b.indices / 3 * b.count) >= flushEvery) {
+            flushSent = 0;
+            glFlush();
+        }
     }
     glBindVertexArray(0);
     if (culling) glDisable(GL_CULL_FACE);

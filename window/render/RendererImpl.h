@@ -61,6 +61,9 @@ constexpr double kInsetMaxAge = 0.25;
 // Fog of density k leaves exp(-(k d)^2) of a thing's colour at d metres:
 // under a hundredth from this many over k on.
 constexpr float kFogHidden = 2.15f;
+// On Mesa's software rasteriser the main view is sent to be drawn every
+// this many triangles: its threads draw what is made while the rest is.
+constexpr int kFlushTriangles = 8000;
 // The share of the main view's distances for details that a mirror keeps.
 constexpr float kMirrorReach = 0.35f;
 
@@ -244,6 +247,17 @@ struct Renderer::Impl {
         double drawnTime = 0.0;  // game time
     };
     std::vector<Inset> insets;
+    // The small views placed for this frame (Renderer::DrawInset), by index.
+    struct Placed {
+        size_t inset = 0;
+        int x = 0, y = 0;     // from the window's bottom-left
+        uint64_t camera = 0;  // the widget camera's object
+    };
+    std::vector<Placed> placedInsets;
+    // See kFlushTriangles: on for the main view on Mesa's software rasteriser.
+    bool flushWhileDrawing = false;
+    int flushEvery = 0;  // triangles; 0: no flushes
+    int flushSent = 0;
     uint64_t frame = 0;     // counts Draw calls
     bool software = false;  // see SoftwareRenderer
     double now = 0.0;       // the game time of this frame
@@ -316,7 +330,9 @@ struct Renderer::Impl {
     glm::mat4 InsetViewProj(const Inset& v) const;
     void DrawInsetPicture(engine::Engine& e, Inset& v);
     void DrawDueInset(engine::Engine& e);
-    void ShowInset(const Inset& v, int x, int y);
+    // `under`: laid before the main view at the nearest depth, so that the
+    // view's pixels there fail the depth test; else over the window.
+    void ShowInset(const Inset& v, int x, int y, bool under);
     void MakeInset(Inset& v);
     void FreeInsets();
     // Surfaces (Surfaces.cpp): the patterns made at start.

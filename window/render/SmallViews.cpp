@@ -70,11 +70,17 @@ void Renderer::Impl::DrawDueInset(engine::Engine& e) {
 }
 
 // The picture as a rectangle of the window, x/y from its bottom-left.
-void Renderer::Impl::ShowInset(const Inset& v, int x, int y) {
+void Renderer::Impl::ShowInset(const Inset& v, int x, int y, bool under) {
     glViewport(x, y, v.w, v.h);
-    glDisable(GL_DEPTH_TEST);
+    if (under) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
     glUseProgram(quad);
     glUniform1f(glGetUniformLocation(quad, "uFlip"), v.map ? 0.0f : 1.0f);
+    glUniform1f(glGetUniformLocation(quad, "uDepth"), under ? -1.0f : 0.0f);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, v.color);
     glBindVertexArray(quadVao);

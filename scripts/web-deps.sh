@@ -106,67 +106,59 @@ bullet_src=$(fetch bullet)
 imgui_src=$(fetch imgui)
 sqlite_src=$(fetch sqlite3)
 
+# A library built with its own CMake files and installed into the prefix,
+# unless its stamp says this version is there already. PREPARE (a function,
+# or "") edits the unpacked source first.
+cmake_dep() { # NAME LABEL SOURCE PREPARE CMAKE-ARGS...
+  local name=$1 label=$2 src=$3 prepare=$4
+  shift 4
+  local t0 ver
+  t0=$(date +%s)
+  ver=$(basename "$src")
+  if [ "$(cat "$stamps/$name" 2>/dev/null)" != "$ver" ]; then
+    if [ -n "$prepare" ]; then "$prepare" "$src"; fi
+    cmake_web "$src" "$work/build/$name" "$@"
+    cmake --build "$work/build/$name" -j "$jobs" >&2
+    cmake --install "$work/build/$name" >&2
+    stamp "$name" "$ver"
+  fi
+  status "$label" "$ver" "$t0"
+}
+
 # SDL2: the emscripten video, audio, events and joystick back ends, no threads
 # (SDL's own audio on the web runs from the browser's audio callback).
 build_sdl2() {
-  local src=$sdl2_src
-  local t0 ver bld
-  t0=$(date +%s)
-  ver=$(basename "$src")
-  if [ "$(cat "$stamps/sdl2" 2>/dev/null)" != "$ver" ]; then
-    cmake_web "$src" "$work/build/sdl2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
-      -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF -DSDL_ATOMIC=OFF -DSDL_LOADSO=OFF -DSDL_CPUINFO=OFF
-    cmake --build "$work/build/sdl2" -j "$jobs" >&2
-    cmake --install "$work/build/sdl2" >&2
-    stamp sdl2 "$ver"
-  fi
-  status SDL2 "$ver" "$t0"
+  cmake_dep sdl2 SDL2 "$sdl2_src" "" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
+    -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF -DSDL_ATOMIC=OFF -DSDL_LOADSO=OFF -DSDL_CPUINFO=OFF
 }
 
 # SDL2_mixer: the game plays clips it makes in code (Mix_QuickLoad_RAW), so
 # no music format is built in.
 build_sdl2_mixer() {
-  local src=$mixer_src
-  local t0 ver bld
-  t0=$(date +%s)
-  ver=$(basename "$src")
-  if [ "$(cat "$stamps/sdl2_mixer" 2>/dev/null)" != "$ver" ]; then
-    cmake_web "$src" "$work/build/sdl2_mixer" -DSDL2_DIR="$prefix/lib/cmake/SDL2" \
-      -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_SAMPLES=OFF \
-      -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF \
-      -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVE=ON
-    cmake --build "$work/build/sdl2_mixer" -j "$jobs" >&2
-    cmake --install "$work/build/sdl2_mixer" >&2
-    stamp sdl2_mixer "$ver"
-  fi
-  status SDL2_mixer "$ver" "$t0"
+  cmake_dep sdl2_mixer SDL2_mixer "$mixer_src" "" -DSDL2_DIR="$prefix/lib/cmake/SDL2" \
+    -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_SAMPLES=OFF \
+    -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF \
+    -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVE=ON
 }
 
 # Bullet: LinearMath, BulletCollision and BulletDynamics in single precision,
 # as Debian's bullet.pc gives the desktop. The source's list of libraries is
 # cut to those three in our unpacked copy, and its pkg-config and CMake files
 # with it.
+cut_bullet() {
+  local src=$1
+  sed -i 's/^SUBDIRS( *BulletInverseDynamics BulletSoftBody BulletCollision BulletDynamics LinearMath Bullet3Common)/SUBDIRS(BulletCollision BulletDynamics LinearMath)/' \
+    "$src/src/CMakeLists.txt"
+  grep -q '^SUBDIRS(BulletCollision BulletDynamics LinearMath)' "$src/src/CMakeLists.txt"
+  sed -i 's/-lBulletSoftBody@lib_type_suffix@ //' "$src/bullet.pc.cmake"
+  sed -i 's/^SET(BULLET_LIBRARIES .*/SET(BULLET_LIBRARIES BulletDynamics BulletCollision LinearMath)/' "$src/CMakeLists.txt"
+}
 build_bullet() {
-  local src=$bullet_src
-  local t0 ver bld
-  t0=$(date +%s)
-  ver=$(basename "$src")
-  if [ "$(cat "$stamps/bullet" 2>/dev/null)" != "$ver" ]; then
-    sed -i 's/^SUBDIRS( *BulletInverseDynamics BulletSoftBody BulletCollision BulletDynamics LinearMath Bullet3Common)/SUBDIRS(BulletCollision BulletDynamics LinearMath)/' \
-      "$src/src/CMakeLists.txt"
-    grep -q '^SUBDIRS(BulletCollision BulletDynamics LinearMath)' "$src/src/CMakeLists.txt"
-    sed -i 's/-lBulletSoftBody@lib_type_suffix@ //' "$src/bullet.pc.cmake"
-    sed -i 's/^SET(BULLET_LIBRARIES .*/SET(BULLET_LIBRARIES BulletDynamics BulletCollision LinearMath)/' "$src/CMakeLists.txt"
-    cmake_web "$src" "$work/build/bullet" -DUSE_DOUBLE_PRECISION=OFF -DBUILD_BULLET3=OFF \
-      -DBUILD_EXTRAS=OFF -DBUILD_BULLET2_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF \
-      -DBUILD_UNIT_TESTS=OFF -DBUILD_PYBULLET=OFF -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF \
-      -DUSE_GRAPHICAL_BENCHMARK=OFF -DINSTALL_LIBS=ON -DINSTALL_CMAKE_FILES=ON \
-      -DCMAKE_DISABLE_FIND_PACKAGE_OpenGL=ON
-    cmake --build "$work/build/bullet" -j "$jobs" >&2
-    cmake --install "$work/build/bullet" >&2
-    stamp bullet "$ver"
-  fi
-  status Bullet "$ver" "$t0"
+  cmake_dep bullet Bullet "$bullet_src" cut_bullet -DUSE_DOUBLE_PRECISION=OFF -DBUILD_BULLET3=OFF \
+    -DBUILD_EXTRAS=OFF -DBUILD_BULLET2_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF \
+    -DBUILD_UNIT_TESTS=OFF -DBUILD_PYBULLET=OFF -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF \
+    -DUSE_GRAPHICAL_BENCHMARK=OFF -DINSTALL_LIBS=ON -DINSTALL_CMAKE_FILES=ON \
+    -DCMAKE_DISABLE_FIND_PACKAGE_OpenGL=ON
 }
 
 # Dear ImGui: the core and the SDL2 and OpenGL 3 back ends, the latter for

@@ -233,6 +233,52 @@ TEST(RenderBatches, TheChunksOfABigMeshSeenTogetherGoInFewDraws) {
         }
 }
 
+// What a mesh view draws is worked out once and kept, so it must follow
+// every change: a mesh put again under its name, another mesh named, another
+// material.
+TEST(RenderBatches, AViewFollowsItsMeshPutAgainAndItsOwnChanges) {
+    WindowedRun run;
+    REQUIRE_WINDOW(run);
+    Stage stage(run);
+    auto quads = [](int n) {  // n quads side by side, facing up, 2 m wide
+        engine::MeshData m;
+        for (int i = 0; i < n; ++i) {
+            const float x = static_cast<float>(i) * 2.0f - 10.0f;
+            const auto at = static_cast<uint32_t>(m.positions.size());
+            m.positions.insert(m.positions.end(),
+                               {{x, 0, -1}, {x + 2, 0, -1}, {x, 0, 1}, {x + 2, 0, 1}});
+            m.indices.insert(m.indices.end(), {at, at + 2, at + 1, at + 1, at + 2, at + 3});
+        }
+        return m;
+    };
+    auto sent = [&] {
+        run.Capture();
+        return run.Game().GetRenderer().Stats().triangles;
+    };
+    const int alone = sent();
+    stage.e.Meshes().Put("Strip", quads(2));
+    engine::SceneObject* o = stage.e.CreateObject("Strip");
+    auto* v = o->Add<engine::MeshView>();
+    v->mesh = "Strip";
+    v->material = {"Plain", {0.9f, 0.1f, 0.1f, 1}};
+    o->SetPosition({0, 0.5f, 0});
+    const int two = sent();
+    EXPECT_GT(two, alone);
+    stage.e.Meshes().Put("Strip", quads(5));
+    const int five = sent();
+    EXPECT_GT(five, two) << "the mesh put again";
+    v->mesh = "box";  // a cube standing up, with its sides and its shadow
+    EXPECT_GT(sent(), five + 2) << "another mesh named";
+    EXPECT_GT(Seen(run, {0, 1.0f, 0}).r, Seen(run, {0, 1.0f, 0}).b + 40);
+    v->material = {"Plain", {0.1f, 0.1f, 0.9f, 1}};
+    run.Capture();
+    EXPECT_GT(Seen(run, {0, 1.0f, 0}).b, Seen(run, {0, 1.0f, 0}).r + 40) << "its colour";
+    v->material.name = "GlowLamp";  // a glowing look: drawn unshaded, far brighter
+    const int before = Brightness(Seen(run, {0, 1.0f, 0}));
+    run.Capture();
+    EXPECT_GT(Brightness(Seen(run, {0, 1.0f, 0})), before + 30) << "another material";
+}
+
 // What the fog has all but hidden is not sent at all: of two boxes far down
 // the view, the one where the haze has left a few hundredths of its colour
 // is drawn, the one where under a hundredth is left is not.

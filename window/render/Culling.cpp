@@ -29,6 +29,11 @@ glm::mat4 ModelOf(const engine::SceneObject& o, engine::Vec3 size) {
 
 namespace render {
 
+float PackedKind(int surface, int layer, Glow glow) {
+    return static_cast<float>(std::clamp(surface, 0, 1) + 2 * std::clamp(layer, 0, 15) +
+                              32 * static_cast<int>(glow));
+}
+
 std::array<glm::vec4, 6> Planes(const glm::mat4& m) {
     glm::vec4 row[4];
     for (int i = 0; i < 4; ++i) row[i] = glm::vec4(m[0][i], m[1][i], m[2][i], m[3][i]);
@@ -265,15 +270,11 @@ void Renderer::Impl::Batches(const glm::mat4& viewProj, bool shadowCasters, floa
         for (const Item* it : groups[g]) {
             Instance in{};
             std::memcpy(in.model, glm::value_ptr(it->model), sizeof in.model);
-            const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(it->model)));
-            std::memcpy(in.normal, glm::value_ptr(n), sizeof in.normal);
             std::memcpy(in.color, glm::value_ptr(it->color), sizeof in.color);
-            in.sizeSurface[0] = it->size.x;
-            in.sizeSurface[1] = it->size.y;
-            in.sizeSurface[2] = it->size.z;
-            in.sizeSurface[3] = static_cast<float>(it->surface);
-            in.texture[0] = static_cast<float>(it->layer);
-            in.texture[1] = static_cast<float>(it->glow);
+            in.sizeKind[0] = it->size.x;
+            in.sizeKind[1] = it->size.y;
+            in.sizeKind[2] = it->size.z;
+            in.sizeKind[3] = PackedKind(it->surface, it->layer, it->glow);
             instances.push_back(in);
         }
     }
@@ -315,13 +316,8 @@ void Renderer::Impl::DrawBatches(bool withMaterial, bool seeThrough) {
         for (GLuint c = 0; c < 4; ++c)
             glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride,
                                   at(offsetof(Instance, model) + c * 4 * sizeof(float)));
-        for (GLuint c = 0; c < 3; ++c)
-            glVertexAttribPointer(7 + c, 3, GL_FLOAT, GL_FALSE, stride,
-                                  at(offsetof(Instance, normal) + c * 3 * sizeof(float)));
-        glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, color)));
-        glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride,
-                              at(offsetof(Instance, sizeSurface)));
-        glVertexAttribPointer(12, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, texture)));
+        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, color)));
+        glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, sizeKind)));
         glDrawElementsInstanced(GL_TRIANGLES, b.indices, GL_UNSIGNED_INT,
                                 reinterpret_cast<void*>(static_cast<uintptr_t>(b.first) * 4u),
                                 b.count);

@@ -95,7 +95,7 @@ const Renderer::Impl::GpuMesh* Renderer::Impl::Upload(const engine::MeshData& m)
     else
         glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, step, reinterpret_cast<void*>(16));
     // The per-copy attributes; where they point is set at each draw.
-    for (GLuint a = 3; a <= 12; ++a) {
+    for (GLuint a = 3; a <= 8; ++a) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
     }

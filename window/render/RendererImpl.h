@@ -86,14 +86,14 @@ std::array<glm::vec4, 6> Planes(const glm::mat4& m);
 bool Inside(const std::array<glm::vec4, 6>& planes, glm::vec3 centre, float radius);
 
 // The per-copy record of an instanced draw, as the lit and depth shaders read
-// it (attributes 3 to 12).
+// it (attributes 3 to 8). The kind packs the surface (0 or 1), the pattern's
+// layer (under 16) and the glow: surface + 2 * layer + 32 * glow.
 struct Instance {
     float model[16];  // column-major
-    float normal[9];  // column-major
     float color[4];
-    float sizeSurface[4];  // size in metres, surface kind
-    float texture[2];      // layer, glow
+    float sizeKind[4];  // size in metres, the kind
 };
+float PackedKind(int surface, int layer, Glow glow);
 
 struct FlatVertex {
     float x, y, z;

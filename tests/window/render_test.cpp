@@ -195,8 +195,66 @@ TEST(RenderBatches, SceneryFacesShowFromTheFrontOnly) {
     EXPECT_EQ(shown(-80, -90), ".x") << "from below";
 }
 
+// A one-sided mesh's triangles are grouped by the way they face, and a view
+// does not send the groups it sees from behind: of two walls facing away
+// from each other only the one turned to the eye is sent, from either side,
+// while the same mesh drawn two-sided sends both.
+TEST(RenderBatches, OneSidedFacesSeenFromBehindAreNotSent) {
+    WindowedRun run;
+    REQUIRE_WINDOW(run);
+    Stage stage(run);
+    engine::MeshData walls;  // 16 x 16 quads each, at z = 0
+    auto wall = [&](float x0, bool towardsMinusZ) {
+        for (int j = 0; j < 16; ++j)
+            for (int i = 0; i < 16; ++i) {
+                const float x = x0 + static_cast<float>(i) * 0.5f;
+                const float y = 1.0f + static_cast<float>(j) * 0.5f;
+                const auto at = static_cast<uint32_t>(walls.positions.size());
+                walls.positions.insert(
+                    walls.positions.end(),
+                    {{x, y, 0}, {x, y + 0.5f, 0}, {x + 0.5f, y + 0.5f, 0}, {x + 0.5f, y, 0}});
+                const engine::Vec3 n{0, 0, towardsMinusZ ? -1.0f : 1.0f};
+                walls.normals.insert(walls.normals.end(), {n, n, n, n});
+                if (towardsMinusZ)
+                    walls.indices.insert(walls.indices.end(),
+                                         {at, at + 1, at + 2, at, at + 2, at + 3});
+                else
+                    walls.indices.insert(walls.indices.end(),
+                                         {at, at + 2, at + 1, at, at + 3, at + 2});
+            }
+    };
+    wall(-12, true);  // A, turned to -z
+    wall(4, false);   // B, turned to +z
+    stage.e.Meshes().Put("Walls", walls);
+    engine::SceneObject* o = stage.e.CreateObject("Walls");
+    auto* v = o->Add<engine::MeshView>();
+    v->mesh = "Walls";
+    engine::SceneObject* eye = stage.e.Find("Eye");
+    ASSERT_NE(eye, nullptr);
+    auto sent = [&](const char* material, float z) {
+        v->material = {material, {0.9f, 0.1f, 0.1f, 1}};
+        eye->SetPosition({0, 5, z});
+        eye->SetRotation(engine::Quat::Euler(0, z < 0 ? 0.0f : 180.0f, 0));
+        run.Capture();
+        return run.Game().GetRenderer().Stats().triangles;
+    };
+    auto red = [&](float x) {
+        const Pixel p = Seen(run, {x, 5, 0});
+        return p.r > p.g + 30;
+    };
+    const int twoSided = sent("Plain", -40);
+    EXPECT_EQ(sent("Plain", 40), twoSided);
+    EXPECT_EQ(sent("Scenery", -40), twoSided - 512) << "from -z";
+    EXPECT_TRUE(red(-8)) << "A from the front";
+    EXPECT_FALSE(red(8)) << "B from behind";
+    EXPECT_EQ(sent("Scenery", 40), twoSided - 512) << "from +z";
+    EXPECT_TRUE(red(8)) << "B from the front";
+    EXPECT_FALSE(red(-8)) << "A from behind";
+}
+
 // A big mesh is cut into chunks that a view sends only if it sees them; the
-// chunks it sees side by side go in one draw, and nothing of them is lost.
+// chunks of one view that it sees go in one draw, and nothing of them is
+// lost.
 TEST(RenderBatches, TheChunksOfABigMeshSeenTogetherGoInFewDraws) {
     WindowedRun run;
     REQUIRE_WINDOW(run);
@@ -222,8 +280,8 @@ TEST(RenderBatches, TheChunksOfABigMeshSeenTogetherGoInFewDraws) {
     ASSERT_NE(eye, nullptr);
     eye->SetPosition({0, 290, 0});
     run.Capture();
-    // 25 chunks, in 5 rows, the ground and the sky.
-    EXPECT_LE(run.Game().GetRenderer().Stats().drawCalls, 8);
+    // 25 chunks in one draw, the ground and the sky.
+    EXPECT_LE(run.Game().GetRenderer().Stats().drawCalls, 3);
     EXPECT_EQ(run.Game().GetRenderer().Stats().triangles, 60 * 60 * 2 + 12)
         << "the grid and the ground";
     for (float x : {-145.0f, -70.0f, 0.0f, 70.0f, 145.0f})

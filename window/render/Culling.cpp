@@ -89,7 +89,10 @@ const Renderer::Impl::ViewKind* Renderer::Impl::KindOf(engine::Engine& e,
     // building: both are kept, the frame picks by its height.
     k.look[0] = LookOf(v.material.name, 0.0f);
     k.look[1] = LookOf(v.material.name, kBuildingHeight);
-    k.gpu = Upload(*k.data);
+    // One-sided meshes are grouped by the way their faces look, so that a
+    // view can leave out what it sees from behind (half of a town's walls
+    // and windows): a software renderer pays for each triangle it is sent.
+    k.gpu = Upload(*k.data, k.look[0].oneSided);
     return k.gpu ? &k : nullptr;
 }
 
@@ -120,6 +123,9 @@ void Renderer::Impl::Collect(engine::Engine& e, glm::vec3 eye) {
         if (kind->surface == 1) look.layer = kAsphaltLayer;
         const bool castsShadow = kind->castsShadow && c.a >= 0.999f && !kind->flatSlab &&
                                  kind->surface == 0 && look.glow == Glow::None && look.castsShadow;
+        // Only a placing without turning or stretching keeps the chunks'
+        // boxes and normals as they are, offset to where the view stands.
+        const bool shifted = look.oneSided && glm::mat3(model) == glm::mat3(1.0f);
         for (const Chunk& ch : g->chunks)
             items.push_back({g,
                              ch.first,
@@ -137,7 +143,9 @@ void Renderer::Impl::Collect(engine::Engine& e, glm::vec3 eye) {
                              look.reach,
                              look.from,
                              o.Id(),
-                             look.oneSided});
+                             look.oneSided,
+                             shifted ? &ch : nullptr,
+                             glm::vec3(model[3])});
         ++meshViews;
     }
     // Views gone since are forgotten now and then, not looked for each frame.
@@ -189,7 +197,8 @@ void Renderer::Impl::KeepLampsIn(const glm::mat4& viewProj) {
 // cars) go in one instanced draw whatever their tint, in the place of the
 // nearest of them, so the depth order holds for the first of each. The
 // see-through ones keep one draw each, in their order, for blending.
-void Renderer::Impl::Batches(const glm::mat4& viewProj, bool shadowCasters, float reach) {
+void Renderer::Impl::Batches(const glm::mat4& viewProj, bool shadowCasters, float reach,
+                             const glm::vec3* eye) {
     const std::array<glm::vec4, 6> planes = Planes(viewProj);
     std::vector<std::vector<const Item*>> groups;
     std::vector<bool> seeThroughGroup;
@@ -209,6 +218,7 @@ void Renderer::Impl::Batches(const glm::mat4& viewProj, bool shadowCasters, floa
         if (it.reach > 0.0f && (reach <= 0.0f || it.near > it.reach * reach)) continue;
         if (it.from > 0.0f && reach > 0.0f && it.near < it.from * reach) continue;
         if (!Inside(planes, it.centre, it.radius)) continue;
+        if (eye && it.facing && SeenFromBehind(*it.facing, *eye - it.shift)) continue;
         if (it.color.a < 0.999f) {
             groups.push_back({&it});
             seeThroughGroup.push_back(true);
@@ -221,16 +231,19 @@ void Renderer::Impl::Batches(const glm::mat4& viewProj, bool shadowCasters, floa
         }
         groups[at->second].push_back(&it);
     }
-    // A big mesh (the ground, the roads) is cut into chunks, each seen or not
-    // on its own; the chunks of one mesh view that are seen and lie side by
-    // side in its index buffer (a row of its grid) go in one draw: a draw
-    // costs as much as a hundred-odd triangles on a software renderer.
-    std::vector<GLsizei> first(groups.size()), indices(groups.size());
+    // A big mesh (the ground, the roads, a grid cell of the scenery) is cut
+    // into chunks, each seen or not on its own; the chunks of one mesh view
+    // that are seen go in one draw, as runs of those that lie side by side
+    // in its index buffer: a draw costs as much as a hundred-odd triangles
+    // on a software renderer.
+    struct Run {
+        GLsizei first, count;
+    };
+    std::vector<std::vector<Run>> runs(groups.size());
     std::vector<bool> merged(groups.size(), false);
     std::map<const GpuMesh*, std::vector<size_t>> chunked;
     for (size_t g = 0; g < groups.size(); ++g) {
-        first[g] = groups[g].front()->first;
-        indices[g] = groups[g].front()->count;
+        runs[g] = {{groups[g].front()->first, groups[g].front()->count}};
         if (!seeThroughGroup[g] && groups[g].size() == 1 &&
             groups[g].front()->mesh->chunks.size() > 1)
             chunked[groups[g].front()->mesh].push_back(g);
@@ -241,32 +254,52 @@ void Renderer::Impl::Batches(const glm::mat4& viewProj, bool shadowCasters, floa
                a.oneSided == b.oneSided;
     };
     for (auto& [mesh, seen] : chunked) {
-        std::sort(seen.begin(), seen.end(),
-                  [&](size_t a, size_t b) { return first[a] < first[b]; });
-        // Each run is drawn where the nearest of its chunks would have been.
-        for (size_t k = 0; k < seen.size();) {
-            const size_t head = seen[k];
-            size_t end = k + 1, keep = head;
-            GLsizei count = indices[head];
-            while (end < seen.size() && first[head] + count == first[seen[end]] &&
-                   sameView(*groups[head].front(), *groups[seen[end]].front())) {
-                count += indices[seen[end]];
-                keep = std::min(keep, seen[end]);
-                ++end;
+        std::sort(seen.begin(), seen.end(), [&](size_t a, size_t b) {
+            return groups[a].front()->first < groups[b].front()->first;
+        });
+        // Each view's chunks are drawn where the nearest of them would
+        // have been (the lowest group, as the items go nearest first).
+        std::vector<size_t> keeps;  // of the views met in this mesh
+        for (size_t g : seen) {
+            const Item& it = *groups[g].front();
+            size_t* keep = nullptr;
+            for (size_t& k : keeps)
+                if (sameView(*groups[k].front(), it)) keep = &k;
+            if (!keep) {
+                keeps.push_back(g);
+                continue;
             }
-            for (size_t r = k; r < end; ++r) merged[seen[r]] = seen[r] != keep;
-            first[keep] = first[head];
-            indices[keep] = count;
-            k = end;
+            std::vector<Run>& r = runs[*keep];
+            if (r.back().first + r.back().count == it.first)
+                r.back().count += it.count;
+            else
+                r.push_back({it.first, it.count});
+            if (g < *keep) {
+                runs[g].swap(r);
+                merged[*keep] = true;
+                *keep = g;
+            } else {
+                merged[g] = true;
+            }
         }
     }
     instances.clear();
     batches.clear();
+    rangeCounts.clear();
+    rangeOffsets.clear();
     for (size_t g = 0; g < groups.size(); ++g) {
         if (merged[g]) continue;
-        batches.push_back({groups[g].front(), static_cast<GLint>(instances.size()),
-                           static_cast<GLsizei>(groups[g].size()), seeThroughGroup[g], first[g],
-                           indices[g]});
+        Batch b{groups[g].front(), static_cast<GLint>(instances.size()),
+                static_cast<GLsizei>(groups[g].size()), seeThroughGroup[g]};
+        b.ranges = rangeCounts.size();
+        b.rangeCount = runs[g].size();
+        for (const Run& r : runs[g]) {
+            rangeCounts.push_back(r.count);
+            rangeOffsets.push_back(
+                reinterpret_cast<const void*>(static_cast<uintptr_t>(r.first) * 4u));
+            b.indices += r.count;
+        }
+        batches.push_back(b);
         for (const Item* it : groups[g]) {
             Instance in{};
             std::memcpy(in.model, glm::value_ptr(it->model), sizeof in.model);
@@ -318,9 +351,19 @@ void Renderer::Impl::DrawBatches(bool withMaterial, bool seeThrough) {
                                   at(offsetof(Instance, model) + c * 4 * sizeof(float)));
         glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, color)));
         glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, sizeKind)));
-        glDrawElementsInstanced(GL_TRIANGLES, b.indices, GL_UNSIGNED_INT,
-                                reinterpret_cast<void*>(static_cast<uintptr_t>(b.first) * 4u),
-                                b.count);
+        if (b.rangeCount == 1) {
+            glDrawElementsInstanced(GL_TRIANGLES, rangeCounts[b.ranges], GL_UNSIGNED_INT,
+                                    rangeOffsets[b.ranges], b.count);
+        } else {
+            // Runs of one copy's chunks (see Batches).
+#ifdef __EMSCRIPTEN__
+            for (size_t r = b.ranges; r < b.ranges + b.rangeCount; ++r)
+                glDrawElements(GL_TRIANGLES, rangeCounts[r], GL_UNSIGNED_INT, rangeOffsets[r]);
+#else
+            glMultiDrawElements(GL_TRIANGLES, rangeCounts.data() + b.ranges, GL_UNSIGNED_INT,
+                                rangeOffsets.data() + b.ranges, static_cast<GLsizei>(b.rangeCount));
+#endif
+        }
         ++stats->drawCalls;
         stats->instances += b.count;
         stats->triangles += b.indices / 3 * b.count;

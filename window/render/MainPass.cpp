@@ -123,7 +123,7 @@ void Renderer::Impl::Scene(engine::Engine& e, const glm::mat4& viewProj, glm::ve
     const bool shadowOn = extras && !lighting.night;
     const bool drawn = UseLit(viewProj, eye, shadowOn, extras ? lighting.lightCount : 0);
     if (drawn) {
-        Batches(viewProj, false, map ? 0.0f : extras ? 1.0f : kMirrorReach);
+        Batches(viewProj, false, map ? 0.0f : extras ? 1.0f : kMirrorReach, map ? nullptr : &eye);
         DrawBatches(true, false);
     }
     if (!map) DrawSky(viewProj);

@@ -28,11 +28,12 @@ uint8_t ColourByte(float v) {
 
 }  // namespace
 
-const Renderer::Impl::GpuMesh* Renderer::Impl::Upload(const engine::MeshData& m) {
+const Renderer::Impl::GpuMesh* Renderer::Impl::Upload(const engine::MeshData& m, bool byFacing) {
     GpuMesh& g = meshes[&m];
     engine::Vec3 first = m.positions.empty() ? engine::Vec3{} : m.positions.front();
     if (g.vao && g.vertices == m.positions.size() &&
-        g.count == static_cast<GLsizei>(m.indices.size()) && g.first == first)
+        g.count == static_cast<GLsizei>(m.indices.size()) && g.first == first &&
+        (g.byFacing || !byFacing))
         return g.count ? &g : nullptr;
     if (!g.vao) {
         glGenVertexArrays(1, &g.vao);
@@ -76,7 +77,8 @@ const Renderer::Impl::GpuMesh* Renderer::Impl::Upload(const engine::MeshData& m)
         }
     }
     std::vector<uint32_t> idx;
-    g.chunks = Chunks(m, idx);
+    g.chunks = Chunks(m, idx, byFacing);
+    g.byFacing = byFacing;
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size()), data.data(),
@@ -108,7 +110,7 @@ const Renderer::Impl::GpuMesh* Renderer::Impl::Upload(const engine::MeshData& m)
 
 namespace render {
 
-std::vector<Chunk> Chunks(const engine::MeshData& m, std::vector<uint32_t>& idx) {
+std::vector<Chunk> Chunks(const engine::MeshData& m, std::vector<uint32_t>& idx, bool byFacing) {
     const size_t n = m.positions.size();
     std::vector<uint32_t> tris;  // first index of each valid triangle
     tris.reserve(m.indices.size() / 3);
@@ -131,44 +133,92 @@ std::vector<Chunk> Chunks(const engine::MeshData& m, std::vector<uint32_t>& idx)
                           ? std::clamp(static_cast<int>(extent / kChunkMin), 1, kChunkGrid)
                           : 1;
     const float cell = std::max(extent / static_cast<float>(cells), 1e-3f);
-    auto cellOf = [&](uint32_t t) {
-        const glm::vec3 c = (G(m.positions[m.indices[t]]) + G(m.positions[m.indices[t + 1]]) +
-                             G(m.positions[m.indices[t + 2]])) /
-                            3.0f;
-        const int cx = std::clamp(static_cast<int>((c.x - lo.x) / cell), 0, cells - 1);
-        const int cz = std::clamp(static_cast<int>((c.z - lo.z) / cell), 0, cells - 1);
-        return cz * cells + cx;
+    auto corner = [&](uint32_t t, int k) {
+        return G(m.positions[m.indices[t + static_cast<uint32_t>(k)]]);
     };
-    if (cells > 1)
+    // The side a triangle is drawn from: its corners turn clockwise on the
+    // screen seen from there (see DrawBatches), which in the views'
+    // left-handed world is the side (b - a) x (c - a) points to.
+    auto faceNormal = [&](uint32_t t) {
+        const glm::vec3 f = glm::cross(corner(t, 1) - corner(t, 0), corner(t, 2) - corner(t, 0));
+        const float l = glm::length(f);
+        return l > 1e-12f ? f / l : glm::vec3(0.0f);
+    };
+    // Six ways to face, by the normal's largest component and its sign; a
+    // triangle of no area goes with no way.
+    const bool facing = byFacing && tris.size() >= kFacingTriangles;
+    auto wayOf = [&](uint32_t t) {
+        if (!facing) return 0;
+        const glm::vec3 f = faceNormal(t);
+        const glm::vec3 a = glm::abs(f);
+        if (a.x + a.y + a.z == 0.0f) return 6;
+        const int axis = a.x >= a.y && a.x >= a.z ? 0 : a.y >= a.z ? 1 : 2;
+        return axis * 2 + (f[axis] < 0.0f ? 1 : 0);
+    };
+    auto groupOf = [&](uint32_t t) {
+        int c = 0;
+        if (cells > 1) {
+            const glm::vec3 mid = (corner(t, 0) + corner(t, 1) + corner(t, 2)) / 3.0f;
+            const int cx = std::clamp(static_cast<int>((mid.x - lo.x) / cell), 0, cells - 1);
+            const int cz = std::clamp(static_cast<int>((mid.z - lo.z) / cell), 0, cells - 1);
+            c = cz * cells + cx;
+        }
+        return c * 7 + wayOf(t);
+    };
+    std::vector<int> group(tris.size(), 0);  // of tris[i]
+    if (cells > 1 || facing) {
+        std::vector<int> of(m.indices.size() / 3);
+        for (uint32_t t : tris) of[t / 3] = groupOf(t);
         std::stable_sort(tris.begin(), tris.end(),
-                         [&](uint32_t a, uint32_t b) { return cellOf(a) < cellOf(b); });
-    std::vector<Chunk> out;
-    int current = -1;
-    glm::vec3 clo(0.0f), chi(0.0f);
-    auto close = [&] {
-        if (out.empty()) return;
-        out.back().count = static_cast<GLsizei>(idx.size()) - out.back().first;
-        out.back().centre = (clo + chi) * 0.5f;
-        out.back().radius = glm::length(chi - clo) * 0.5f;
-    };
-    for (uint32_t t : tris) {
-        const int c = cells > 1 ? cellOf(t) : 0;
-        if (c != current) {
-            close();
-            current = c;
-            out.push_back({static_cast<GLsizei>(idx.size()), 0, {}, 0.0f});
-            clo = glm::vec3(1e30f);
-            chi = glm::vec3(-1e30f);
-        }
-        for (int k = 0; k < 3; ++k) {
-            const uint32_t v = m.indices[t + static_cast<uint32_t>(k)];
-            idx.push_back(v);
-            clo = glm::min(clo, G(m.positions[v]));
-            chi = glm::max(chi, G(m.positions[v]));
-        }
+                         [&](uint32_t a, uint32_t b) { return of[a / 3] < of[b / 3]; });
+        for (size_t i = 0; i < tris.size(); ++i) group[i] = of[tris[i] / 3];
     }
-    close();
+    std::vector<Chunk> out;
+    for (size_t i = 0; i < tris.size(); ++i) {
+        const uint32_t t = tris[i];
+        if (i == 0 || group[i] != group[i - 1])
+            out.push_back({static_cast<GLsizei>(idx.size()),
+                           0,
+                           {},
+                           0.0f,
+                           glm::vec3(1e30f),
+                           glm::vec3(-1e30f),
+                           glm::vec3(1.0f),
+                           glm::vec3(-1.0f)});
+        Chunk& ch = out.back();
+        for (int k = 0; k < 3; ++k) {
+            idx.push_back(m.indices[t + static_cast<uint32_t>(k)]);
+            ch.lo = glm::min(ch.lo, corner(t, k));
+            ch.hi = glm::max(ch.hi, corner(t, k));
+        }
+        const glm::vec3 f = faceNormal(t);
+        ch.normalLo = glm::min(ch.normalLo, f);
+        ch.normalHi = glm::max(ch.normalHi, f);
+    }
+    for (size_t i = 0; i < out.size(); ++i) {
+        Chunk& ch = out[i];
+        const size_t end = i + 1 < out.size() ? static_cast<size_t>(out[i + 1].first) : idx.size();
+        ch.count = static_cast<GLsizei>(end) - ch.first;
+        ch.centre = (ch.lo + ch.hi) * 0.5f;
+        ch.radius = glm::length(ch.hi - ch.lo) * 0.5f;
+    }
     return out;
+}
+
+// A triangle at p with unit normal f is seen from its front when
+// f . (eye - p) > 0. Over the chunk that sum is at most the sum, for each
+// axis, of the largest product of a normal's component and the eye's
+// distance along the axis from a point of the box: when that bound is below
+// zero no triangle of the chunk shows its front.
+bool SeenFromBehind(const Chunk& c, glm::vec3 eye) {
+    if (c.count == 0) return false;
+    float most = 0.0f;
+    for (int k = 0; k < 3; ++k) {
+        const float dLo = eye[k] - c.hi[k], dHi = eye[k] - c.lo[k];
+        most += std::max(
+            {c.normalLo[k] * dLo, c.normalLo[k] * dHi, c.normalHi[k] * dLo, c.normalHi[k] * dHi});
+    }
+    return most < 0.0f;
 }
 
 }  // namespace render

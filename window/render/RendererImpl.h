@@ -74,11 +74,25 @@ struct Chunk {
     GLsizei first = 0, count = 0;  // in indices
     glm::vec3 centre{0.0f};
     float radius = 0.0f;
+    // The box the triangles lie in and the least and greatest of each
+    // component of their faces' unit normals (the side a triangle is seen
+    // from, by its winding), both in the mesh's own units.
+    glm::vec3 lo{0.0f}, hi{0.0f};
+    glm::vec3 normalLo{-1.0f}, normalHi{1.0f};
 };
 // The mesh's triangles in `idx`, grouped by the grid cell their centre falls
-// in, one chunk per cell. A small mesh is one chunk. Triangles whose indices
-// point past the vertices are left out: they would read outside the buffer.
-std::vector<Chunk> Chunks(const engine::MeshData& m, std::vector<uint32_t>& idx);
+// in, one chunk per cell. A small mesh is one chunk. With `byFacing` a mesh
+// of kFacingTriangles and more is grouped within each cell by the way its
+// triangles face (along which axis, which way), so that a view of a
+// one-sided mesh can leave out the groups it sees only from behind.
+// Triangles whose indices point past the vertices are left out: they would
+// read outside the buffer.
+std::vector<Chunk> Chunks(const engine::MeshData& m, std::vector<uint32_t>& idx,
+                          bool byFacing = false);
+constexpr size_t kFacingTriangles = 256;
+// Whether every triangle of a chunk turns its back on an eye at `eye` (in
+// the mesh's units): then a view that draws one side only sees none of it.
+bool SeenFromBehind(const Chunk& c, glm::vec3 eye);
 
 // The six planes of a view's frustum (a, b, c, d with a*x + b*y + c*z + d >= 0
 // inside), so that what lies wholly outside is not sent at all.
@@ -122,6 +136,7 @@ struct Renderer::Impl {
         size_t vertices = 0;
         engine::Vec3 first{};
         std::vector<Chunk> chunks;
+        bool byFacing = false;  // chunked for a one-sided view (see Chunks)
     };
     struct Item {
         const GpuMesh* mesh;
@@ -140,6 +155,11 @@ struct Renderer::Impl {
         float from = 0.0f;
         uint64_t object = 0;  // the scene object's id
         bool oneSided = false;
+        // A one-sided chunk placed without turning or stretching: the
+        // chunk, and where its mesh's origin lies in the world, so that a
+        // view can leave it out when it sees only its back (SeenFromBehind).
+        const Chunk* facing = nullptr;
+        glm::vec3 shift{0.0f};
     };
     struct Lighting {
         glm::vec3 sunDir{0, -1, 0};
@@ -280,15 +300,19 @@ struct Renderer::Impl {
         GLint offset = 0;  // first instance
         GLsizei count = 0;
         bool seeThrough = false;
-        // The run of the mesh's indices drawn: the item's chunk, or several
-        // chunks of one mesh view that lie side by side in its buffer.
-        GLsizei first = 0, indices = 0;
+        // The runs of the mesh's indices drawn: the item's chunk, or the
+        // chunks of one mesh view that are seen, in runs of those that lie
+        // side by side in its buffer (rangeFirst/rangeCount from `ranges`).
+        size_t ranges = 0, rangeCount = 1;
+        GLsizei indices = 0;  // in all
     };
     std::vector<render::Instance> instances;
     std::vector<Batch> batches;
+    std::vector<GLsizei> rangeCounts;       // indices of each run
+    std::vector<const void*> rangeOffsets;  // where each run starts, in bytes
 
     // Mesh upload (MeshUpload.cpp).
-    const GpuMesh* Upload(const engine::MeshData& m);
+    const GpuMesh* Upload(const engine::MeshData& m, bool byFacing);
     // Culling (Culling.cpp): the shown mesh views as items, sorted for drawing.
     void Collect(engine::Engine& e, glm::vec3 eye);
     const ViewKind* KindOf(engine::Engine& e, const engine::MeshView& v);
@@ -297,8 +321,10 @@ struct Renderer::Impl {
     // What is drawn near the eye only, or in a simple look far from it, keeps
     // to its distances times `reach`: 1 for the main view, less for the
     // mirrors (pictures too small to show a post 100 m off), 0 for the map
-    // (no details, the simple looks).
-    void Batches(const glm::mat4& viewProj, bool shadowCasters, float reach = 1.0f);
+    // (no details, the simple looks). A view from a point (`eye`, not the
+    // map's straight down) leaves out the one-sided chunks it sees from behind.
+    void Batches(const glm::mat4& viewProj, bool shadowCasters, float reach = 1.0f,
+                 const glm::vec3* eye = nullptr);
     // The opaque batches, or the see-through ones (blended, in their order).
     void DrawBatches(bool withMaterial, bool seeThrough);
     // Light (Lighting.cpp): sun or moon, lamps, weather.

@@ -73,7 +73,7 @@ def first_frames(server, page):
         return first, menu
 
 
-def town_drive(server, page, seconds):
+def town_drive(server, page, seconds, extra=()):
     with wd.Browser(phone=LANDSCAPE) as b:
         b.open(server.url(page))
         ready(b)
@@ -84,7 +84,7 @@ def town_drive(server, page, seconds):
                 raise SystemExit(f"web bench: `{line}` failed: {out}")
             return out
 
-        for line in TOWN_DRIVE:
+        for line in [*extra, *TOWN_DRIVE]:
             console(line)
         b.wait_for("!Module.truckConsole('expect shown ObjectivesPanel/OKButton')"
                    ".startsWith('line ')", 60, "the drive's objectives")
@@ -109,6 +109,8 @@ def main():
     parser.add_argument("--build", default=os.path.join(ROOT, "build", "web"))
     parser.add_argument("--runs", type=int, default=3, help="fresh sessions timed to the menu")
     parser.add_argument("--seconds", type=float, default=10, help="length of the timed drive")
+    parser.add_argument("--console", action="append", default=[], metavar="LINE",
+                        help="a console line run before the drive is loaded (repeatable)")
     args = parser.parse_args()
     page = page_of(args.build)
     folder = os.path.dirname(os.path.join(args.build, page))
@@ -123,7 +125,7 @@ def main():
     server = wd.StaticServer(os.path.join(args.build, os.path.dirname(page)))
     try:
         base = os.path.basename(page)
-        runs = [first_frames(server, base) for _ in range(args.runs)]
+        runs = [first_frames(server, base) for _ in range(max(args.runs, 1))]
         firsts = [f for f, _ in runs if f is not None]
         if firsts:
             print(f"first frame (the splash): {statistics.median(firsts):.2f} s median of "
@@ -133,7 +135,7 @@ def main():
         print(f"first menu frame: {median:.2f} s median of {len(times)} "
               f"({', '.join(f'{t:.2f}' for t in times)}), goal <= 3 s: "
               f"{'ok' if median <= 3 else 'MISSED'}")
-        fps, gaps, truck, size = town_drive(server, base, args.seconds)
+        fps, gaps, truck, size = town_drive(server, base, args.seconds, args.console)
         p95 = gaps[min(len(gaps) - 1, int(len(gaps) * 0.95))] if gaps else 0
         print(f"town drive at {size[0]}x{size[1]}: {fps:.1f} fps over {args.seconds:g} s "
               f"(median frame {statistics.median(gaps):.1f} ms, p95 {p95:.1f} ms), "

@@ -37,15 +37,20 @@ float PackedKind(int surface, int layer, Glow glow) {
 std::array<glm::vec4, 6> Planes(const glm::mat4& m) {
     glm::vec4 row[4];
     for (int i = 0; i < 4; ++i) row[i] = glm::vec4(m[0][i], m[1][i], m[2][i], m[3][i]);
-    return {row[3] + row[0], row[3] - row[0], row[3] + row[1],
-            row[3] - row[1], row[3] + row[2], row[3] - row[2]};
+    std::array<glm::vec4, 6> planes = {row[3] + row[0], row[3] - row[0], row[3] + row[1],
+                                       row[3] - row[1], row[3] + row[2], row[3] - row[2]};
+    // Scaled to unit normals, so that a test is a dot product and a sum; one
+    // of no direction (a degenerate view) rules nothing out.
+    for (glm::vec4& p : planes) {
+        const float n = glm::length(glm::vec3(p));
+        p = n > 0.0f ? p / n : glm::vec4(0.0f);
+    }
+    return planes;
 }
 
 bool Inside(const std::array<glm::vec4, 6>& planes, glm::vec3 centre, float radius) {
-    for (const glm::vec4& p : planes) {
-        const float n = glm::length(glm::vec3(p));
-        if (n > 0 && glm::dot(glm::vec3(p), centre) + p.w < -radius * n) return false;
-    }
+    for (const glm::vec4& p : planes)
+        if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return false;
     return true;
 }
 
@@ -160,19 +165,14 @@ void Renderer::Impl::Collect(engine::Engine& e, glm::vec3 eye) {
     for (size_t i = 0; i < items.size(); ++i) {
         Item& it = items[i];
         it.near = std::max(glm::distance(it.centre, eye) - it.radius, 0.0f);
-        order[i] = static_cast<uint32_t>(i);
+        order[i] = {it.color.a < 0.999f, it.near, it.radius, static_cast<uint32_t>(i)};
     }
-    std::stable_sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) {
-        const Item& a = items[x];
-        const Item& b = items[y];
-        const bool aOpaque = a.color.a >= 0.999f, bOpaque = b.color.a >= 0.999f;
-        if (aOpaque != bOpaque) return aOpaque;
-        if (!aOpaque) return false;  // see-through ones keep their order
-        return a.near != b.near ? a.near < b.near : a.radius < b.radius;
-    });
+    // The keys are small and end in the index: a plain sort keeps the
+    // see-through ones in their order and ties as they were gathered.
+    std::sort(order.begin(), order.end());
     sorted.clear();
     sorted.reserve(items.size());
-    for (uint32_t i : order) sorted.push_back(items[i]);
+    for (const OrderKey& k : order) sorted.push_back(items[k.index]);
     items.swap(sorted);
 }
 

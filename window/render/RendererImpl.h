@@ -95,7 +95,8 @@ constexpr size_t kFacingTriangles = 256;
 bool SeenFromBehind(const Chunk& c, glm::vec3 eye);
 
 // The six planes of a view's frustum (a, b, c, d with a*x + b*y + c*z + d >= 0
-// inside), so that what lies wholly outside is not sent at all.
+// inside, (a, b, c) of unit length), so that what lies wholly outside is not
+// sent at all.
 std::array<glm::vec4, 6> Planes(const glm::mat4& m);
 bool Inside(const std::array<glm::vec4, 6>& planes, glm::vec3 centre, float radius);
 
@@ -234,8 +235,21 @@ struct Renderer::Impl {
         uint64_t seen = 0;             // frame
     };
     std::unordered_map<const engine::MeshView*, ViewKind> kinds;
-    std::vector<uint32_t> order;  // Collect's, kept for its capacity
-    std::vector<Item> sorted;     // likewise
+    // Collect's sort keys (opaque first, nearest first, smaller first, then
+    // as gathered), kept for their capacity.
+    struct OrderKey {
+        bool seeThrough;
+        float near, radius;
+        uint32_t index;
+        bool operator<(const OrderKey& o) const {
+            if (seeThrough != o.seeThrough) return o.seeThrough;
+            if (!seeThrough && near != o.near) return near < o.near;
+            if (!seeThrough && radius != o.radius) return radius < o.radius;
+            return index < o.index;
+        }
+    };
+    std::vector<OrderKey> order;
+    std::vector<Item> sorted;  // likewise
     std::unordered_map<uint64_t, Burst> bursts;
     std::vector<Item> items;
     int meshViews = 0;  // shown and drawable, before culling

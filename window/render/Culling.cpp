@@ -206,11 +206,12 @@ void Renderer::Impl::Batches(const glm::mat4& viewProj, bool shadowCasters, floa
     std::map<std::tuple<const GpuMesh*, GLsizei, bool>, size_t> groupOf;
     // What lies wholly where the fog has left under a hundredth of its own
     // colour (a step or two of a channel, against the sky it fades into) is
-    // not sent: by day that is the last sixth of the view's reach.
+    // not sent: by day that is the last sixth of the view's reach. A mirror
+    // sees no further than kMirrorSight.
     const Lighting& L = lighting;
-    const float hidden = L.fogDensity > 0.0f && L.fogColor == L.sky
-                             ? kFogHidden / L.fogDensity
-                             : std::numeric_limits<float>::max();
+    float hidden = L.fogDensity > 0.0f && L.fogColor == L.sky ? kFogHidden / L.fogDensity
+                                                              : std::numeric_limits<float>::max();
+    if (reach == kMirrorReach) hidden = std::min(hidden, kMirrorSight);
     for (const Item& it : items) {
         if (it.near > hidden) continue;
         if (shadowCasters && !it.castsShadow) continue;  // zones, glass and the ground itself

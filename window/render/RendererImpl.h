@@ -66,6 +66,9 @@ constexpr float kFogHidden = 2.15f;
 constexpr int kFlushTriangles = 8000;
 // The share of the main view's distances for details that a mirror keeps.
 constexpr float kMirrorReach = 0.35f;
+// How far back a mirror sees, in metres: its picture is a few hundred pixels
+// wide, and by day the haze has taken half of a thing's colour there.
+constexpr float kMirrorSight = 350.0f;
 
 // A run of a mesh's triangles that lie together, with its bounding sphere in
 // the mesh's own units. Big meshes (the terrain, the road network) are cut

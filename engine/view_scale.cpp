@@ -31,4 +31,6 @@ int ViewScalePercent() {
     return OneOfTheScales(stored) ? stored : byDefault.load();
 }
 
+bool ViewScaleChosen() { return offered && OneOfTheScales(Store().GetInt(kViewScaleKey, 0)); }
+
 }  // namespace engine

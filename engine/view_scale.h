@@ -21,5 +21,8 @@ bool ViewScaleOffered();
 // The scale in force, in percent: 100 when not offered, else the stored key
 // when it holds one of kViewScales, else the default.
 int ViewScalePercent();
+// Whether the player has picked a scale (the stored key holds one of
+// kViewScales) and it is offered.
+bool ViewScaleChosen();
 
 }  // namespace engine

@@ -57,6 +57,7 @@ bool Renderer::Init() {
     const bool swiftShader = GlRendererName().find("SwiftShader") != std::string::npos;
     engine::OfferViewScale(I.software, swiftShader ? kSoftwareViewScale : 100);
     I.flushWhileDrawing = I.software && !swiftShader;
+    I.paced = swiftShader;
 
     glGenVertexArrays(1, &I.flatVao);
     glGenBuffers(1, &I.flatVbo);
@@ -140,7 +141,13 @@ void Renderer::Draw(engine::Engine& engine, int width, int height) {
     }
 
     const bool smooth = engine::AntiAliasingOn();
-    I.BeginMainView(width, height, smooth, engine::ViewScalePercent());
+    int percent = engine::ViewScalePercent();
+    const auto drawn = std::chrono::steady_clock::now();
+    if (I.paced && !engine::ViewScaleChosen())
+        percent = I.pace.Percent(
+            std::chrono::duration<double, std::milli>(drawn - I.lastDraw).count(), percent);
+    I.lastDraw = drawn;
+    I.BeginMainView(width, height, smooth, percent);
     glClearColor(I.lighting.sky.r, I.lighting.sky.g, I.lighting.sky.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     std::memcpy(mainView_.viewProj, glm::value_ptr(vp), sizeof mainView_.viewProj);

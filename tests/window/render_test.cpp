@@ -10,6 +10,7 @@
 #include "engine/view_scale.h"
 #include "tests/window/window_fixture.h"
 #include "window/render/Materials.h"
+#include "window/render/RendererImpl.h"
 
 using window_test::Pixel;
 using window_test::WindowedRun;
@@ -477,6 +478,28 @@ TEST(RenderPost, AntiAliasingSoftensEdgesOnlyAndFollowsItsSetting) {
     EXPECT_LT(changed, static_cast<int>(plain.size()) / 20) << "flat areas keep their pixels";
     // Far from the bar the ground is the same either way.
     EXPECT_EQ(Brightness(plain[20 * 640 + 20]), Brightness(smooth[20 * 640 + 20]));
+}
+
+// Unpicked, the view's scale on a browser's software renderer follows the
+// frame rate a step at a time, over kPaceFrames frames: smaller while frames
+// are slow, back up to where it started (never past it) while they are fast.
+TEST(RenderPost, TheViewScaleFollowsTheFrameRateAStepAtATime) {
+    window::render::FramePace pace;
+    int percent = 0;
+    auto run = [&](double ms, int frames, int start = 75) {
+        for (int i = 0; i < frames; ++i) percent = pace.Percent(ms, start);
+        return percent;
+    };
+    EXPECT_EQ(run(50, window::render::kPaceFrames - 1), 75) << "not before kPaceFrames frames";
+    EXPECT_EQ(run(50, 1), 50) << "slow: a step smaller";
+    EXPECT_EQ(run(50, window::render::kPaceFrames), 50) << "the smallest";
+    EXPECT_EQ(run(30, window::render::kPaceFrames), 50) << "neither slow nor fast";
+    EXPECT_EQ(run(5000, window::render::kPaceFrames * 3), 50) << "pauses say nothing";
+    EXPECT_EQ(run(16, window::render::kPaceFrames), 75) << "fast: back a step";
+    EXPECT_EQ(run(16, window::render::kPaceFrames), 75) << "no further than the start";
+    window::render::FramePace full;
+    for (int i = 0; i < 2 * window::render::kPaceFrames; ++i) percent = full.Percent(60, 100);
+    EXPECT_EQ(percent, 50) << "100, then 75, then 50";
 }
 
 // At a smaller scale the view is drawn with fewer pixels and filtered up to

@@ -1,12 +1,38 @@
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/log.h"
+#include "engine/view_scale.h"
 #include "window/render/RendererImpl.h"
 
 namespace window {
 
 using namespace render;
+
+namespace render {
+
+int FramePace::Percent(double frameMs, int start) {
+    if (percent_ == 0) percent_ = start;
+    // A pause, a load or a step of the clock says nothing of the drawing.
+    if (frameMs > 0.0 && frameMs < 1000.0) recent_.push_back(frameMs);
+    if (static_cast<int>(recent_.size()) < kPaceFrames) return percent_;
+    std::vector<double> sorted = recent_;
+    std::nth_element(sorted.begin(), sorted.begin() + kPaceFrames / 2, sorted.end());
+    const double median = sorted[kPaceFrames / 2];
+    recent_.clear();
+    // kViewScales runs from full to smallest.
+    const int* at =
+        std::find(std::begin(engine::kViewScales), std::end(engine::kViewScales), percent_);
+    if (at == std::end(engine::kViewScales)) return percent_ = start;
+    if (median > kSlowFrameMs && at + 1 != std::end(engine::kViewScales))
+        percent_ = *(at + 1);
+    else if (median < kFastFrameMs && percent_ < start && at != std::begin(engine::kViewScales))
+        percent_ = *(at - 1);
+    return percent_;
+}
+
+}  // namespace render
 
 void Renderer::Impl::FreeTarget() {
     glDeleteFramebuffers(1, &post.fbo);

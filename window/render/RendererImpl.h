@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <map>
@@ -66,6 +67,25 @@ constexpr float kFogHidden = 2.15f;
 constexpr int kFlushTriangles = 8000;
 // The share of the main view's distances for details that a mirror keeps.
 constexpr float kMirrorReach = 0.35f;
+// Until the player picks a scale, the 3D view on SwiftShader follows the
+// frame rate: a step smaller (of kViewScales) while the median frame of the
+// last kPaceFrames is over kSlowFrameMs, a step back towards the scale it
+// starts at while it is under kFastFrameMs; after a step it waits for
+// kPaceFrames more.
+constexpr int kPaceFrames = 30;
+constexpr double kSlowFrameMs = 40.0;
+constexpr double kFastFrameMs = 22.0;
+class FramePace {
+public:
+    // The scale for the next frame, given the time since the last one and
+    // the scale the view starts at.
+    int Percent(double frameMs, int start);
+
+private:
+    std::vector<double> recent_;
+    int percent_ = 0;
+};
+
 // How far back a mirror sees, in metres: its picture is a few hundred pixels
 // wide, and by day the haze has taken half of a thing's colour there.
 constexpr float kMirrorSight = 350.0f;
@@ -293,6 +313,10 @@ struct Renderer::Impl {
     std::vector<Placed> placedInsets;
     // See kFlushTriangles: on for the main view on Mesa's software rasteriser.
     bool flushWhileDrawing = false;
+    // See FramePace: on SwiftShader until the player picks a scale.
+    bool paced = false;
+    render::FramePace pace;
+    std::chrono::steady_clock::time_point lastDraw{};
     int flushEvery = 0;  // triangles; 0: no flushes
     int flushSent = 0;
     uint64_t frame = 0;     // counts Draw calls

@@ -198,7 +198,7 @@ void Renderer::Impl::KeepLampsIn(const glm::mat4& viewProj) {
 // nearest of them, so the depth order holds for the first of each. The
 // see-through ones keep one draw each, in their order, for blending.
 void Renderer::Impl::Batches(const glm::mat4& viewProj, bool shadowCasters, float reach,
-                             const glm::vec3* eye) {
+                             const glm::vec3* eye, float sight) {
     const std::array<glm::vec4, 6> planes = Planes(viewProj);
     std::vector<std::vector<const Item*>> groups;
     std::vector<bool> seeThroughGroup;
@@ -206,12 +206,11 @@ void Renderer::Impl::Batches(const glm::mat4& viewProj, bool shadowCasters, floa
     std::map<std::tuple<const GpuMesh*, GLsizei, bool>, size_t> groupOf;
     // What lies wholly where the fog has left under a hundredth of its own
     // colour (a step or two of a channel, against the sky it fades into) is
-    // not sent: by day that is the last sixth of the view's reach. A mirror
-    // sees no further than kMirrorSight.
+    // not sent: by day that is the last sixth of the view's reach.
     const Lighting& L = lighting;
-    float hidden = L.fogDensity > 0.0f && L.fogColor == L.sky ? kFogHidden / L.fogDensity
-                                                              : std::numeric_limits<float>::max();
-    if (reach == kMirrorReach) hidden = std::min(hidden, kMirrorSight);
+    const float hidden = std::min(sight, L.fogDensity > 0.0f && L.fogColor == L.sky
+                                             ? kFogHidden / L.fogDensity
+                                             : std::numeric_limits<float>::max());
     for (const Item& it : items) {
         if (it.near > hidden) continue;
         if (shadowCasters && !it.castsShadow) continue;  // zones, glass and the ground itself

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <glm/gtc/type_ptr.hpp>
+#include <limits>
 
 #include "window/render/RendererImpl.h"
 #include "window/render/Shaders.h"
@@ -123,7 +124,12 @@ void Renderer::Impl::Scene(engine::Engine& e, const glm::mat4& viewProj, glm::ve
     const bool shadowOn = extras && !lighting.night;
     const bool drawn = UseLit(viewProj, eye, shadowOn, extras ? lighting.lightCount : 0);
     if (drawn) {
-        Batches(viewProj, false, map ? 0.0f : extras ? 1.0f : kMirrorReach, map ? nullptr : &eye);
+        const bool mirror = !extras && !map;
+        Batches(viewProj, false,
+                map      ? 0.0f
+                : mirror ? kMirrorReach
+                         : 1.0f,
+                map ? nullptr : &eye, mirror ? kMirrorSight : std::numeric_limits<float>::max());
         DrawBatches(true, false);
     }
     if (!map) DrawSky(viewProj);

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <limits>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -363,9 +364,10 @@ struct Renderer::Impl {
     // to its distances times `reach`: 1 for the main view, less for the
     // mirrors (pictures too small to show a post 100 m off), 0 for the map
     // (no details, the simple looks). A view from a point (`eye`, not the
-    // map's straight down) leaves out the one-sided chunks it sees from behind.
+    // map's straight down) leaves out the one-sided chunks it sees from behind;
+    // nothing is sent from further off than `sight` metres.
     void Batches(const glm::mat4& viewProj, bool shadowCasters, float reach = 1.0f,
-                 const glm::vec3* eye = nullptr);
+                 const glm::vec3* eye = nullptr, float sight = std::numeric_limits<float>::max());
     // The opaque batches, or the see-through ones (blended, in their order).
     void DrawBatches(bool withMaterial, bool seeThrough);
     // Light (Lighting.cpp): sun or moon, lamps, weather.

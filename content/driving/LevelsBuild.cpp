@@ -261,9 +261,10 @@ void BuildPlaces(BuildKit& b, LevelParts& out) {
         place.spawn = b.Placed(place.root, "SpawnPoint", p.spawn);
         place.zone = b.Zone(place.root, p.zone, "ParkingPoint");
         out.allZones.push_back(place.zone);
+        // The place's mark in the mode's list; its name board in the world
+        // is the scenery's, beside the yard.
         place.sign = b.Child(place.root, "Sign");
         place.sign->SetPosition(p.zone.position + Vec3{0, 4, 0});
-        b.View(place.sign, "signboard", {4, 2, 0.2f}, "PlaceSign", {1, 1, 1, 1});
         b.Text(place.sign, "Name", p.name, 24);
         out.places.push_back(place);
     }

@@ -92,6 +92,7 @@ const Color kHedge{0.18f, 0.36f, 0.16f, 1};
 const Color kBarn{0.58f, 0.16f, 0.12f, 1};
 const Color kCraneYellow{0.92f, 0.70f, 0.10f, 1};
 const Color kSignGreen{0.10f, 0.38f, 0.22f, 1};
+const Color kSignBrown{0.36f, 0.20f, 0.10f, 1};
 
 // Metres beyond a yard road's edge kept free of anything solid.
 constexpr float kYardSwing = 12.0f;
@@ -146,6 +147,8 @@ public:
         // The data's own buildings stand first: the rules fill round them.
         for (size_t i = 0; i < data_.world.buildings.size(); ++i)
             Landmark(data_.world.buildings[i], i);
+        // Then the places' name boards, which the yards' fill goes round.
+        PlaceBoards();
         for (size_t i = 0; i < rules.areas.size(); ++i) {
             const SceneryArea& a = rules.areas[i];
             switch (a.kind) {
@@ -893,6 +896,42 @@ private:
                 Tree(at, rng);
                 if (rng.Unit() < 0.4f) Tree(at + Right(p.heading) * (side * rng.Range(7, 14)), rng);
             }
+        }
+    }
+
+    // Each place's name on a board of its own beside its yard, facing the
+    // rigs that drive in towards the delivery zone: beyond the zone's far
+    // end on the right, else beside it, else before it, else on the left;
+    // out of the yard's room for turning rigs, as its direction signs are,
+    // and slim enough to stand on a pavement.
+    void PlaceBoards() {
+        for (const PlaceData& place : data_.places.places) {
+            const ZoneData& z = place.zone;
+            const kits::RoadPosition road = roads_.Nearest(z.position);
+            if (road.edge < 0) continue;
+            SceneryPiece board;
+            board.kind = PieceKind::DirectionSign;
+            board.size = {3.6f, 5.0f, 0.3f};
+            // Its width lies across the road: all of it out of the swing.
+            const float out =
+                roads_.Edge(road.edge).width * 0.5f + kYardSwing + board.size.x * 0.5f + 0.5f;
+            const float past = z.size.z * 0.5f + 6.0f;
+            board.color = kSignBrown;
+            board.yaw = road.heading + 180.0f;
+            // One word a line: the board is read from the yard's far side.
+            board.label = place.name;
+            std::replace(board.label.begin(), board.label.end(), ' ', '\n');
+            auto stand = [&] {
+                for (float side : {1.0f, -1.0f})
+                    for (float along : {past, 0.0f, -past})
+                        for (float further : {0.0f, 6.0f}) {
+                            board.position = z.position + Dir(road.heading) * along +
+                                             Right(road.heading) * (side * (out + further));
+                            board.position.y = 0;
+                            if (Place(board, 0.1f)) return;
+                        }
+            };
+            stand();
         }
     }
 

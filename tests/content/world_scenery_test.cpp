@@ -396,6 +396,24 @@ TEST(WorldScenery, EveryWayIntoAJunctionHasItsDirectionSign) {
     }
 }
 
+TEST(WorldScenery, EveryPlaceHasOneBoardWithItsNameBesideItsYard) {
+    for (const PlaceData& place : Shipped().places.places) {
+        std::string words = place.name;
+        std::replace(words.begin(), words.end(), ' ', '\n');
+        std::vector<const SceneryPiece*> boards;
+        for (const SceneryPiece& p : ShippedPieces())
+            if (p.kind == PieceKind::DirectionSign && p.label == words) boards.push_back(&p);
+        ASSERT_EQ(boards.size(), 1u) << place.name;
+        const SceneryPiece& b = *boards[0];
+        EXPECT_LT(engine::Distance(b.position, place.zone.position), 60.0f) << place.name;
+        // Its lettered face looks back along the yard, at the rigs driving in.
+        const float a = b.yaw * engine::kDegToRad;
+        const float facing = std::sin(a) * std::sin(place.zone.yaw * engine::kDegToRad) +
+                             std::cos(a) * std::cos(place.zone.yaw * engine::kDegToRad);
+        EXPECT_LT(facing, -0.9f) << place.name;
+    }
+}
+
 // The scenery's looks are seen from outside only, so a view skips the
 // triangles that face away from it, and their normals are made by face from
 // the winding: each triangle must be wound (a, b, c with (b - a) x (c - a)

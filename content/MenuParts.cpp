@@ -67,11 +67,16 @@ void ViewScaleChooser::RegisterOperations(engine::OperationTable& t) {
     t.Add("ChooseViewScale", &ViewScaleChooser::ChooseViewScale);
 }
 
+void ViewScaleChooser::Update() {
+    if (engine::ViewScalePercent() != marked_) ShowRow();
+}
+
 void ViewScaleChooser::ShowRow() {
     const bool offered = engine::ViewScaleOffered();
     for (engine::SceneObject* o : row)
         if (o) o->SetShown(offered);
     const int inForce = engine::ViewScalePercent();
+    marked_ = inForce;
     for (size_t i = 0; i < marks.size() && i < std::size(engine::kViewScales); ++i)
         if (marks[i]) marks[i]->SetShown(offered && engine::kViewScales[i] == inForce);
 }

@@ -40,7 +40,8 @@ private:
 };
 
 // The settings panel's resolution row for the 3D view: one button per scale
-// in engine::kViewScales, the bar under the one in force. Where the window
+// in engine::kViewScales, the bar under the one in force (the one the window
+// follows until the player picks). Where the window
 // offers no choice (a graphics card, headless) the row is not shown.
 class ViewScaleChooser : public engine::Component {
     ENGINE_COMPONENT(ViewScaleChooser)
@@ -52,9 +53,13 @@ public:
 
 protected:
     void OnEnable() override { ShowRow(); }
+    // The scale in force moves by itself while the window follows its
+    // frame rate: the bar goes with it.
+    void Update() override;
 
 private:
     void ShowRow();
+    int marked_ = 0;
 };
 
 }  // namespace content

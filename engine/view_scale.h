@@ -18,8 +18,14 @@ inline constexpr int kViewScales[] = {100, 75, 50};
 void OfferViewScale(bool offered, int byDefault = 100);
 bool ViewScaleOffered();
 
+// Until the player picks, a window may step the scale to follow its frame
+// rate: the scale it drew the last frame at, one of kViewScales (anything
+// else is taken as the default). A new offer forgets it.
+void FollowViewScale(int percent);
+
 // The scale in force, in percent: 100 when not offered, else the stored key
-// when it holds one of kViewScales, else the default.
+// when it holds one of kViewScales, else the one the window follows, else
+// the default.
 int ViewScalePercent();
 // Whether the player has picked a scale (the stored key holds one of
 // kViewScales) and it is offered.

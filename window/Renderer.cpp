@@ -141,11 +141,18 @@ void Renderer::Draw(engine::Engine& engine, int width, int height) {
     }
 
     const bool smooth = engine::AntiAliasingOn();
-    int percent = engine::ViewScalePercent();
+    // Until the player picks a scale, a paced window steps it by the frame
+    // rate and says which it follows, so the settings mark the one in force.
+    int percent = 0;
     const auto drawn = std::chrono::steady_clock::now();
-    if (I.paced && !engine::ViewScaleChosen())
-        percent = I.pace.Percent(
-            std::chrono::duration<double, std::milli>(drawn - I.lastDraw).count(), percent);
+    if (I.paced && !engine::ViewScaleChosen()) {
+        percent =
+            I.pace.Percent(std::chrono::duration<double, std::milli>(drawn - I.lastDraw).count(),
+                           kSoftwareViewScale);
+        engine::FollowViewScale(percent);
+    } else {
+        percent = engine::ViewScalePercent();
+    }
     I.lastDraw = drawn;
     I.BeginMainView(width, height, smooth, percent);
     glClearColor(I.lighting.sky.r, I.lighting.sky.g, I.lighting.sky.b, 1.0f);

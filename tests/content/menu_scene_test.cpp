@@ -357,6 +357,18 @@ TEST_F(MenuSceneTest, TheResolutionRowShowsOnlyWhereOfferedAndStoresTheChoice) {
                                                                          : c.stored)
                                                        : 100);
     }
+    // Until a pick, the window's followed scale is the one marked, and the
+    // bar moves with it while the panel is open; a pick outweighs it.
+    store.SetInt(engine::kViewScaleKey, 0);  // no pick
+    engine::FollowViewScale(50);
+    engine.RunFrames(1);
+    EXPECT_TRUE(Shown(row + "HalfSelected"));
+    EXPECT_FALSE(Shown(row + "ThreeQuartersSelected"));
+    engine::FollowViewScale(75);
+    engine.RunFrames(1);
+    EXPECT_TRUE(Shown(row + "ThreeQuartersSelected"));
+    EXPECT_FALSE(Shown(row + "HalfSelected"));
+    engine::FollowViewScale(50);
     ASSERT_TRUE(Press(row + "FullButton"));
     EXPECT_EQ(store.GetInt(engine::kViewScaleKey, 0), 100);
     EXPECT_EQ(engine::ViewScalePercent(), 100);

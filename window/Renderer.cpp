@@ -84,7 +84,8 @@ const engine::Camera* Renderer::ActiveCamera(const engine::Engine& engine) {
 }
 
 // The frame: what is shown, its light, the sun's shadow, the view itself,
-// then the edges smoothed. The small views follow in DrawInset and EndFrame.
+// then the edges smoothed. The small views placed before it (PlaceInset) are
+// laid under the view; EndFrame draws their next pictures.
 void Renderer::Draw(engine::Engine& engine, int width, int height) {
     Impl& I = *impl_;
     stats_ = {};
@@ -194,11 +195,13 @@ void Renderer::ShowPlacedInsets(int width, int height, bool under) {
     glViewport(0, 0, width, height);
 }
 
-void Renderer::DrawInset(engine::Engine& engine, const engine::Camera& camera, int x, int y, int w,
-                         int h, int windowHeight) {
+void Renderer::PlaceInset(engine::Engine& engine, const engine::Camera& camera, int x, int y, int w,
+                          int h, int windowHeight) {
     Impl& I = *impl_;
     if (w <= 0 || h <= 0) return;
-    // Views that see the same (both mirrors) share one picture.
+    // A camera that sees from a place of its own (each mirror, the map) has
+    // its own picture; widgets of one size and lens showing cameras with no
+    // such place share one.
     const bool map = h * 4 >= w * 3;
     const float lens = map ? camera.fieldOfView : 0.0f;
     const engine::SceneObject* from =

@@ -53,8 +53,8 @@ public:
     // A camera shown on a screen widget (the minimap, a mirror) in a rect of
     // the window, in window pixels from the top-left corner: placed before
     // Draw, which shows it.
-    void DrawInset(engine::Engine& engine, const engine::Camera& camera, int x, int y, int w, int h,
-                   int windowHeight);
+    void PlaceInset(engine::Engine& engine, const engine::Camera& camera, int x, int y, int w,
+                    int h, int windowHeight);
     // After the screens: draws what the next frames' small views will show.
     void EndFrame(engine::Engine& engine);
 

@@ -624,8 +624,9 @@ void Screens::PlaceInsets(engine::Engine& engine, Renderer& renderer) {
         const auto* cam = o->Get<engine::Camera>();
         if (!cam || !cam->IsActive()) continue;
         engine::CanvasRect r = engine::Layout::VisibleRectOf(*o, canvas_);
-        renderer.DrawInset(engine, *cam, static_cast<int>(r.x * k), static_cast<int>(r.y * k),
-                           static_cast<int>(r.w * k), static_cast<int>(r.h * k), window_->Height());
+        renderer.PlaceInset(engine, *cam, static_cast<int>(r.x * k), static_cast<int>(r.y * k),
+                            static_cast<int>(r.w * k), static_cast<int>(r.h * k),
+                            window_->Height());
     }
 }
 

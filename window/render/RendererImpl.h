@@ -287,7 +287,7 @@ struct Renderer::Impl {
     Lighting lighting;
     FrameStats* stats = nullptr;
 
-    // A small view's own picture (see DrawInset).
+    // A small view's own picture (see Renderer::PlaceInset).
     struct Inset {
         bool map = false;
         int w = 0, h = 0;
@@ -305,7 +305,7 @@ struct Renderer::Impl {
         double drawnTime = 0.0;  // game time
     };
     std::vector<Inset> insets;
-    // The small views placed for this frame (Renderer::DrawInset), by index.
+    // The small views placed for this frame (Renderer::PlaceInset), by index.
     struct Placed {
         size_t inset = 0;
         int x = 0, y = 0;     // from the window's bottom-left

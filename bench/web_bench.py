@@ -73,7 +73,7 @@ def first_frames(server, page):
         return first, menu
 
 
-def town_drive(server, page, seconds, extra=()):
+def town_drive(server, page, seconds, extra=(), shot=None):
     with wd.Browser(phone=LANDSCAPE) as b:
         b.open(server.url(page))
         ready(b)
@@ -98,6 +98,9 @@ def town_drive(server, page, seconds, extra=()):
             "  else done(times); }"
             "requestAnimationFrame(tick);", seconds * 1000, timeout=seconds + 60)
         truck = console("print truck").strip()
+        if shot:
+            with open(shot, "wb") as f:
+                f.write(b.screenshot())
         size = b.run("var c = document.querySelector('canvas'); return [c.width, c.height];")
     gaps = sorted(later - earlier for earlier, later in zip(frames, frames[1:]))
     fps = (len(frames) - 1) / ((frames[-1] - frames[0]) / 1000)
@@ -111,6 +114,7 @@ def main():
     parser.add_argument("--seconds", type=float, default=10, help="length of the timed drive")
     parser.add_argument("--console", action="append", default=[], metavar="LINE",
                         help="a console line run before the drive is loaded (repeatable)")
+    parser.add_argument("--shot", metavar="FILE.png", help="write the page at the drive's end here")
     args = parser.parse_args()
     page = page_of(args.build)
     folder = os.path.dirname(os.path.join(args.build, page))
@@ -135,7 +139,8 @@ def main():
         print(f"first menu frame: {median:.2f} s median of {len(times)} "
               f"({', '.join(f'{t:.2f}' for t in times)}), goal <= 3 s: "
               f"{'ok' if median <= 3 else 'MISSED'}")
-        fps, gaps, truck, size = town_drive(server, base, args.seconds, args.console)
+        fps, gaps, truck, size = town_drive(server, base, args.seconds, args.console,
+                                           args.shot)
         p95 = gaps[min(len(gaps) - 1, int(len(gaps) * 0.95))] if gaps else 0
         print(f"town drive at {size[0]}x{size[1]}: {fps:.1f} fps over {args.seconds:g} s "
               f"(median frame {statistics.median(gaps):.1f} ms, p95 {p95:.1f} ms), "

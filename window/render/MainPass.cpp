@@ -125,11 +125,9 @@ void Renderer::Impl::Scene(engine::Engine& e, const glm::mat4& viewProj, glm::ve
     const bool drawn = UseLit(viewProj, eye, shadowOn, extras ? lighting.lightCount : 0);
     if (drawn) {
         const bool mirror = !extras && !map;
-        Batches(viewProj, false,
-                map      ? 0.0f
-                : mirror ? kMirrorReach
-                         : 1.0f,
-                map ? nullptr : &eye, mirror ? kMirrorSight : std::numeric_limits<float>::max());
+        const float reach = map ? 0.0f : mirror ? kMirrorReach : 1.0f;
+        const float sight = mirror ? kMirrorSight : std::numeric_limits<float>::max();
+        Batches(viewProj, false, reach, map ? nullptr : &eye, sight);
         DrawBatches(true, false);
     }
     if (!map) DrawSky(viewProj);

@@ -165,18 +165,16 @@ std::vector<Chunk> Chunks(const engine::MeshData& m, std::vector<uint32_t>& idx,
         }
         return c * 7 + wayOf(t);
     };
-    std::vector<int> group(tris.size(), 0);  // of tris[i]
+    std::vector<int> group(m.indices.size() / 3, 0);  // by triangle
     if (cells > 1 || facing) {
-        std::vector<int> of(m.indices.size() / 3);
-        for (uint32_t t : tris) of[t / 3] = groupOf(t);
+        for (uint32_t t : tris) group[t / 3] = groupOf(t);
         std::stable_sort(tris.begin(), tris.end(),
-                         [&](uint32_t a, uint32_t b) { return of[a / 3] < of[b / 3]; });
-        for (size_t i = 0; i < tris.size(); ++i) group[i] = of[tris[i] / 3];
+                         [&](uint32_t a, uint32_t b) { return group[a / 3] < group[b / 3]; });
     }
     std::vector<Chunk> out;
     for (size_t i = 0; i < tris.size(); ++i) {
         const uint32_t t = tris[i];
-        if (i == 0 || group[i] != group[i - 1])
+        if (i == 0 || group[t / 3] != group[tris[i - 1] / 3])
             out.push_back({static_cast<GLsizei>(idx.size()),
                            0,
                            {},

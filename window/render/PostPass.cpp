@@ -17,9 +17,8 @@ int FramePace::Percent(double frameMs, int start) {
     // A pause, a load or a step of the clock says nothing of the drawing.
     if (frameMs > 0.0 && frameMs < 1000.0) recent_.push_back(frameMs);
     if (static_cast<int>(recent_.size()) < kPaceFrames) return percent_;
-    std::vector<double> sorted = recent_;
-    std::nth_element(sorted.begin(), sorted.begin() + kPaceFrames / 2, sorted.end());
-    const double median = sorted[kPaceFrames / 2];
+    std::nth_element(recent_.begin(), recent_.begin() + kPaceFrames / 2, recent_.end());
+    const double median = recent_[kPaceFrames / 2];
     recent_.clear();
     // kViewScales runs from full to smallest.
     const int* at =

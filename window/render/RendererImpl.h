@@ -344,7 +344,8 @@ struct Renderer::Impl {
         bool seeThrough = false;
         // The runs of the mesh's indices drawn: the item's chunk, or the
         // chunks of one mesh view that are seen, in runs of those that lie
-        // side by side in its buffer (rangeFirst/rangeCount from `ranges`).
+        // side by side in its buffer: `rangeCount` runs from `ranges` on in
+        // rangeCounts and rangeOffsets.
         size_t ranges = 0, rangeCount = 1;
         GLsizei indices = 0;  // in all
     };
